@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing the game needs. Idempotent and quiet
+# when everything is already there.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+packages=(
+  build-essential cmake pkg-config git
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libsdl2-mixer-dev libimgui-dev libstb-dev
+  libbullet-dev libglm-dev nlohmann-json3-dev
+  libsqlite3-dev libboost-dev libssl-dev ca-certificates
+  xvfb xauth libgl1-mesa-dri libegl-mesa0
+  nodejs npm
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  # nodejs may come from another repository, with npm bundled: accept any working install
+  if [[ $p == nodejs ]] && command -v node >/dev/null; then continue; fi
+  if [[ $p == npm ]] && command -v npm >/dev/null; then continue; fi
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  SUDO=""; [[ $(id -u) -ne 0 ]] && SUDO=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# npm packages of the reference telemetry server, from its lock file
+server="$here/tools/telemetry-server"
+if [[ -f $server/package-lock.json ]]; then
+  stamp="$server/node_modules/.lock-stamp"
+  if [[ ! -f $stamp ]] || ! cmp -s "$server/package-lock.json" "$stamp"; then
+    echo "setup: npm ci in tools/telemetry-server"
+    (cd "$server" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+    cp "$server/package-lock.json" "$stamp"
+  fi
+fi
