@@ -1,0 +1,72 @@
+// The persistent key-value store: the player's preferences and progress.
+//
+// Keys are UTF-8 strings; a value is either a 64-bit integer or a string. Values are
+// typed: a key holds the type it was last set with, and reading it as the other type
+// gives "absent" (std::nullopt or the default). Every set or delete is committed
+// before it returns and survives the process being killed right after. See
+// docs/store.md for the file format, durability and error behaviour.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Any failure to open, read or write the store. The message names the file and what
+// is wrong with it ("is locked by another process", "is not a store database", ...).
+class StoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Store {
+ public:
+  // Opens the store in `file`, creating the file and its missing parent directories.
+  // Throws StoreError when the file cannot be used; an existing file is never deleted,
+  // emptied or recreated.
+  static Store Open(const std::filesystem::path& file);
+
+  Store(Store&&) noexcept;
+  Store& operator=(Store&&) noexcept;
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+  ~Store();
+
+  // True when the key holds a value of either type.
+  bool Has(const std::string& key) const;
+
+  // The integer value, or nothing when the key is absent or holds a string.
+  std::optional<std::int64_t> GetInt(const std::string& key) const;
+  std::int64_t GetInt(const std::string& key, std::int64_t fallback) const;
+
+  // The string value, or nothing when the key is absent or holds an integer.
+  std::optional<std::string> GetString(const std::string& key) const;
+  std::string GetString(const std::string& key, const std::string& fallback) const;
+
+  // Sets the value, replacing any previous value of either type. Committed on return.
+  void SetInt(const std::string& key, std::int64_t value);
+  void SetString(const std::string& key, const std::string& value);
+
+  // Removes the key; removing an absent key does nothing.
+  void Delete(const std::string& key);
+  void DeleteAll();
+
+  // Every key, sorted by byte value.
+  std::vector<std::string> Keys() const;
+
+  const std::filesystem::path& File() const;
+
+ private:
+  struct Impl;
+  explicit Store(std::unique_ptr<Impl> impl);
+  Impl& Live() const;
+
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,364 @@
+#include "engine/core/store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using engine::Store;
+using engine::StoreError;
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int counter = 0;
+    dir_ = fs::temp_directory_path() /
+           ("errand_store_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    // Give back write permission that a case took away, so the folder can go.
+    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+    }
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir_);
+  }
+  fs::path File() const { return dir_ / "prefs.sqlite3"; }
+
+  fs::path dir_;
+};
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Another connection to the same file, as a second copy of the game or a tool would hold.
+struct Connection {
+  explicit Connection(const fs::path& file) {
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) ADD_FAILURE() << sqlite3_errmsg(db);
+  }
+  ~Connection() { sqlite3_close(db); }
+  void Exec(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+      ADD_FAILURE() << sql << ": " << error;
+      sqlite3_free(error);
+    }
+  }
+  sqlite3* db = nullptr;
+};
+
+TEST_F(StoreTest, IntsAndStringsRoundTripAndAbsentIsNotZeroOrEmpty) {
+  Store store = Store::Open(File());
+  EXPECT_FALSE(store.Has("coins"));
+  EXPECT_EQ(store.GetInt("coins"), std::nullopt);
+  EXPECT_EQ(store.GetInt("coins", 7), 7);
+  EXPECT_EQ(store.GetString("name"), std::nullopt);
+  EXPECT_EQ(store.GetString("name", "driver"), "driver");
+
+  store.SetInt("coins", 0);
+  store.SetString("name", "");
+  EXPECT_TRUE(store.Has("coins"));
+  EXPECT_TRUE(store.Has("name"));
+  EXPECT_EQ(store.GetInt("coins", 7), 0);
+  EXPECT_EQ(store.GetString("name", "driver"), "");
+
+  store.SetInt("coins", 250);
+  EXPECT_EQ(store.GetInt("coins"), 250);
+}
+
+TEST_F(StoreTest, OddKeysAndValuesRoundTripThroughAReopen) {
+  struct Case {
+    std::string key;
+    std::int64_t number;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"", 1, "empty key"},
+      {"Đường phố Hà Nội", std::numeric_limits<std::int64_t>::min(), "xe máy 🛵 🚕"},
+      {"max", std::numeric_limits<std::int64_t>::max(), "日本語のテキスト"},
+      {"'); DROP TABLE kv; --", -1, "Robert'); DROP TABLE kv; --"},
+      {std::string("nul\0inside", 10), 42, std::string("a\0b", 3)},
+      {std::string(4096, 'k'), 3, std::string(100000, 'v')},
+  };
+  {
+    Store store = Store::Open(File());
+    for (const Case& c : cases) {
+      store.SetInt(c.key + "#n", c.number);
+      store.SetString(c.key + "#s", c.text);
+    }
+  }
+  Store store = Store::Open(File());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key.substr(0, 40));
+    EXPECT_EQ(store.GetInt(c.key + "#n"), c.number);
+    EXPECT_EQ(store.GetString(c.key + "#s"), c.text);
+  }
+  EXPECT_EQ(store.Keys().size(), 2 * cases.size());
+}
+
+TEST_F(StoreTest, AKeyHoldsTheTypeItWasLastSetWith) {
+  Store store = Store::Open(File());
+  store.SetInt("level", 3);
+  EXPECT_EQ(store.GetString("level"), std::nullopt);
+  EXPECT_EQ(store.GetString("level", "none"), "none");
+
+  store.SetString("level", "3");
+  EXPECT_TRUE(store.Has("level"));
+  EXPECT_EQ(store.GetInt("level"), std::nullopt);
+  EXPECT_EQ(store.GetInt("level", -1), -1);
+  EXPECT_EQ(store.GetString("level"), "3");
+
+  store.SetInt("level", 4);
+  EXPECT_EQ(store.GetInt("level"), 4);
+  EXPECT_EQ(store.GetString("level"), std::nullopt);
+}
+
+TEST_F(StoreTest, DeleteAndKeys) {
+  Store store = Store::Open(File());
+  store.SetInt("b", 2);
+  store.SetString("a", "1");
+  store.SetInt("c", 3);
+  EXPECT_EQ(store.Keys(), (std::vector<std::string>{"a", "b", "c"}));
+
+  store.Delete("b");
+  store.Delete("never set");
+  EXPECT_FALSE(store.Has("b"));
+  EXPECT_EQ(store.Keys(), (std::vector<std::string>{"a", "c"}));
+
+  store.DeleteAll();
+  EXPECT_TRUE(store.Keys().empty());
+  EXPECT_FALSE(store.Has("a"));
+
+  // Deletes are committed like sets.
+  Store reopened = Store::Open(File());
+  EXPECT_TRUE(reopened.Keys().empty());
+}
+
+TEST_F(StoreTest, CreatesMissingParentDirectories) {
+  const fs::path file = dir_ / "a" / "b" / "c" / "prefs.sqlite3";
+  Store::Open(file).SetInt("x", 1);
+  EXPECT_EQ(Store::Open(file).GetInt("x"), 1);
+}
+
+TEST_F(StoreTest, MovedStoreKeepsWorkingAndTheOldOneRefuses) {
+  Store first = Store::Open(File());
+  first.SetInt("x", 1);
+  Store second = std::move(first);
+  EXPECT_EQ(second.GetInt("x"), 1);
+  EXPECT_THROW(first.GetInt("x"), StoreError);  // NOLINT(bugprone-use-after-move)
+
+  Store third = Store::Open(dir_ / "other.sqlite3");
+  third = std::move(second);
+  EXPECT_EQ(third.GetInt("x"), 1);
+}
+
+// A child sets a counter again and again, reporting each value once its set has
+// returned; the parent kills it in mid-stream. The last reported value (or the one
+// after it, whose report the kill cut off) must be in the file, and the file must open.
+TEST_F(StoreTest, CommittedValueSurvivesSigkill) {
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipe_fds[0]);
+    try {
+      Store store = Store::Open(File());
+      store.SetString("name", "survivor");
+      for (std::int64_t i = 1;; ++i) {
+        store.SetInt("counter", i);
+        if (::write(pipe_fds[1], &i, sizeof i) != sizeof i) ::_exit(2);
+      }
+    } catch (...) {
+      ::_exit(1);
+    }
+  }
+  ::close(pipe_fds[1]);
+
+  std::int64_t last = 0;
+  for (int reports = 0; reports < 50; ++reports) {
+    ASSERT_EQ(::read(pipe_fds[0], &last, sizeof last), static_cast<ssize_t>(sizeof last))
+        << "the child stopped before reporting";
+  }
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  for (std::int64_t next; ::read(pipe_fds[0], &next, sizeof next) == sizeof next;) last = next;
+  ::close(pipe_fds[0]);
+
+  Store store = Store::Open(File());
+  EXPECT_EQ(store.GetString("name"), "survivor");
+  const std::int64_t counter = store.GetInt("counter", 0);
+  EXPECT_TRUE(counter == last || counter == last + 1) << counter << " after reporting " << last;
+}
+
+// Each case prepares a file the store cannot use. Open must throw a StoreError that
+// names the file and the trouble, and must leave an existing file exactly as it was.
+struct OpenFailure {
+  const char* name;
+  const char* message;
+  // Returns the path to open; may park in `hold` whatever must stay alive during the open.
+  std::function<fs::path(const fs::path& dir, std::shared_ptr<void>& hold)> prepare;
+  bool holds_progress = false;     // the file is a store with coins = 99
+  bool needs_permissions = false;  // root may write anything, so the case is moot for root
+};
+
+void PrintTo(const OpenFailure& c, std::ostream* os) { *os << c.name; }
+
+fs::path WriteStore(const fs::path& dir) {
+  Store::Open(dir / "prefs.sqlite3").SetInt("coins", 99);
+  return dir / "prefs.sqlite3";
+}
+
+// A second connection holding the file, parked in `hold` with the lock taken by `sql`.
+fs::path LockedStore(const fs::path& dir, std::shared_ptr<void>& hold, const char* sql) {
+  auto other = std::make_shared<Connection>(WriteStore(dir));
+  other->Exec(sql);
+  hold = other;
+  return dir / "prefs.sqlite3";
+}
+
+const OpenFailure kOpenFailures[] = {
+    {.name = "NotADatabase",
+     .message = "is not a store database",
+     .prepare = [](const fs::path& dir, std::shared_ptr<void>&) {
+       std::ofstream(dir / "prefs.sqlite3") << std::string(2048, 'x') << " saved game, not SQL";
+       return dir / "prefs.sqlite3";
+     }},
+    {.name = "ForeignDatabaseWithAnotherKvTable",
+     .message = "is not a store database",
+     .prepare = [](const fs::path& dir, std::shared_ptr<void>&) {
+       Connection(dir / "prefs.sqlite3").Exec("CREATE TABLE kv(id INTEGER, payload BLOB)");
+       return dir / "prefs.sqlite3";
+     }},
+    {.name = "PathIsADirectory",
+     .message = "is a directory",
+     .prepare = [](const fs::path& dir, std::shared_ptr<void>&) {
+       fs::create_directories(dir / "prefs.sqlite3");
+       return dir / "prefs.sqlite3";
+     }},
+    {.name = "ParentIsAFile",
+     .message = "cannot be created",
+     .prepare = [](const fs::path& dir, std::shared_ptr<void>&) {
+       std::ofstream(dir / "data") << "a file where a folder should be";
+       return dir / "data" / "prefs.sqlite3";
+     }},
+    {.name = "WriteLockHeldByAnotherConnection",
+     .message = "is locked",
+     .prepare = [](const fs::path& dir,
+                   std::shared_ptr<void>& hold) { return LockedStore(dir, hold, "BEGIN IMMEDIATE"); },
+     .holds_progress = true},
+    {.name = "ExclusiveLockHeldByAnotherConnection",
+     .message = "is locked",
+     .prepare =
+         [](const fs::path& dir, std::shared_ptr<void>& hold) {
+           return LockedStore(dir, hold, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT");
+         },
+     .holds_progress = true},
+    {.name = "ReadOnlyFile",
+     .message = "is read-only",
+     .prepare =
+         [](const fs::path& dir, std::shared_ptr<void>&) {
+           const fs::path file = WriteStore(dir);
+           fs::permissions(file, fs::perms::owner_read);
+           return file;
+         },
+     .holds_progress = true,
+     .needs_permissions = true},
+    {.name = "ReadOnlyDirectory",
+     .message = "cannot be opened",
+     .prepare =
+         [](const fs::path& dir, std::shared_ptr<void>&) {
+           fs::create_directories(dir / "locked");
+           fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+           return dir / "locked" / "prefs.sqlite3";
+         },
+     .needs_permissions = true},
+};
+
+class StoreOpenFailureTest : public StoreTest,
+                             public ::testing::WithParamInterface<OpenFailure> {};
+
+TEST_P(StoreOpenFailureTest, ThrowsNamingTheFileAndKeepsItIntact) {
+  const OpenFailure& c = GetParam();
+  if (c.needs_permissions && ::geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
+
+  std::shared_ptr<void> hold;
+  const fs::path file = c.prepare(dir_, hold);
+  const bool existed = fs::is_regular_file(file);
+  const std::string before = existed ? ReadBytes(file) : "";
+
+  try {
+    Store::Open(file);
+    ADD_FAILURE() << "opened " << file;
+  } catch (const StoreError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+  }
+  if (existed) {
+    EXPECT_EQ(ReadBytes(file), before) << "the file was changed";
+  }
+
+  if (c.holds_progress) {
+    // Once the other holder or the permission is gone, the progress is still there.
+    hold.reset();
+    fs::permissions(file, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(Store::Open(file).GetInt("coins"), 99);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoreOpenFailureTest, ::testing::ValuesIn(kOpenFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A lock taken after the store opened: a brief one is waited out, a long one is
+// reported at the write, and the value is unchanged.
+TEST_F(StoreTest, WriteWaitsOutABriefLockAndReportsALongOne) {
+  Store store = Store::Open(File());
+  store.SetInt("coins", 1);
+
+  Connection other(File());
+  other.Exec("BEGIN IMMEDIATE");
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    other.Exec("COMMIT");
+  });
+  EXPECT_NO_THROW(store.SetInt("coins", 2));
+  release.join();
+
+  other.Exec("BEGIN IMMEDIATE");
+  try {
+    store.SetInt("coins", 3);
+    ADD_FAILURE() << "wrote through another connection's lock";
+  } catch (const StoreError& e) {
+    EXPECT_NE(std::string(e.what()).find("is locked"), std::string::npos) << e.what();
+  }
+  other.Exec("COMMIT");
+  EXPECT_EQ(store.GetInt("coins"), 2);
+  store.SetInt("coins", 4);
+  EXPECT_EQ(store.GetInt("coins"), 4);
+}
+
+}  // namespace
