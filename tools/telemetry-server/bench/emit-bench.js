@@ -1,0 +1,35 @@
+#!/usr/bin/env node
+// The Node side of bench/net_bench.cpp: sends COUNT "cs_level_log" events with socket.io-client
+// to the reference server, the last one with an acknowledgement, and prints one JSON line
+// {"count":N,"seconds":S,"perSecond":R}. The clock runs from the first emit to that ack.
+'use strict';
+const { io } = require('socket.io-client');
+
+const url = process.argv[2];
+const count = Number(process.argv[3] || 10000);
+if (!url) {
+  console.error('usage: node emit-bench.js ws://127.0.0.1:PORT [COUNT]');
+  process.exit(2);
+}
+
+const socket = io(url, { path: '/publish/', transports: ['websocket'], reconnection: false,
+                         query: { version: '1.0', platform: 'android', bench: 'node' } });
+const timer = setTimeout(() => { console.error('emit-bench: timed out'); process.exit(1); }, 60000);
+socket.on('connect_error', (e) => { console.error(`emit-bench: ${e.message}`); process.exit(1); });
+socket.on('connect', () => {
+  const start = process.hrtime.bigint();
+  for (let i = 0; i < count; i++) {
+    const payload = { level: 1 + (i % 40), difficulty: 'normal', duration: 37 + (i % 60), status: 'pass',
+                      where: 'GamePlay', clientTime: Date.now() };
+    if (i === count - 1) {
+      socket.emit('cs_level_log', payload, () => {
+        const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+        console.log(JSON.stringify({ count, seconds, perSecond: count / seconds }));
+        clearTimeout(timer);
+        socket.close();
+      });
+    } else {
+      socket.emit('cs_level_log', payload);
+    }
+  }
+});
