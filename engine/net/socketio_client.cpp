@@ -353,8 +353,8 @@ class SocketIoClient::Impl {
                        ? packet.data["sid"].get<std::string>()
                        : std::string();
         setState(State::Connected, sid);
+        if (reconnecting_) notify("reconnect", json::array({attempts_}));  // before "connect", as socket.io-client
         notify("connect", json::array());
-        if (reconnecting_) notify("reconnect", json::array({attempts_}));
         reconnecting_ = false;
         attempts_ = 0;
         while (!pending_.empty() && transport_) {

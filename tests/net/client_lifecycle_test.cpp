@@ -1,0 +1,167 @@
+// Dead links, failed connections and tear-down: the client against a scripted fake peer,
+// dead ports and the real server.
+#include <gtest/gtest.h>
+
+#include "support.h"
+
+using namespace nettest;
+using engine::net::SocketIoClient;
+using engine::net::SocketIoOptions;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class ClientLifecycle : public ::testing::Test {
+ protected:
+  SocketIoOptions options(const std::string& url) {
+    SocketIoOptions o;
+    o.url = url;
+    o.path = "/publish/";
+    o.post = queue.dispatcher();
+    o.backoff = {20ms, 100ms, 0.5};
+    o.closeTimeout = 300ms;
+    return o;
+  }
+  std::unique_ptr<SocketIoClient> start(SocketIoOptions o) {
+    auto client = std::make_unique<SocketIoClient>(std::move(o));
+    recorder.listenLifecycle(*client);
+    client->open();
+    return client;
+  }
+  // Destroys the client and says how long that took.
+  static std::chrono::milliseconds destroy(std::unique_ptr<SocketIoClient>& client) {
+    auto begin = Clock::now();
+    client.reset();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin);
+  }
+  void TearDown() override { EXPECT_EQ(recorder.offMainThread(), 0) << "a callback ran off the main thread"; }
+
+  MainQueue queue;
+  Recorder recorder;
+};
+
+// The peer stops pinging; the client keeps sending. Sends must not keep the dead link alive.
+TEST_F(ClientLifecycle, SilentPeerIsDetectedAsDeadEvenWhileSending) {
+  FakePeer peer([](FakePeer::Conn& conn, int index) {
+    if (!conn.handshake(100, 100)) return;
+    if (index == 1) conn.send("2");  // the second link is healthy at first
+    conn.readUntilClosed();
+  });
+  auto client = start(options(peer.url()));
+  ASSERT_TRUE(queue.runUntil([&] { return recorder.count("connect") == 1; }));
+  const auto connectedAt = Clock::now();
+  ASSERT_TRUE(queue.runUntil([&] {
+    client->emit("cs_level_log", {{"level", 1}});  // every few milliseconds
+    return recorder.count("disconnect") == 1;
+  }, 3s));
+  const auto took = Clock::now() - connectedAt;
+  EXPECT_EQ(recorder.last("disconnect")[0], "ping timeout");
+  EXPECT_GE(took, 150ms);  // pingInterval + pingTimeout = 200 ms, give or take a tick
+  EXPECT_LT(took, 1500ms);
+  ASSERT_TRUE(queue.runUntil([&] { return recorder.count("reconnect") == 1; }));
+  EXPECT_EQ(peer.connections(), 2);
+}
+
+TEST_F(ClientLifecycle, RefusedConnectionsRetryThenGiveUp) {
+  auto o = options("ws://127.0.0.1:" + std::to_string(deadPort()));
+  o.reconnectionAttempts = 3;
+  auto client = start(o);
+  ASSERT_TRUE(queue.runUntil([&] { return recorder.count("reconnect_failed") == 1; }));
+  EXPECT_EQ(recorder.count("error"), 4);  // the first try and three retries
+  EXPECT_EQ(recorder.count("reconnect_attempt"), 3);
+  EXPECT_EQ(recorder.count("reconnect_error"), 3);
+  EXPECT_EQ(recorder.count("connect"), 0);
+  EXPECT_EQ(recorder.last("reconnect_attempt")[0], 3);
+  EXPECT_EQ(client->state(), SocketIoClient::State::Closed);
+}
+
+TEST_F(ClientLifecycle, WssVerifiesTheServer) {
+  // A TLS handshake against a plain HTTP server fails; it is reported, not thrown.
+  ServerProcess server;
+  auto o = options("wss://127.0.0.1:" + std::to_string(server.port()));
+  o.reconnection = false;
+  auto client = start(o);
+  ASSERT_TRUE(queue.runUntil([&] { return recorder.count("error") == 1; }));
+  EXPECT_NE(recorder.last("error")[0].get<std::string>().find("TLS"), std::string::npos);
+  EXPECT_EQ(client->state(), SocketIoClient::State::Closed);
+}
+
+TEST_F(ClientLifecycle, BadOptionsAreRefusedAtConstruction) {
+  auto o = options("tcp://nowhere");
+  EXPECT_THROW(SocketIoClient{o}, std::invalid_argument);
+  o = options("ws://127.0.0.1:1");
+  o.post = nullptr;
+  EXPECT_THROW(SocketIoClient{o}, std::invalid_argument);
+}
+
+TEST_F(ClientLifecycle, CloseAndOpenAgain) {
+  ServerProcess server;
+  auto client = start(options(server.url()));
+  ASSERT_TRUE(queue.runUntil([&] { return recorder.count("connect") == 1; }));
+  client->close();
+  ASSERT_TRUE(queue.runUntil([&] { return recorder.count("disconnect") == 1; }));
+  EXPECT_EQ(recorder.last("disconnect")[0], "io client disconnect");
+  EXPECT_EQ(client->state(), SocketIoClient::State::Closed);
+  ASSERT_TRUE(queue.runUntil([&] { return server.get("/admin/stats")["connected"] == 0; }));
+  client->emit("cs_level_log", {{"level", 9}});  // buffered until the next connect
+  client->open();
+  ASSERT_TRUE(queue.runUntil([&] { return recorder.count("connect") == 2; }));
+  ASSERT_TRUE(queue.runUntil([&] { return server.get("/admin/events?event=cs_level_log").size() == 1; }));
+  EXPECT_EQ(recorder.count("reconnect"), 0);  // a fresh open is not a reconnection
+}
+
+// Destruction is quick and final in every state; callbacks already queued do nothing.
+TEST_F(ClientLifecycle, DestroyWhileConnectedLeavesQueuedCallbacksInert) {
+  ServerProcess server;
+  auto client = start(options(server.url()));
+  int received = 0;
+  client->on("news", [&](const json&) { ++received; });
+  ASSERT_TRUE(queue.runUntil([&] { return recorder.count("connect") == 1; }));
+  for (int i = 0; i < 3; ++i) server.post("/admin/emit", {{"event", "news"}, {"payload", i}});
+  const auto deadline = Clock::now() + 5s;
+  while (queue.pending() < 3 && Clock::now() < deadline) std::this_thread::sleep_for(1ms);  // posted, not run
+  ASSERT_EQ(queue.pending(), 3u);
+  EXPECT_LT(destroy(client), 1000ms);
+  queue.drain();
+  EXPECT_EQ(received, 0);
+  ASSERT_TRUE(queue.runUntil([&] { return server.get("/admin/stats")["connected"] == 0; }));
+}
+
+TEST_F(ClientLifecycle, DestroyWhileReconnecting) {
+  auto server = std::make_unique<ServerProcess>();
+  auto client = start(options(server->url()));
+  ASSERT_TRUE(queue.runUntil([&] { return recorder.count("connect") == 1; }));
+  server.reset();
+  ASSERT_TRUE(queue.runUntil([&] { return recorder.count("reconnect_attempt") >= 2; }));
+  EXPECT_LT(destroy(client), 1000ms);
+  queue.drain();
+}
+
+TEST_F(ClientLifecycle, DestroyWhileConnectingToADeadPortOrAnUnresponsivePeer) {
+  auto o = options("ws://127.0.0.1:" + std::to_string(deadPort()));
+  o.backoff = {1000ms, 5000ms, 0.5};
+  auto dead = start(o);
+  EXPECT_LT(destroy(dead), 1000ms);
+
+  // A peer that takes the WebSocket but never sends the Engine.IO open packet.
+  FakePeer silent([](FakePeer::Conn& conn, int) {
+    while (!conn.stopping()) std::this_thread::sleep_for(5ms);
+  });
+  auto hanging = std::make_unique<SocketIoClient>(options(silent.url()));
+  hanging->open();
+  ASSERT_TRUE(queue.runUntil([&] { return silent.connections() == 1; }));
+  EXPECT_LT(destroy(hanging), 1000ms);
+
+  // Connected, then the peer stops reading: the close handshake cannot finish.
+  FakePeer deaf([](FakePeer::Conn& conn, int) {
+    if (!conn.handshake(25000, 20000)) return;
+    while (!conn.stopping()) std::this_thread::sleep_for(5ms);
+  });
+  auto connected = start(options(deaf.url()));
+  ASSERT_TRUE(queue.runUntil([&] { return recorder.count("connect") == 1; }));
+  EXPECT_LT(destroy(connected), 1000ms);
+  queue.drain();
+}
+
+}  // namespace
