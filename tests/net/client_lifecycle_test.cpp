@@ -2,6 +2,9 @@
 // dead ports and the real server.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "support.h"
 
 using namespace nettest;
@@ -76,15 +79,35 @@ TEST_F(ClientLifecycle, RefusedConnectionsRetryThenGiveUp) {
   EXPECT_EQ(client->state(), SocketIoClient::State::Closed);
 }
 
-TEST_F(ClientLifecycle, WssVerifiesTheServer) {
-  // A TLS handshake against a plain HTTP server fails; it is reported, not thrown.
-  ServerProcess server;
-  auto o = options("wss://127.0.0.1:" + std::to_string(server.port()));
-  o.reconnection = false;
-  auto client = start(o);
-  ASSERT_TRUE(queue.runUntil([&] { return recorder.count("error") == 1; }));
-  EXPECT_NE(recorder.last("error")[0].get<std::string>().find("TLS"), std::string::npos);
-  EXPECT_EQ(client->state(), SocketIoClient::State::Closed);
+// wss: a self-signed certificate for "localhost", made with the openssl tool.
+TEST_F(ClientLifecycle, WssVerifiesTheCertificateAndTheHostName) {
+  char dir[] = "/tmp/net-tls-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  const std::string cert = std::string(dir) + "/cert.pem", key = std::string(dir) + "/key.pem";
+  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost "
+                           "-addext subjectAltName=DNS:localhost -keyout " + key + " -out " + cert + " 2>/dev/null";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  ServerProcess server(ServerProcess::Options{.extraArgs = {"--tls-cert", cert, "--tls-key", key}});
+  const std::string port = std::to_string(server.port());
+
+  auto attempt = [&](const std::string& url, const std::string& caFile) {
+    auto o = options(url);
+    o.reconnection = false;
+    o.caFile = caFile;
+    Recorder seen;
+    SocketIoClient client(o);
+    seen.listenLifecycle(client);
+    client.open();
+    EXPECT_TRUE(queue.runUntil([&] { return seen.count("connect") + seen.count("error") > 0; }));
+    return seen.count("connect") ? std::string("connected") : seen.last("error")[0].get<std::string>();
+  };
+  EXPECT_EQ(attempt("wss://localhost:" + port, cert), "connected");
+  EXPECT_NE(attempt("wss://localhost:" + port, "").find("certificate verify failed"), std::string::npos);
+  EXPECT_NE(attempt("wss://127.0.0.1:" + port, cert).find("certificate verify failed"), std::string::npos);  // not its name
+  // And TLS against a plain server fails cleanly.
+  ServerProcess plain;
+  EXPECT_NE(attempt("wss://127.0.0.1:" + std::to_string(plain.port()), "").find("TLS"), std::string::npos);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ClientLifecycle, BadOptionsAreRefusedAtConstruction) {

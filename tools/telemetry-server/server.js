@@ -5,13 +5,14 @@
 'use strict';
 
 const http = require('http');
+const https = require('https');
 const fs = require('fs');
 const { Server } = require('socket.io');
 const Database = require('better-sqlite3');
 
 function parseArgs(argv) {
   const opts = { host: '127.0.0.1', port: 3000, db: 'telemetry.sqlite3', config: null, path: '/publish/',
-                 pingInterval: 25000, pingTimeout: 20000, quiet: false };
+                 pingInterval: 25000, pingTimeout: 20000, quiet: false, tlsCert: null, tlsKey: null };
   for (let i = 0; i < argv.length; i++) {
     const flag = argv[i];
     const value = () => {
@@ -27,14 +28,18 @@ function parseArgs(argv) {
       case '--ping-interval': opts.pingInterval = Number(value()); break;
       case '--ping-timeout': opts.pingTimeout = Number(value()); break;
       case '--quiet': opts.quiet = true; break;
+      case '--tls-cert': opts.tlsCert = value(); break;
+      case '--tls-key': opts.tlsKey = value(); break;
       case '--help':
         console.log('usage: node server.js [--host 127.0.0.1] [--port 3000|0] [--db FILE] [--config FILE]\n' +
-                    '                      [--path /publish/] [--ping-interval MS] [--ping-timeout MS] [--quiet]');
+                    '                      [--path /publish/] [--ping-interval MS] [--ping-timeout MS] [--quiet]\n' +
+                    '                      [--tls-cert PEM --tls-key PEM]');
         process.exit(0);
         break;
       default: throw new Error(`unknown flag ${flag}`);
     }
   }
+  if (!opts.tlsCert !== !opts.tlsKey) throw new Error('--tls-cert and --tls-key go together');
   if (!Number.isInteger(opts.port) || opts.port < 0 || opts.port > 65535) throw new Error('bad --port');
   return opts;
 }
@@ -128,7 +133,10 @@ function main() {
     return Number(sql.addDevice.run(deviceId, now, now).lastInsertRowid);
   });
 
-  const httpServer = http.createServer((req, res) => admin(req, res));
+  const handler = (req, res) => admin(req, res);
+  const httpServer = opts.tlsCert
+    ? https.createServer({ cert: fs.readFileSync(opts.tlsCert), key: fs.readFileSync(opts.tlsKey) }, handler)
+    : http.createServer(handler);
   const io = new Server(httpServer, {
     path: opts.path,
     transports: ['websocket', 'polling'],
