@@ -1,0 +1,58 @@
+// Settings: declared with a default and a description, read from the settings file,
+// overridden by environment variables and then by command-line values.
+//
+// A key "audio.music_volume" is overridden by the variable ERRAND_AUDIO_MUSIC_VOLUME and
+// by "--set audio.music_volume=0.5". docs/settings.md lists every setting.
+#pragma once
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct SettingsError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class Settings {
+ public:
+  struct Declaration {
+    std::string key;
+    std::string defaultValue;
+    std::string help;
+  };
+  // Modules declare their settings at start (static registration is fine).
+  static bool Declare(const std::string& key, const std::string& defaultValue, const std::string& help);
+  static const std::vector<Declaration>& declarations();
+
+  // Reads the file (a JSON object of keys; a missing file is no error), the environment
+  // and the given overrides. Unknown keys and unreadable files throw SettingsError.
+  static void Load(const std::optional<std::filesystem::path>& file,
+                   const std::map<std::string, std::string>& overrides = {});
+  // $XDG_CONFIG_HOME/errand-city/settings.json, or ~/.config/errand-city/settings.json.
+  static std::filesystem::path DefaultFile();
+  // Writes one setting into the settings file (the in-game settings panel does this).
+  static void Save(const std::string& key, const std::string& value);
+
+  static std::string GetString(const std::string& key);
+  // Throw SettingsError naming the key when the value does not read as the type.
+  static int GetInt(const std::string& key);
+  static float GetFloat(const std::string& key);
+  static bool GetBool(const std::string& key);
+  static void Set(const std::string& key, const std::string& value);
+};
+
+// The data directory: the store, the telemetry queue, the log and the SDK stand-ins'
+// records live here.
+class DataDir {
+ public:
+  static const std::filesystem::path& path();
+  static void path(const std::filesystem::path& dir);
+  // $XDG_DATA_HOME/errand-city, or ~/.local/share/errand-city.
+  static std::filesystem::path Default();
+};
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#include <string>
+#include <vector>
+
+#include "engine/core/active_registry.h"
+#include "engine/core/game_object.h"
+#include "engine/core/reflection.h"
+#include "engine/core/time.h"
+#include "engine_test_fixture.h"
+
+namespace engine {
+namespace {
+
+std::vector<std::string> calls;
+
+class Probe : public Behaviour {
+ public:
+  std::string label = "p";
+  void Awake() override { calls.push_back(label + ".Awake"); }
+  void OnEnable() override { calls.push_back(label + ".OnEnable"); }
+  void Start() override { calls.push_back(label + ".Start"); }
+  void FixedUpdate() override { calls.push_back(label + ".FixedUpdate"); }
+  void Update() override { calls.push_back(label + ".Update"); }
+  void LateUpdate() override { calls.push_back(label + ".LateUpdate"); }
+  void OnDisable() override { calls.push_back(label + ".OnDisable"); }
+  void OnDestroy() override { calls.push_back(label + ".OnDestroy"); }
+};
+
+using LifecycleTest = testing::EngineTest;
+
+TEST_F(LifecycleTest, OneFrameRunsTheCallsInOrder) {
+  calls.clear();
+  GameObject& go = GameObject::Create("a");
+  go.AddComponent<Probe>();
+  EXPECT_EQ(calls, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+  calls.clear();
+  Runtime::Step(Time::kFixedStep);
+  EXPECT_EQ(calls, (std::vector<std::string>{"p.Start", "p.FixedUpdate", "p.Update", "p.LateUpdate"}));
+  calls.clear();
+  Runtime::Destroy(go);
+  EXPECT_TRUE(calls.empty()) << "destroy waits for the end of the frame";
+  Runtime::Step(0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"p.Update", "p.LateUpdate", "p.OnDisable", "p.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectIsSetUpOnlyWhenFirstActivated) {
+  calls.clear();
+  GameObject& parent = GameObject::Create("parent");
+  GameObject& child = GameObject::Create("child");
+  child.transform().SetParent(&parent.transform());
+  parent.SetActive(false);
+  child.AddComponent<Probe>().label = "c";
+  Runtime::StepFrames(3);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(FindObjectOfType<Probe>(), nullptr);
+  parent.SetActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+  EXPECT_NE(FindObjectOfType<Probe>(), nullptr);
+  calls.clear();
+  parent.SetActive(false);
+  EXPECT_EQ(calls, (std::vector<std::string>{"c.OnDisable"}));
+  EXPECT_FALSE(child.activeInHierarchy());
+  EXPECT_TRUE(child.activeSelf());
+}
+
+TEST_F(LifecycleTest, RefReadsEmptyOnceDestroyed) {
+  GameObject& go = GameObject::Create("a");
+  Ref<GameObject> ref(&go);
+  Ref<Probe> probe(&go.AddComponent<Probe>());
+  Runtime::Destroy(go, 1.0f);
+  Runtime::StepFrames(30, 1.0f / 60);
+  EXPECT_TRUE(ref);
+  Runtime::StepFrames(40, 1.0f / 60);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(probe);
+}
+
+}  // namespace
+}  // namespace engine
