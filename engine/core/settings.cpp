@@ -63,7 +63,8 @@ void Settings::Load(const std::optional<std::filesystem::path>& file,
   std::map<std::string, std::string> values;
   s.file = file;
   if (file) {
-    for (auto& [key, value] : ReadFile(*file).items()) {
+    const nlohmann::json j = ReadFile(*file);
+    for (auto& [key, value] : j.items()) {
       if (!Find(key)) throw SettingsError(file->string() + ": unknown setting '" + key + "'");
       values[key] = value.is_string() ? value.get<std::string>() : value.dump();
     }
