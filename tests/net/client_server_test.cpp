@@ -173,9 +173,9 @@ TEST_F(ClientServer, ReconnectsWhenTheServerComesBackOnTheSamePort) {
   EXPECT_EQ(client->state(), SocketIoClient::State::Reconnecting);
 
   ServerProcess back(ServerProcess::Options{.port = port});
-  ASSERT_TRUE(queue.runUntil([&] { return recorder.count("reconnect") == 1; }));
+  ASSERT_TRUE(queue.runUntil([&] { return recorder.count("connect") == 2; }));
   EXPECT_TRUE(client->connected());
-  EXPECT_EQ(recorder.count("connect"), 2);
+  EXPECT_EQ(recorder.count("reconnect"), 1);
   EXPECT_GE(recorder.last("reconnect")[0].get<int>(), 2);
   EXPECT_EQ(back.get("/admin/stats")["connected"], 1);
 }

@@ -54,8 +54,7 @@ class Session final : public Transport, public std::enable_shared_from_this<Sess
     handlers_ = {};
     resolver_.cancel();
     if (graceful && open_) {
-      closeAfterWrites_ = true;
-      beast::get_lowest_layer(ws_).expires_after(options_.connectTimeout);
+      closeAfterWrites_ = true;  // the stream's own close timeout bounds the handshake
       if (!writing_) sendClose();
     } else {
       dropSocket();
