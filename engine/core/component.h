@@ -1,5 +1,6 @@
 // Components and behaviours: what objects carry, and the calls the engine makes on them.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <typeindex>
 
@@ -86,6 +87,10 @@ class Behaviour : public Component {
   bool started_ = false;
   bool running_ = false;     // OnEnable called, OnDisable not yet
   std::size_t runIndex_ = 0;  // slot in the runtime's list of running behaviours
+  // Slots in the per-call lists (FixedUpdate, Update, LateUpdate, OnGUI); a behaviour
+  // joins only the lists of the calls its class overrides.
+  std::size_t phaseIndex_[4] = {0, 0, 0, 0};
+  unsigned char phases_ = 0;
 };
 
 }  // namespace engine

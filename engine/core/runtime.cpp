@@ -52,7 +52,6 @@ void Runtime::Frame(float seconds) {
   DrainMainThreadQueue();
   RunStarts();
 
-  auto& running = impl().running;
   t.accumulator += t.deltaTime;
   int steps = 0;
   while (t.accumulator + 1e-7 >= Time::kFixedStep && steps < Time::kMaxFixedStepsPerFrame) {
@@ -62,8 +61,7 @@ void Runtime::Frame(float seconds) {
     t.fixedTime += Time::kFixedStep;
     ++t.fixedStepCount;
     RunStarts();
-    for (std::size_t i = 0; i < running.size(); ++i)
-      if (Behaviour* b = running[i]; b && b->started_) b->FixedUpdate();
+    Dispatch(kFixedPhase, &Behaviour::FixedUpdate);
     RunSystems(Stage::Physics);
     RunCoroutines(true);
     t.inFixedStep = false;
@@ -73,16 +71,13 @@ void Runtime::Frame(float seconds) {
   t.fixedTime = std::max(t.fixedTime, t.time - Time::kFixedStep);
 
   RunSystems(Stage::PreUpdate);
-  for (std::size_t i = 0; i < running.size(); ++i)
-    if (Behaviour* b = running[i]; b && b->started_) b->Update();
+  Dispatch(kUpdatePhase, &Behaviour::Update);
   RunSystems(Stage::Update);
   RunCoroutines(false);
-  for (std::size_t i = 0; i < running.size(); ++i)
-    if (Behaviour* b = running[i]; b && b->started_) b->LateUpdate();
+  Dispatch(kLatePhase, &Behaviour::LateUpdate);
   RunSystems(Stage::LateUpdate);
   RunSystems(Stage::Render);
-  for (std::size_t i = 0; i < running.size(); ++i)
-    if (Behaviour* b = running[i]; b && b->started_) b->OnGUI();
+  Dispatch(kGuiPhase, &Behaviour::OnGUI);
   RunSystems(Stage::Present);
   EndOfFrame();
 }
@@ -119,11 +114,49 @@ bool Runtime::HasSystem(const std::string& name) {
 
 // ---- behaviours ----------------------------------------------------------------------
 
+// Which per-frame calls the behaviour's class overrides. With g++ the bound member
+// function gives the address that the virtual call would reach; elsewhere every
+// behaviour gets every call.
+unsigned char Runtime::OverriddenPhases(Behaviour& b) {
+  using Call = void (Behaviour::*)();
+  static const Call kPhaseCalls[4] = {&Behaviour::FixedUpdate, &Behaviour::Update,
+                                      &Behaviour::LateUpdate, &Behaviour::OnGUI};
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+  static Behaviour base;
+  unsigned char mask = 0;
+  for (int k = 0; k < 4; ++k) {
+    void* mine = reinterpret_cast<void*>(b.*kPhaseCalls[k]);
+    void* plain = reinterpret_cast<void*>(base.*kPhaseCalls[k]);
+    if (mine != plain) mask |= static_cast<unsigned char>(1u << k);
+  }
+  return mask;
+#pragma GCC diagnostic pop
+#else
+  (void)b;
+  return 0xF;
+#endif
+}
+
+void Runtime::Dispatch(int phase, void (Behaviour::*call)()) {
+  auto& items = impl().phases[phase].items;
+  for (std::size_t k = 0; k < items.size(); ++k)
+    if (Behaviour* b = items[k]; b && b->started_) (b->*call)();
+}
+
 void Runtime::Run(Behaviour& b) {
   auto& i = impl();
   b.running_ = true;
   b.runIndex_ = i.running.size();
   i.running.push_back(&b);
+  b.phases_ = OverriddenPhases(b);
+  for (int k = 0; k < 4; ++k)
+    if (b.phases_ & (1u << k)) {
+      b.phaseIndex_[k] = i.phases[k].items.size();
+      i.phases[k].items.push_back(&b);
+    }
   if (!b.started_) i.startQueue.emplace_back(&b);
 }
 
@@ -133,6 +166,13 @@ void Runtime::Halt(Behaviour& b) {
   if (b.runIndex_ < i.running.size() && i.running[b.runIndex_] == &b) {
     i.running[b.runIndex_] = nullptr;
     i.runningHasHoles = true;
+  }
+  for (int k = 0; k < 4; ++k) {
+    auto& list = i.phases[k];
+    if ((b.phases_ & (1u << k)) && b.phaseIndex_[k] < list.items.size() && list.items[b.phaseIndex_[k]] == &b) {
+      list.items[b.phaseIndex_[k]] = nullptr;
+      list.holes = true;
+    }
   }
 }
 
@@ -386,6 +426,13 @@ void Runtime::EndOfFrame() {
     for (std::size_t k = 0; k < i.running.size(); ++k) i.running[k]->runIndex_ = k;
     i.runningHasHoles = false;
   }
+  for (int p = 0; p < 4; ++p) {
+    auto& list = i.phases[p];
+    if (!list.holes) continue;
+    std::erase(list.items, nullptr);
+    for (std::size_t k = 0; k < list.items.size(); ++k) list.items[k]->phaseIndex_[p] = k;
+    list.holes = false;
+  }
   SceneManagerEndOfFrame();
 }
 
@@ -415,6 +462,7 @@ void Runtime::Reset() {
     if (!root->destroyed_) DestroyNow(*root);
   i.running.clear();
   i.runningHasHoles = false;
+  for (auto& list : i.phases) list = {};
   i.startQueue.clear();
   for (auto& r : i.routines)
     if (r.handle) r.handle.destroy();

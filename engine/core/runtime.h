@@ -78,6 +78,9 @@ class Runtime {
 
   static void Frame(float seconds);
   static void RunStarts();
+  static constexpr int kFixedPhase = 0, kUpdatePhase = 1, kLatePhase = 2, kGuiPhase = 3;
+  static void Dispatch(int phase, void (Behaviour::*call)());
+  static unsigned char OverriddenPhases(Behaviour& b);
   static void RunCoroutines(bool fixedPhase);
   static void RunSystems(Stage stage);
   static void EndOfFrame();

@@ -20,6 +20,12 @@ struct Runtime::Impl {
 
   std::vector<Behaviour*> running;
   bool runningHasHoles = false;
+  // Behaviours by the per-frame call they override: FixedUpdate, Update, LateUpdate, OnGUI.
+  struct PhaseList {
+    std::vector<Behaviour*> items;
+    bool holes = false;
+  };
+  PhaseList phases[4];
   std::vector<Ref<Behaviour>> startQueue;
 
   struct Routine {
