@@ -9,9 +9,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libimgui-dev libstb-dev
   libbullet-dev libglm-dev nlohmann-json3-dev
-  libsqlite3-dev libboost-dev libssl-dev ca-certificates
+  libsqlite3-dev libboost-dev libssl-dev openssl ca-certificates
   xvfb xauth libgl1-mesa-dri libegl-mesa0
-  nodejs npm
+  nodejs npm python3
 )
 
 missing=()
