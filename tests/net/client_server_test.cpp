@@ -9,7 +9,7 @@ using engine::net::SocketIoOptions;
 
 namespace {
 
-// The parameters the game's connection manager sends (design Part 8.2).
+// The parameters the game's connection manager sends.
 const std::map<std::string, std::string> kGameQuery = {
     {"version", "1.0.3"}, {"platform", "android"}, {"timezone", "7"}, {"language", "Vietnamese"}, {"code", "-1"}};
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env node
-// Reference telemetry server of Errand City (design Part 8.5): Socket.IO 4 over WebSocket at
+// Reference telemetry server of Errand City: Socket.IO 4 over WebSocket at
 // the path "/publish/", every client event stored in SQLite, account codes per device id,
 // and a small loopback-only admin API for tests and operators. See README.md.
 'use strict';
