@@ -1,0 +1,260 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/input/input.h"
+#include "engine/input/screen.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/gui.h"
+#include "engine/ui/pointer_events.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_overlay.h"
+
+namespace engine {
+namespace {
+
+// A visible element in drawing order with what its canvas groups say.
+struct Element {
+  Graphic* graphic;
+  float alpha;
+  bool blocks;
+};
+
+struct Pointer {
+  bool pressed = false;
+  bool dragging = false;
+  Vector2 last{0, 0};
+  PointerEventData data;
+  Ref<GameObject> pressTarget, clickTarget, dragTarget;
+};
+
+struct State {
+  std::vector<Ref<Canvas>> canvases;  // in the order enabled
+  bool posted = false, registered = false;
+  float dragThreshold = 10;
+  std::uint64_t seenPresses = 0, seenReleases = 0;
+  Pointer pointer;
+  std::vector<Element> elements;  // scratch
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+const bool resets = [] {
+  Runtime::OnReset([] {
+    State& s = state();
+    s.canvases.clear();
+    s.pointer = {};
+    s.seenPresses = Input::pointerPressCount();
+    s.seenReleases = Input::pointerReleaseCount();
+    s.posted = s.registered;  // a registration still queued was wiped with the queue
+    GUI::Clear();
+  });
+  return true;
+}();
+
+void Frame() {
+  GUI::Clear();
+  UISystem::Layout();
+  UISystem::ProcessPointer();
+}
+
+bool Usable(Component& c) {
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) return b->isActiveAndEnabled();
+  return c.gameObject().activeInHierarchy();
+}
+
+std::vector<Canvas*> RootCanvases() {
+  std::vector<Canvas*> roots;
+  for (auto& ref : state().canvases)
+    if (Canvas* c = ref.get(); c && c->isActiveAndEnabled() && !c->transform().parent()) roots.push_back(c);
+  std::stable_sort(roots.begin(), roots.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return roots;
+}
+
+void Collect(Transform& t, float alpha, bool blocks, std::vector<Element>& out) {
+  GameObject& go = t.gameObject();
+  if (!go.activeInHierarchy()) return;
+  if (CanvasGroup* g = go.GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled()) {
+    alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
+    blocks = g->ignoreParentGroups ? g->blocksRaycasts : blocks && g->blocksRaycasts;
+  }
+  for (Graphic* gr : go.GetComponents<Graphic>())
+    if (gr->isActiveAndEnabled()) out.push_back({gr, alpha, blocks});
+  for (Transform* child : t.children()) Collect(*child, alpha, blocks, out);
+}
+
+std::vector<Element>& Elements() {
+  auto& out = state().elements;
+  out.clear();
+  for (Canvas* c : RootCanvases()) Collect(c->transform(), 1.0f, true, out);
+  return out;
+}
+
+void PlaceTree(Transform& t) {
+  for (Transform* child : t.children()) {
+    if (!child->gameObject().activeInHierarchy()) continue;
+    if (RectTransform* rt = child->gameObject().GetComponent<RectTransform>()) rt->Place();
+    PlaceTree(*child);
+  }
+}
+
+// The first object from `start` up through its parents with a usable handler I.
+template <class I>
+GameObject* FindHandler(GameObject* start) {
+  for (Transform* t = start ? &start->transform() : nullptr; t; t = t->parent())
+    for (auto& c : t->gameObject().components())
+      if (!c->destroyed() && dynamic_cast<I*>(c.get()) && Usable(*c)) return &t->gameObject();
+  return nullptr;
+}
+
+// Calls every usable handler I on the object; handlers may change the scene meanwhile.
+template <class I, class F>
+void Send(const Ref<GameObject>& target, F&& call) {
+  GameObject* go = target.get();
+  if (!go) return;
+  std::vector<Ref<Component>> handlers;
+  for (auto& c : go->components())
+    if (dynamic_cast<I*>(c.get())) handlers.emplace_back(c.get());
+  for (auto& h : handlers)
+    if (Component* c = h.get(); c && !c->destroyed() && Usable(*c)) call(*dynamic_cast<I*>(c));
+}
+
+void Press(const Vector2& pos) {
+  Pointer& p = state().pointer;
+  GameObject* hit = UISystem::Raycast(pos);
+  p = {};
+  p.pressed = true;
+  p.last = pos;
+  p.data.position = pos;
+  p.data.pressPosition = pos;
+  p.data.pointerEnter = hit;
+  GameObject* down = FindHandler<IPointerDownHandler>(hit);
+  p.clickTarget = FindHandler<IPointerClickHandler>(hit);
+  p.pressTarget = down ? down : p.clickTarget.get();
+  p.dragTarget = FindHandler<IDragHandler>(hit);
+  p.data.pointerPress = p.pressTarget;
+  Send<IPointerDownHandler>(p.pressTarget, [&](IPointerDownHandler& h) { h.OnPointerDown(p.data); });
+}
+
+void Move(const Vector2& pos) {
+  Pointer& p = state().pointer;
+  p.data.delta = pos - p.last;
+  p.data.position = pos;
+  p.last = pos;
+  if (p.dragTarget && !p.dragging) {
+    bool threshold = true;
+    Send<IDragHandler>(p.dragTarget, [&](IDragHandler& h) { threshold = threshold && h.useDragThreshold(); });
+    if (threshold && glm::length(pos - p.data.pressPosition) < state().dragThreshold) return;
+    p.dragging = p.data.dragging = true;
+    GameObject* begin = FindHandler<IBeginDragHandler>(p.dragTarget.get());
+    Send<IBeginDragHandler>(begin, [&](IBeginDragHandler& h) { h.OnBeginDrag(p.data); });
+    // Dragging something other than what was pressed ends the press without a click.
+    if (p.pressTarget && !(p.pressTarget == p.dragTarget)) {
+      Send<IPointerUpHandler>(p.pressTarget, [&](IPointerUpHandler& h) { h.OnPointerUp(p.data); });
+      p.pressTarget.reset();
+      p.clickTarget.reset();
+    }
+  }
+  if (p.dragging && p.data.delta != Vector2(0))
+    Send<IDragHandler>(p.dragTarget, [&](IDragHandler& h) { h.OnDrag(p.data); });
+}
+
+void Release(const Vector2& pos) {
+  Pointer& p = state().pointer;
+  p.data.position = pos;
+  GameObject* hit = UISystem::Raycast(pos);
+  p.data.pointerEnter = hit;
+  Send<IPointerUpHandler>(p.pressTarget, [&](IPointerUpHandler& h) { h.OnPointerUp(p.data); });
+  if (p.clickTarget && FindHandler<IPointerClickHandler>(hit) == p.clickTarget.get())
+    Send<IPointerClickHandler>(p.clickTarget, [&](IPointerClickHandler& h) { h.OnPointerClick(p.data); });
+  if (p.dragging) {
+    GameObject* end = FindHandler<IEndDragHandler>(p.dragTarget.get());
+    Send<IEndDragHandler>(end, [&](IEndDragHandler& h) { h.OnEndDrag(p.data); });
+  }
+  p = {};
+}
+
+}  // namespace
+
+void UISystem::Install() {
+  State& s = state();
+  if (s.posted) return;
+  s.posted = true;
+  // Registered from the main-thread queue, never from inside another system's run: the
+  // runtime's list of systems must not grow while it is being walked.
+  Runtime::Post([] {
+    if (state().registered) return;
+    state().registered = true;
+    state().seenPresses = Input::pointerPressCount();
+    state().seenReleases = Input::pointerReleaseCount();
+    Runtime::AddSystem(Stage::PreUpdate, "ui", Frame);
+    InstallOverlay();
+  });
+}
+
+bool UISystem::installed() { return state().registered; }
+
+void UISystem::Join(Canvas& canvas) {
+  Install();
+  state().canvases.emplace_back(&canvas);
+}
+
+void UISystem::Leave(Canvas& canvas) {
+  std::erase_if(state().canvases, [&](const Ref<Canvas>& c) { return !c || c.get() == &canvas; });
+}
+
+void UISystem::Layout() {
+  const Vector2 screen{float(Screen::width()), float(Screen::height())};
+  for (Canvas* c : RootCanvases()) {
+    c->FitScreen(screen);
+    PlaceTree(c->transform());
+  }
+}
+
+std::vector<GameObject*> UISystem::RaycastAll(const Vector2& screen) {
+  std::vector<GameObject*> hits;
+  auto& elements = Elements();
+  for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+    if (it->blocks && it->graphic->raycastTarget && it->graphic->HitTest(screen))
+      hits.push_back(&it->graphic->gameObject());
+  return hits;
+}
+
+GameObject* UISystem::Raycast(const Vector2& screen) {
+  auto& elements = Elements();
+  for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+    if (it->blocks && it->graphic->raycastTarget && it->graphic->HitTest(screen)) return &it->graphic->gameObject();
+  return nullptr;
+}
+
+void UISystem::ProcessPointer() {
+  State& s = state();
+  const Vector2 pos = Vector2(Input::mousePosition());
+  const auto presses = Input::pointerPressCount(), releases = Input::pointerReleaseCount();
+  if (!s.pointer.pressed && presses > s.seenPresses) {
+    Press(pos);
+  } else if (s.pointer.pressed && pos != s.pointer.last) {
+    Move(pos);
+  }
+  s.seenPresses = presses;
+  if (s.pointer.pressed && releases > s.seenReleases) Release(pos);
+  s.seenReleases = releases;
+}
+
+void UISystem::BuildDrawList(DrawList& out) {
+  for (const Element& e : Elements()) e.graphic->Build(out, e.alpha);
+  GUI::Build(out, Screen::height());
+}
+
+float UISystem::dragThreshold() { return state().dragThreshold; }
+void UISystem::dragThreshold(float pixels) { state().dragThreshold = std::max(0.0f, pixels); }
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+// The frame's user-interface work, engine-internal. A system in Stage::PreUpdate (after
+// input has read the frame's events, before Behaviour::Update) lays out every canvas and
+// delivers the primary pointer's events; an overlay pass lays out again and draws, so
+// that changes made during the frame show in the same frame.
+//
+// Order: root canvases by sortingOrder (equal orders in the order they were enabled),
+// inside a canvas parents before children and siblings in order. Later drawn is on top
+// and is hit first.
+#pragma once
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/ui/draw_list.h"
+
+namespace engine {
+
+class Canvas;
+class GameObject;
+class Graphic;
+
+class UISystem {
+ public:
+  // Registers the frame system and the overlay pass, once; canvases and labels call it.
+  static void Install();
+  static bool installed();
+
+  // Every active root canvas covers the screen; every rectangle is placed.
+  static void Layout();
+  // The objects whose elements lie under a screen point and block it, top-most first.
+  static std::vector<GameObject*> RaycastAll(const Vector2& screen);
+  // The top-most of those, or null.
+  static GameObject* Raycast(const Vector2& screen);
+  // Reads the primary pointer from Input and sends the pointer events.
+  static void ProcessPointer();
+  // Canvases, then this frame's immediate-mode labels.
+  static void BuildDrawList(DrawList& out);
+
+  // Pixels the pointer must travel from the press before a drag begins.
+  static float dragThreshold();
+  static void dragThreshold(float pixels);
+
+  // Canvases join and leave as they are enabled and disabled.
+  static void Join(Canvas& canvas);
+  static void Leave(Canvas& canvas);
+};
+
+}  // namespace engine

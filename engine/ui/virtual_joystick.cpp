@@ -1,0 +1,74 @@
+#include "engine/ui/virtual_joystick.h"
+
+#include <algorithm>
+
+#include "engine/core/reflection.h"
+#include "engine/input/input.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+ENGINE_REFLECT(VirtualJoystick) {
+  type.Base<Graphic>();
+  type.Field("handleRange", &VirtualJoystick::handleRange)
+      .Field("deadZone", &VirtualJoystick::deadZone)
+      .Field("handleSize", &VirtualJoystick::handleSize)
+      .Field("handleColor", &VirtualJoystick::handleColor);
+}
+
+void VirtualJoystick::Center(Vector2& center, float& radius) {
+  Vector3 c[4];
+  rectTransform().GetWorldCorners(c);
+  center = Vector2(c[0] + c[2]) / 2.0f;
+  radius = std::min(glm::length(Vector2(c[1] - c[0])), glm::length(Vector2(c[3] - c[0]))) / 2.0f;
+}
+
+void VirtualJoystick::Set(const Vector2& v) {
+  value_ = v;
+  Input::virtualStick(v);
+}
+
+void VirtualJoystick::MoveTo(const Vector2& screen) {
+  Vector2 center;
+  float radius;
+  Center(center, radius);
+  const float reach = radius * handleRange;
+  if (reach <= 0) return Set({0, 0});
+  Vector2 v = (screen - center) / reach;
+  const float length = glm::length(v);
+  if (length > 1) v /= length;
+  Set(length < deadZone ? Vector2(0) : v);
+}
+
+void VirtualJoystick::OnPointerDown(PointerEventData& e) { MoveTo(e.position); }
+void VirtualJoystick::OnDrag(PointerEventData& e) { MoveTo(e.position); }
+void VirtualJoystick::OnPointerUp(PointerEventData&) { Set({0, 0}); }
+void VirtualJoystick::OnDisable() {
+  if (value_ != Vector2(0)) Set({0, 0});
+}
+
+bool VirtualJoystick::HitTest(const Vector2& screen) {
+  Vector2 center;
+  float radius;
+  Center(center, radius);
+  return glm::length(screen - center) <= radius;
+}
+
+void VirtualJoystick::Build(DrawList& out, float alpha) {
+  Vector2 center;
+  float radius;
+  Center(center, radius);
+  DrawCommand base;
+  base.kind = DrawCommand::Kind::Circle;
+  base.color = drawColor(alpha);
+  base.center = center;
+  base.radius = radius;
+  out.push_back(base);
+  DrawCommand handle = base;
+  handle.color = {handleColor.r, handleColor.g, handleColor.b, handleColor.a * alpha};
+  handle.center = center + value_ * radius * handleRange;
+  handle.radius = radius * handleSize;
+  out.push_back(std::move(handle));
+}
+
+}  // namespace engine

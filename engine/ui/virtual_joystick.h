@@ -1,0 +1,44 @@
+// The on-screen stick: a round base and a handle, dragged by touch or mouse. Its value
+// feeds the axes "Horizontal" and "Vertical" of Input while it is held, and returns to
+// zero on release.
+#pragma once
+#include "engine/ui/graphic.h"
+#include "engine/ui/pointer_events.h"
+
+namespace engine {
+
+class VirtualJoystick final : public Graphic,
+                              public IPointerDownHandler,
+                              public IPointerUpHandler,
+                              public IDragHandler {
+ public:
+  // How far the handle travels, as a fraction of the base's radius (half the smaller
+  // side of the rectangle); a drag that far reads 1.
+  float handleRange = 1;
+  float deadZone = 0;         // values shorter than this read 0
+  float handleSize = 0.4f;    // handle radius as a fraction of the base's radius
+  Color handleColor{1, 1, 1, 0.8f};
+
+  Vector2 value() const { return value_; }
+  float Horizontal() const { return value_.x; }
+  float Vertical() const { return value_.y; }
+
+  void OnPointerDown(PointerEventData& e) override;
+  void OnPointerUp(PointerEventData& e) override;
+  void OnDrag(PointerEventData& e) override;
+  bool useDragThreshold() const override { return false; }  // follow the finger at once
+
+  void Build(DrawList& out, float alpha) override;
+  bool HitTest(const Vector2& screen) override;
+
+ protected:
+  void OnDisable() override;
+
+ private:
+  void Center(Vector2& center, float& radius);
+  void MoveTo(const Vector2& screen);
+  void Set(const Vector2& v);
+  Vector2 value_{0, 0};
+};
+
+}  // namespace engine
