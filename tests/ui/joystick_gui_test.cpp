@@ -1,0 +1,61 @@
+#include "engine/ui/gui.h"
+#include "engine/ui/virtual_joystick.h"
+#include "ui_fixture.h"
+
+namespace engine {
+namespace {
+
+using JoystickTest = testing::UITest;
+
+TEST_F(JoystickTest, AxesFollowADragAndReturnToZeroOnRelease) {
+  struct Case {
+    const char* name;
+    Vector2 offset;  // pixels from the stick's centre
+    float horizontal, vertical;
+  } cases[] = {
+      {"half right", {50, 0}, 0.5f, 0},
+      {"past the rim clamps", {0, -250}, 0, -1},
+      {"diagonal past the rim", {100, 100}, 0.70711f, 0.70711f},
+      {"inside the dead zone", {5, 5}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Runtime::Reset();
+    Canvas& canvas = MakeCanvas();
+    canvas.uiScaleMode = CanvasScaleMode::ConstantPixelSize;
+    canvas.constantScaleFactor = 2;  // 100 canvas units make a 200-pixel stick
+    VirtualJoystick& stick = Add<VirtualJoystick>(canvas.transform(), "stick", {100, 100}, {100, 100});
+    stick.deadZone = 0.1f;
+    Runtime::Step(kFrame);
+    const Vector2 centre{200, 200};
+    Press(centre + Vector2(0, 0.5f));
+    MoveTo(centre + c.offset);
+    EXPECT_NEAR(Input::GetAxis("Horizontal"), c.horizontal, 1e-4f);
+    EXPECT_NEAR(Input::GetAxis("Vertical"), c.vertical, 1e-4f);
+    Release();
+    EXPECT_EQ(Input::GetAxis("Horizontal"), 0);
+    EXPECT_EQ(stick.value(), Vector2(0));
+  }
+}
+
+class FrameRateLabel final : public Behaviour {
+ protected:
+  void OnGUI() override { GUI::Label({0, 0, 1280, 14}, "<color=#ff0000>16.7</color> ms", {14, TextAnchor::UpperRight}); }
+};
+
+TEST_F(JoystickTest, ImmediateLabelsLastOneFrameAndCountFromTheTop) {
+  GameObject::Create("fps").AddComponent<FrameRateLabel>();
+  Runtime::StepFrames(3, kFrame);
+  ASSERT_EQ(GUI::labels().size(), 1u);
+  DrawList list;
+  UISystem::BuildDrawList(list);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].boxMin, Vector2(0, 706));
+  EXPECT_EQ(list[0].boxMax, Vector2(1280, 720));
+  ASSERT_EQ(list[0].runs.size(), 2u);
+  EXPECT_EQ(list[0].runs[0].text, "16.7");
+  EXPECT_EQ(list[0].alignment, TextAnchor::UpperRight);
+}
+
+}  // namespace
+}  // namespace engine
