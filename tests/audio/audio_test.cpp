@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../core/engine_test_fixture.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A mono 16-bit WAV file of `seconds` of silence.
+void WriteWav(const fs::path& file, float seconds) {
+  const std::uint32_t rate = 22050, samples = std::uint32_t(rate * seconds), bytes = samples * 2;
+  std::ofstream out(file, std::ios::binary);
+  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4), u32(36 + bytes), out.write("WAVEfmt ", 8);
+  u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+  out.write("data", 4), u32(bytes);
+  out.write(std::string(bytes, '\0').data(), bytes);
+}
+
+class AudioTest : public testing::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    dir_ = fs::temp_directory_path() / ("errand-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    WriteWav(dir_ / "coin.wav", 0.5f);
+    WriteWav(dir_ / "crash.wav", 0.25f);
+  }
+  void TearDown() override {
+    EngineTest::TearDown();
+    fs::remove_all(dir_);
+  }
+  AudioSource& Source(const std::string& name) {
+    AudioSource& s = GameObject::Create(name).AddComponent<AudioSource>();
+    s.playOnAwake = false;
+    return s;
+  }
+  fs::path dir_;
+};
+
+TEST_F(AudioTest, TwoOneShotsInOneFrameBothPlayAndOverlap) {
+  auto coin = AudioClip::Load(dir_ / "coin.wav"), crash = AudioClip::Load(dir_ / "crash.wav");
+  EXPECT_NEAR(coin->length(), 0.5f, 1e-3f);
+  AudioSource& sfx = Source("SFX");
+  sfx.volume = 0.5f;
+  Runtime::Step(1.0f / 60);
+  sfx.PlayOneShot(coin);
+  sfx.PlayOneShot(crash, 0.5f);
+  ASSERT_EQ(Audio::played().size(), 2u);
+  EXPECT_EQ(Audio::played()[0].clip, "coin");
+  EXPECT_EQ(Audio::played()[1].clip, "crash");
+  EXPECT_EQ(Audio::played()[1].source, "SFX");
+  EXPECT_FLOAT_EQ(Audio::played()[1].volume, 0.25f);
+  EXPECT_TRUE(Audio::played()[0].oneShot);
+  EXPECT_TRUE(sfx.isPlaying());
+  Runtime::StepFrames(20, 1.0f / 60);  // the shorter has ended, the longer plays on
+  EXPECT_TRUE(sfx.isPlaying());
+  Runtime::StepFrames(12, 1.0f / 60);
+  EXPECT_FALSE(sfx.isPlaying());
+}
+
+TEST_F(AudioTest, ADisabledOrInactiveSourcePlaysNothing) {
+  auto coin = AudioClip::Load(dir_ / "coin.wav");
+  AudioSource& disabled = Source("disabled");
+  disabled.clip = coin;
+  disabled.enabled(false);
+  AudioSource& inactive = Source("inactive");
+  inactive.clip = coin;
+  inactive.gameObject().SetActive(false);
+  for (AudioSource* s : {&disabled, &inactive}) {
+    s->Play();
+    s->PlayOneShot(coin);
+    EXPECT_FALSE(s->isPlaying());
+  }
+  EXPECT_TRUE(Audio::played().empty());
+
+  // Switching a playing source off silences it; switching it on again plays on awake.
+  AudioSource& music = Source("music");
+  music.clip = coin;
+  music.loop = true;
+  music.Play();
+  EXPECT_TRUE(music.isPlaying());
+  music.enabled(false);
+  EXPECT_FALSE(music.isPlaying());
+  music.playOnAwake = true;
+  music.enabled(true);
+  EXPECT_TRUE(music.isPlaying());
+  Runtime::StepFrames(120, 1.0f / 60);
+  EXPECT_TRUE(music.isPlaying());  // looping
+  EXPECT_EQ(Audio::played().size(), 2u);
+  EXPECT_TRUE(Audio::played().back().loop);
+}
+
+TEST_F(AudioTest, GroupAndMasterVolumesScaleWhatStarts) {
+  auto coin = AudioClip::Load(dir_ / "coin.wav");
+  AudioSource& music = Source("music");
+  music.mixerGroup = "music";
+  AudioSource& sfx = Source("sfx");
+  Audio::groupVolume("music", 0.5f);
+  Audio::masterVolume(0.5f);
+  music.PlayOneShot(coin);
+  sfx.PlayOneShot(coin);
+  Audio::mute(true);
+  sfx.PlayOneShot(coin);
+  Audio::mute(false);
+  Audio::groupVolume("music", 1);
+  Audio::masterVolume(1);
+  ASSERT_EQ(Audio::played().size(), 3u);
+  EXPECT_FLOAT_EQ(Audio::played()[0].volume, 0.25f);
+  EXPECT_FLOAT_EQ(Audio::played()[1].volume, 0.5f);
+  EXPECT_FLOAT_EQ(Audio::played()[2].volume, 0);
+}
+
+TEST_F(AudioTest, ClipLoadErrorsNameTheFileAndTheFault) {
+  auto write = [&](const char* name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    return dir_ / name;
+  };
+  struct Case {
+    fs::path file;
+    std::string reason;
+  } cases[] = {
+      {dir_ / "missing.wav", "file not found"},
+      {write("song.mp3", "ID3"), "unsupported format '.mp3'"},
+      {write("text.wav", "hello, not a sound"), "not a WAV file"},
+      {write("text.ogg", "hello"), "not an OGG file"},
+      {write("cut.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16)), "cannot decode"},
+      {write("cut.ogg", std::string("OggS\0\x02\0\0", 8)), "cannot decode"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    try {
+      AudioClip::Load(c.file);
+      ADD_FAILURE() << "loaded";
+    } catch (const AudioError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.file.string()), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace engine
