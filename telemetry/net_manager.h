@@ -1,0 +1,72 @@
+// The telemetry connection: one Socket.IO connection to the server, the session
+// announcement, the binding of server messages, and the offline queue of important
+// messages that survives restarts (QueueFile). Everything runs on the main thread: the
+// client's callbacks arrive through engine::Runtime::Post.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/net/socketio_client.h"
+#include "telemetry/cs_messages.h"
+#include "telemetry/queue_file.h"
+#include "telemetry/sc_messages.h"
+
+namespace Zembra {
+
+class NetManager {
+ public:
+  static NetManager& Instance();
+  // Closes the connection of the instance, if any, and forgets it (Runtime::Reset does this).
+  static void Destroy();
+
+  // Opens the connection to `uri` (ws://host:port/publish/) with the handshake parameters
+  // version, platform, timezone, language and code. A URL the client refuses is logged
+  // and leaves the manager offline.
+  void Start(const std::string& uri);
+  // Emits `message` under `eventConst` when online; otherwise queues and saves it when
+  // important, sends it anyway when it is a session message, and drops it otherwise.
+  void Send(const std::string& eventConst, const CSMessage& message, bool isImportant);
+  bool IsOnline() const;
+  // Sends every queued message (those that cannot go now are dropped) and saves the
+  // emptied queue.
+  void PushQueue();
+  void StartSession() { PushQueue(); }
+  // Closes the connection and starts it again with the last URL.
+  void Restart();
+  void WriteToFile();
+  void ReadFile();
+
+  // Called once per Start with the new connection, before it opens.
+  std::function<void(engine::net::SocketIoClient&)> OnStartListening;
+  std::string uri;
+
+  engine::net::SocketIoClient* manager() const { return manager_.get(); }
+  const MessageQueue& queueImportantMessage() const { return queue_; }
+  bool isSessionStarted() const { return _isSessionStarted; }
+  static std::filesystem::path QueuePath();
+
+  NetManager();
+  ~NetManager();
+  NetManager(const NetManager&) = delete;
+  NetManager& operator=(const NetManager&) = delete;
+
+ private:
+  friend class SCInitSession;  // sets the session flag on arrival
+
+  void BindHandlers(engine::net::SocketIoClient& client);
+  void LoadEvents(engine::net::SocketIoClient& client);
+  void OnServerMessage(const ServerMessages::Binding& binding, const json& args);
+  void OnServerConnect();
+  void SendInitSessionIfOpen();
+
+  static std::unique_ptr<NetManager> _instance;
+  MessageQueue queue_;
+  std::unique_ptr<engine::net::SocketIoClient> manager_;
+  bool _isSessionStarted = false;
+  std::unique_ptr<SCMessage> current_;  // the last server message received
+  // Advertising-identifier callbacks outlive nothing: they check this token first.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace Zembra

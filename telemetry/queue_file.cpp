@@ -1,0 +1,108 @@
+#include "telemetry/queue_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace Zembra {
+
+namespace {
+constexpr const char* kFormat = "errand-city telemetry queue";
+
+std::string Reason(const std::filesystem::path& file, const std::string& what) {
+  return file.string() + ": " + what;
+}
+
+void WriteAll(int fd, const std::string& bytes, const std::filesystem::path& tmp) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw QueueFileError(Reason(tmp, std::string("cannot write: ") + std::strerror(errno)));
+    done += static_cast<std::size_t>(n);
+  }
+}
+}  // namespace
+
+std::optional<MessageQueue> QueueFile::Read(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw QueueFileError(Reason(file, "cannot be opened for reading"));
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw QueueFileError(Reason(file, "cannot be read"));
+  const std::string bytes = text.str();
+  if (bytes.empty()) return std::nullopt;
+
+  json root;
+  try {
+    root = json::parse(bytes);
+  } catch (const json::parse_error& e) {
+    throw QueueFileError(Reason(file, std::string("not valid JSON: ") + e.what()));
+  }
+  if (!root.is_object() || root.value("format", "") != kFormat)
+    throw QueueFileError(Reason(file, "not a telemetry queue file"));
+  if (!root.contains("version") || root["version"] != kVersion)
+    throw QueueFileError(Reason(file, "unsupported queue version " + root.value("version", json()).dump()));
+  const json& messages = root.value("messages", json());
+  if (!messages.is_array()) throw QueueFileError(Reason(file, "\"messages\" must be an array"));
+
+  MessageQueue queue;
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    const json& entry = messages[i];
+    const std::string where = "message " + std::to_string(i);
+    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string() || !entry.contains("message"))
+      throw QueueFileError(Reason(file, where + " needs a \"type\" string and a \"message\" object"));
+    try {
+      queue.push_back(MakePersistableMessage(entry["type"].get<std::string>(), entry["message"]));
+    } catch (const MessageError& e) {
+      throw QueueFileError(Reason(file, where + ": " + e.what()));
+    }
+  }
+  return queue;
+}
+
+void QueueFile::Write(const std::filesystem::path& file, const MessageQueue& queue) {
+  json messages = json::array();
+  for (const auto& message : queue) {
+    if (!message->Persistable())
+      throw QueueFileError(Reason(file, message->TypeName() + " cannot be kept in the queue"));
+    messages.push_back({{"type", message->TypeName()}, {"message", message->ToJson()}});
+  }
+  const json root = {{"format", kFormat}, {"version", kVersion}, {"messages", std::move(messages)}};
+  const std::string bytes = root.dump() + "\n";
+
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  const std::filesystem::path tmp = file.string() + ".tmp";
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) throw QueueFileError(Reason(tmp, std::string("cannot be created: ") + std::strerror(errno)));
+  try {
+    WriteAll(fd, bytes, tmp);
+    if (::fsync(fd) != 0) throw QueueFileError(Reason(tmp, std::string("cannot be synced: ") + std::strerror(errno)));
+  } catch (...) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    throw;
+  }
+  ::close(fd);
+  if (::rename(tmp.c_str(), file.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(tmp.c_str());
+    throw QueueFileError(Reason(file, std::string("cannot be replaced: ") + std::strerror(err)));
+  }
+  // The rename itself reaches the disk with the folder.
+  const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
+  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+}
+
+}  // namespace Zembra
