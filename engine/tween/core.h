@@ -136,6 +136,8 @@ class SequenceCore : public Core {
     if (end > duration) duration = end;
   }
   void MoveTo(double p, std::int64_t increment);
+  double NextStop(double p) const;
+  void Visit(double p, std::int64_t increment);
   std::vector<Entry> entries_;
   double head_ = -1;  // timeline position last shown; -1 before the start
 };

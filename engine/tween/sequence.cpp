@@ -45,6 +45,30 @@ void SequenceCore::Render(float t, std::int64_t increment) {
 }
 
 void SequenceCore::MoveTo(double p, std::int64_t k) {
+  // A long frame stops at every callback and every end of a tween on the way, so that
+  // what they run comes in timeline order.
+  while (!killed) {
+    const double next = NextStop(p);
+    if (next == p) break;
+    Visit(next, k);
+  }
+  if (!killed) Visit(p, k);
+}
+
+double SequenceCore::NextStop(double p) const {
+  double best = p;
+  for (const Entry& e : entries_) {
+    if (p >= head_) {
+      const double t = e.tween ? e.at + e.tween->FullDuration() : e.at;
+      if (t > head_ && t < best) best = t;
+    } else if (!e.tween && e.at < head_ && e.at > best) {
+      best = e.at;  // played backwards only callbacks run
+    }
+  }
+  return best;
+}
+
+void SequenceCore::Visit(double p, std::int64_t k) {
   const double from = head_;
   const bool forward = p >= from;
   head_ = p;

@@ -65,7 +65,7 @@ class TweenControls {
   // `loops` passes (-1 or any negative number: forever; 0 counts as 1). Set before the
   // tween starts and before it is added to a sequence.
   Self& SetLoops(int loops, LoopType type = LoopType::Restart) {
-    detail::SetLoops(core(), loops, type);
+    detail::SetLoops(core_.get(), loops, type);
     return self();
   }
   // Seconds to wait before the first pass; counted once, not per loop.
@@ -74,7 +74,7 @@ class TweenControls {
   Self& SetUpdate(bool ignoreTimeScale) { return Do(detail::SetUpdate, ignoreTimeScale); }
   // Callbacks run only while `owner` exists; see the header comment.
   Self& SetOwner(Object& owner) {
-    detail::SetOwner(core(), owner);
+    detail::SetOwner(core_.get(), owner);
     return self();
   }
   // Once, when the last pass ends (also on Kill(true)).
@@ -90,7 +90,7 @@ class TweenControls {
 
   // Stops the tween where it stands; with `complete`, first jumps to its end and runs
   // what the end runs (a looping-forever tween ends its current pass).
-  void Kill(bool complete = false) { detail::Kill(core(), complete); }
+  void Kill(bool complete = false) { detail::Kill(core_.get(), complete); }
   // Neither finished nor killed (a tween inside a sequence: while the sequence is).
   bool IsActive() const { return detail::IsActive(core_.get()); }
   bool IsPlaying() const { return detail::IsPlaying(core_.get()); }
