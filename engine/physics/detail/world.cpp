@@ -130,6 +130,7 @@ void World::EnsureWorld() {
   world_->setGravity(gravity);
   // Statics sleep; their bounds are refreshed by hand when code moves them.
   world_->setForceUpdateAllAabbs(false);
+  world_->setInternalTickCallback(&World::WheelsTick, this, true);
 }
 
 // ---- registration ---------------------------------------------------------------------
@@ -275,8 +276,6 @@ void World::Clear() {
 
 void World::RemoveBodyFromWorld(BodySlot& b) {
   if (!b.inWorld) return;
-  if (b.vehicleAdded) world_->removeAction(b.vehicle.get());
-  b.vehicleAdded = false;
   world_->removeRigidBody(b.body.get());
   for (ColliderSlot* c : b.triggers) DropColliderObject(*c);
   b.inWorld = false;
@@ -330,7 +329,6 @@ void World::BuildBody(BodySlot& b) {
     b.body->setUserPointer(&b);
     b.body->setUserIndex(kBodyObject);
     b.body->setUserIndex2(static_cast<int>(b.id));
-    b.vehicle = MakeVehicleAction(*this, b);
   } else {
     b.body->setCollisionShape(shape.get());
     b.body->setMassProps(bulletMass, inertia);
@@ -378,10 +376,6 @@ void World::BuildBody(BodySlot& b) {
     obj->setActivationState(DISABLE_DEACTIVATION);
     world_->addCollisionObject(obj.get(), kBodyTrigger, MaskOf(kBodyTrigger));
     c->object = std::move(obj);
-  }
-  if (!b.wheels.empty()) {
-    world_->addAction(b.vehicle.get());
-    b.vehicleAdded = true;
   }
   b.inWorld = true;
   b.rebuild = false;

@@ -46,8 +46,6 @@ struct BodySlot {
   std::unique_ptr<btCompoundShape> shape;
   std::unique_ptr<btDefaultMotionState> motion;
   std::unique_ptr<btRigidBody> body;
-  std::unique_ptr<btActionInterface> vehicle;  // in the world while there are wheels
-  bool vehicleAdded = false;
   std::vector<ColliderSlot*> solids;  // compound children, in order
   std::vector<ColliderSlot*> triggers;
   std::vector<WheelSlot*> wheels;
@@ -121,8 +119,6 @@ struct JointSlot {
   bool warned = false;
 };
 
-std::unique_ptr<btActionInterface> MakeVehicleAction(World& world, BodySlot& body);
-
 // One begun or ended contact or overlap, delivered after the step.
 struct PairEvent {
   enum class Kind { CollisionEnter, CollisionExit, TriggerEnter, TriggerExit } kind;
@@ -163,7 +159,9 @@ class World {
 
   btVector3 gravity{0, -9.81f, 0};
 
-  // Vehicle action, per body with wheels (vehicle.cpp).
+  // Wheels of every body, at the start of Bullet's step, before gravity and contacts
+  // are integrated (vehicle.cpp).
+  static void WheelsTick(btDynamicsWorld* world, btScalar dt);
   void UpdateWheels(BodySlot& body, float dt);
 
  private:
