@@ -21,11 +21,17 @@ class NoDevice final : public DeviceServices {
 
 NoDevice fallback;
 DeviceServices* installed = nullptr;
+DeviceServices* byDefault = nullptr;
 [[maybe_unused]] const bool registered = (engine::Runtime::OnReset([] { installed = nullptr; }), true);
 }  // namespace
 
-DeviceServices& Device::Get() { return installed ? *installed : fallback; }
+DeviceServices& Device::Get() {
+  if (installed) return *installed;
+  return byDefault ? *byDefault : fallback;
+}
 
 void Device::Use(DeviceServices* services) { installed = services; }
+
+void Device::SetDefault(DeviceServices* services) { byDefault = services; }
 
 }  // namespace Zembra

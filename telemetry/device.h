@@ -1,6 +1,6 @@
-// What the telemetry package needs to know about the device. The game installs its
-// device services at start (Device::Use); until then a stand-in with empty texts and no
-// advertising identifier answers, so the package never depends on any one provider.
+// What the telemetry package needs to know about the device. The game provides its
+// device services (Device::SetDefault, at start); without them a stand-in with empty
+// texts and no advertising identifier answers, so the package depends on no provider.
 #pragma once
 #include <functional>
 #include <string>
@@ -28,8 +28,11 @@ class DeviceServices {
 class Device {
  public:
   static DeviceServices& Get();
-  // Not owned; nullptr puts the stand-in back. Runtime::Reset puts it back too.
+  // Not owned. The services used from now on; nullptr goes back to the default.
+  // Runtime::Reset goes back to the default too (tests install fakes with Use).
   static void Use(DeviceServices* services);
+  // Not owned. The services used when none is installed with Use; nullptr: the stand-in.
+  static void SetDefault(DeviceServices* services);
 };
 
 }  // namespace Zembra

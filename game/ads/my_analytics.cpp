@@ -1,0 +1,62 @@
+#include "game/ads/my_analytics.h"
+
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "engine/core/reflection.h"
+
+namespace {
+using sdk::analytics::DependencyStatus;
+
+// The stored level, as the saved game data keeps it ("current_level", 1 when absent).
+int StoredLevel() { return static_cast<int>(engine::Prefs::GetInt("current_level", 1)); }
+
+// Touches only the SDK and the log: it may run off the main thread.
+void EnableCollection() {
+  engine::Log::Info("Enabling data collection.");
+  sdk::analytics::SetAnalyticsCollectionEnabled(true);
+  engine::Log::Info("Set user properties.");
+  sdk::analytics::SetUserProperty(sdk::analytics::kUserPropertySignUpMethod, "Google");
+  engine::Log::Info("Logging a login event.");
+  sdk::analytics::LogEvent(sdk::analytics::kEventLogin);
+}
+}  // namespace
+
+MyAnalytics::MyAnalytics()
+    : dependencyStatus_(std::make_shared<std::atomic<DependencyStatus>>(DependencyStatus::UnavailableOther)) {}
+
+void MyAnalytics::Awake() { MySingleton<MyAnalytics>::Awake(); }
+
+void MyAnalytics::OnEnable() {
+  if (started_ || _instance.get() != this) return;
+  started_ = true;
+  *dependencyStatus_ = sdk::analytics::CheckDependencies();
+  if (*dependencyStatus_ == DependencyStatus::Available) {
+    InitializeAnalytics();
+    return;
+  }
+  sdk::analytics::FixDependenciesAsync([status = dependencyStatus_] {
+    *status = sdk::analytics::CheckDependencies();
+    if (*status == DependencyStatus::Available) EnableCollection();
+    else engine::Log::Error("Could not resolve all analytics dependencies: " + sdk::analytics::Name(*status));
+  });
+}
+
+void MyAnalytics::InitializeAnalytics() { EnableCollection(); }
+
+void MyAnalytics::AnalyticsLogin() {
+  engine::Log::Info("Logging a login event.");
+  sdk::analytics::LogEvent(sdk::analytics::kEventLogin);
+}
+
+void MyAnalytics::LogEvent(const std::string& name) {
+  engine::Log::Info("Analytics event: " + name);
+  sdk::analytics::LogEvent(name);
+}
+
+void MyAnalytics::LogEvent(const std::string& name, int score) { sdk::analytics::LogEvent(name, "score", score); }
+
+void MyAnalytics::LogCurrentLevelStart() { LogEvent("start_level_" + std::to_string(StoredLevel())); }
+void MyAnalytics::LogCurrentLevelWin() { LogEvent("win_level_" + std::to_string(StoredLevel())); }
+void MyAnalytics::LogCurrentLevelLose() { LogEvent("lose_level_" + std::to_string(StoredLevel())); }
+
+ENGINE_REFLECT(MyAnalytics) { type.Base<engine::Behaviour>(); }
