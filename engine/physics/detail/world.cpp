@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -39,6 +40,53 @@ struct PairFilter final : btOverlapFilterCallback {
 };
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Bit-for-bit equality, so that a NaN setting does not read as a change every step.
+template <class T>
+bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+bool SameShape(const ColliderShape& a, const ColliderShape& b) {
+  return a.kind == b.kind && a.direction == b.direction && SameBits(a.size, b.size) &&
+         SameBits(a.radius, b.radius) && SameBits(a.height, b.height);
+}
+
+float Volume(const btCollisionShape& shape) {
+  btVector3 lo, hi;
+  shape.getAabb(btTransform::getIdentity(), lo, hi);
+  const btVector3 e = hi - lo;
+  switch (shape.getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE: return glm::pi<float>() * e.x() * e.x() * e.x() / 6;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& c = static_cast<const btCapsuleShape&>(shape);
+      const float r = c.getRadius();
+      return glm::pi<float>() * r * r * (2 * c.getHalfHeight() + 4 * r / 3);
+    }
+    default: return e.x() * e.y() * e.z();
+  }
+}
+
+// Inertia about the centre of mass: the mass shared among the solid shapes by volume,
+// each shape's own inertia moved out to where it sits (products of inertia dropped).
+btVector3 Inertia(const std::vector<ColliderSlot*>& solids, const btCompoundShape& compound, float mass) {
+  std::vector<float> volumes;
+  float total = 0;
+  for (ColliderSlot* c : solids) total += volumes.emplace_back(Volume(*c->shape));
+  btMatrix3x3 sum(0, 0, 0, 0, 0, 0, 0, 0, 0);
+  for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+    const float m = total > 0 ? mass * volumes[i] / total : mass / static_cast<float>(solids.size());
+    btVector3 local;
+    compound.getChildShape(i)->calculateLocalInertia(m, local);
+    const btTransform& t = compound.getChildTransform(i);
+    const btMatrix3x3& r = t.getBasis();
+    btMatrix3x3 diag(local.x(), 0, 0, 0, local.y(), 0, 0, 0, local.z());
+    btMatrix3x3 moved = r * diag * r.transpose();
+    const btVector3 d = t.getOrigin();
+    const float d2 = d.length2();
+    for (int a = 0; a < 3; ++a)
+      for (int b = 0; b < 3; ++b) moved[a][b] += m * ((a == b ? d2 : 0) - d[a] * d[b]);
+    sum = sum + moved;
+  }
+  return {sum[0][0], sum[1][1], sum[2][2]};
+}
 
 // Pose of `t` relative to the unscaled frame of `root`, from local values only, so that
 // it stays bit-identical while the body moves.
@@ -319,7 +367,7 @@ void World::BuildBody(BodySlot& b) {
     if (b.solids.empty())
       inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);  // a half-metre ball
     else
-      shape->calculateLocalInertia(mass, inertia);
+      inertia = Inertia(b.solids, *shape, mass);
   }
   const float bulletMass = b.kinematic ? 0 : mass;
   if (!b.body) {
@@ -459,8 +507,8 @@ void World::SyncColliders() {
     Vector3 relPos{0, 0, 0};
     Quaternion relRot = IdentityRotation();
     if (c.body) RelativePose(t, c.body->owner->transform(), relPos, relRot);
-    const bool changed = c.dirty || !(s == c.built) || scale != c.scale || col.isTrigger != c.trigger ||
-                         relPos != c.relPos || relRot != c.relRot;
+    const bool changed = c.dirty || !SameShape(s, c.built) || !SameBits(scale, c.scale) ||
+                         col.isTrigger != c.trigger || !SameBits(relPos, c.relPos) || !SameBits(relRot, c.relRot);
     if (changed) {
       c.dirty = false;
       c.built = s;
@@ -503,11 +551,11 @@ void World::SyncBodies(float dt) {
     if (b.rebuild || !b.inWorld || rb.isKinematic != b.kinematic || com != b.com ||
         rb.constraints != b.constraints || rb.useGravity != b.gravity) {
       BuildBody(b);
-    } else if (rb.mass != b.mass) {
+    } else if (!SameBits(rb.mass, b.mass)) {
       b.mass = rb.mass;
       const float mass = std::isfinite(rb.mass) && rb.mass > 0 ? rb.mass : 1;
       btVector3 inertia(0.1f * mass, 0.1f * mass, 0.1f * mass);
-      if (!b.solids.empty()) b.shape->calculateLocalInertia(mass, inertia);
+      if (!b.solids.empty()) inertia = Inertia(b.solids, *b.shape, mass);
       if (!b.kinematic) b.body->setMassProps(mass, inertia);
       b.body->updateInertiaTensor();
     }
