@@ -28,8 +28,10 @@ TEST_F(DisplayTest, HeadlessHasTheFixedSizeAndAFont) {
   // Text can be measured before the first frame, and inside an overlay pass.
   EXPECT_GT(ImGui::CalcTextSize("Errand").x, 10);
   float measured = 0;
-  Display::AddOverlayPass(0, [&] { measured = ImGui::CalcTextSize("Errand City").x; });
+  // Passes outlive the display: each test removes the ones that capture its locals.
+  const int pass = Display::AddOverlayPass(0, [&] { measured = ImGui::CalcTextSize("Errand City").x; });
   Runtime::Step(1.0f / 60);
+  Display::RemoveOverlayPass(pass);
   EXPECT_GT(measured, 20);
   EXPECT_EQ(ImGui::GetIO().DisplaySize.x, 1280);
 }
@@ -37,7 +39,7 @@ TEST_F(DisplayTest, HeadlessHasTheFixedSizeAndAFont) {
 TEST_F(DisplayTest, OverlayPassesRunInOrderEveryFrameUntilRemoved) {
   std::string calls;
   const int late = Display::AddOverlayPass(10, [&] { calls += "c"; });
-  Display::AddOverlayPass(-5, [&] { calls += "a"; });
+  const int early = Display::AddOverlayPass(-5, [&] { calls += "a"; });
   const int mid = Display::AddOverlayPass(0, [&] { calls += "b"; });
   Runtime::Step(1.0f / 60);
   EXPECT_EQ(calls, "abc");
@@ -45,6 +47,7 @@ TEST_F(DisplayTest, OverlayPassesRunInOrderEveryFrameUntilRemoved) {
   Display::RemoveOverlayPass(late);
   Runtime::Step(1.0f / 60);
   EXPECT_EQ(calls, "abca");
+  Display::RemoveOverlayPass(early);
 }
 
 TEST_F(DisplayTest, EventsReachListenersAndQuitEndsTheRun) {

@@ -117,7 +117,7 @@ TEST_F(ScreenshotTest, BoxSkyLabelAndMiniMapLandOnTheRightPixels) {
   map.orthographic = true;
   map.orthographicSize = 5;
   map.clearColor = mapGround;
-  Display::AddOverlayPass(0, [] {
+  const int label = Display::AddOverlayPass(0, [] {
     ImGui::GetForegroundDrawList()->AddText(ImVec2(10, 10), IM_COL32(255, 255, 255, 255), "ERRAND CITY");
   });
 
@@ -131,14 +131,15 @@ TEST_F(ScreenshotTest, BoxSkyLabelAndMiniMapLandOnTheRightPixels) {
   // Bottom-right quarter is the mini-map: its own clear colour at its edge, the box in its middle.
   EXPECT_TRUE(Near(first.At(484, 355), mapGround)) << Show(first.At(484, 355));
   EXPECT_TRUE(Near(first.At(560, 315), yellow)) << Show(first.At(560, 315));
-  int label = 0;
+  int marked = 0;
   for (int y = 8; y < 26; ++y)
-    for (int x = 8; x < 120; ++x) label += !Near(first.At(x, y), sky, 0.1f);
-  EXPECT_GT(label, 30) << "the ImGui label left no mark";
+    for (int x = 8; x < 120; ++x) marked += !Near(first.At(x, y), sky, 0.1f);
+  EXPECT_GT(marked, 30) << "the ImGui label left no mark";
 
   box.material.color = blue;  // swapped at run time
   const Image second = Shoot("render_test_box_blue.png");
   EXPECT_TRUE(Near(second.At(320, 180), blue)) << Show(second.At(320, 180));
+  Display::RemoveOverlayPass(label);
 }
 
 TEST_F(ScreenshotTest, UnwritablePathIsReportedAndLeavesNoFile) {
