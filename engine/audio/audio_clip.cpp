@@ -57,7 +57,12 @@ AudioClipPtr AudioClip::Load(const std::filesystem::path& path) {
     throw AudioError("audio clip '" + shown + "': file not found (" + file.string() + ")");
   CheckHeader(file, shown);
   Audio::EnsureOpen();
-  Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
+  // The stream is closed here rather than by the decoder, which leaks it on some
+  // damaged files.
+  SDL_RWops* stream = SDL_RWFromFile(file.string().c_str(), "rb");
+  if (!stream) throw AudioError("audio clip '" + shown + "': cannot open the file: " + SDL_GetError());
+  Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 0);
+  SDL_RWclose(stream);
   if (!chunk) throw AudioError("audio clip '" + shown + "': cannot decode: " + Mix_GetError());
 
   auto clip = std::shared_ptr<AudioClip>(new AudioClip());
