@@ -24,6 +24,11 @@ void Behaviour::enabled(bool value) {
   gameObject().SyncComponent(*this);
 }
 
+void Behaviour::FixedUpdate() { Runtime::Unsubscribe(*this, Runtime::kFixedPhase); }
+void Behaviour::Update() { Runtime::Unsubscribe(*this, Runtime::kUpdatePhase); }
+void Behaviour::LateUpdate() { Runtime::Unsubscribe(*this, Runtime::kLatePhase); }
+void Behaviour::OnGUI() { Runtime::Unsubscribe(*this, Runtime::kGuiPhase); }
+
 CoroutineHandle Behaviour::StartCoroutine(Coroutine routine) {
   return Runtime::StartCoroutine(*this, std::move(routine));
 }

@@ -65,10 +65,12 @@ class Behaviour : public Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
-  virtual void OnGUI() {}
+  // Overrides need not (and should not) call these: the base versions only tell the
+  // runtime that the class has no such call, so it stops dispatching it.
+  virtual void FixedUpdate();
+  virtual void Update();
+  virtual void LateUpdate();
+  virtual void OnGUI();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <thread>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/core/active_registry.h"
 #include "engine/core/game_object.h"
@@ -114,30 +116,23 @@ bool Runtime::HasSystem(const std::string& name) {
 
 // ---- behaviours ----------------------------------------------------------------------
 
-// Which per-frame calls the behaviour's class overrides. With g++ the bound member
-// function gives the address that the virtual call would reach; elsewhere every
-// behaviour gets every call.
-unsigned char Runtime::OverriddenPhases(Behaviour& b) {
-  using Call = void (Behaviour::*)();
-  static const Call kPhaseCalls[4] = {&Behaviour::FixedUpdate, &Behaviour::Update,
-                                      &Behaviour::LateUpdate, &Behaviour::OnGUI};
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-#pragma GCC diagnostic ignored "-Wpedantic"
-  static Behaviour base;
-  unsigned char mask = 0;
-  for (int k = 0; k < 4; ++k) {
-    void* mine = reinterpret_cast<void*>(b.*kPhaseCalls[k]);
-    void* plain = reinterpret_cast<void*>(base.*kPhaseCalls[k]);
-    if (mine != plain) mask |= static_cast<unsigned char>(1u << k);
+// Every behaviour starts in every per-frame list; Behaviour's own empty FixedUpdate,
+// Update, LateUpdate and OnGUI take it out of their list the first time they run, and
+// later behaviours of the same class start without those lists.
+unsigned char& Runtime::LearnedPhases(const Behaviour& b) {
+  static std::unordered_map<std::type_index, unsigned char> learned;
+  return learned.try_emplace(typeid(b), static_cast<unsigned char>(0xF)).first->second;
+}
+
+void Runtime::Unsubscribe(Behaviour& b, int phase) {
+  const unsigned bit = 1u << phase;
+  LearnedPhases(b) &= static_cast<unsigned char>(~bit);
+  auto& list = impl().phases[phase];
+  if ((b.phases_ & bit) && b.phaseIndex_[phase] < list.items.size() && list.items[b.phaseIndex_[phase]] == &b) {
+    list.items[b.phaseIndex_[phase]] = nullptr;
+    list.holes = true;
   }
-  return mask;
-#pragma GCC diagnostic pop
-#else
-  (void)b;
-  return 0xF;
-#endif
+  b.phases_ &= static_cast<unsigned char>(~bit);
 }
 
 void Runtime::Dispatch(int phase, void (Behaviour::*call)()) {
@@ -151,7 +146,7 @@ void Runtime::Run(Behaviour& b) {
   b.running_ = true;
   b.runIndex_ = i.running.size();
   i.running.push_back(&b);
-  b.phases_ = OverriddenPhases(b);
+  b.phases_ = LearnedPhases(b);
   for (int k = 0; k < 4; ++k)
     if (b.phases_ & (1u << k)) {
       b.phaseIndex_[k] = i.phases[k].items.size();

@@ -80,7 +80,8 @@ class Runtime {
   static void RunStarts();
   static constexpr int kFixedPhase = 0, kUpdatePhase = 1, kLatePhase = 2, kGuiPhase = 3;
   static void Dispatch(int phase, void (Behaviour::*call)());
-  static unsigned char OverriddenPhases(Behaviour& b);
+  static unsigned char& LearnedPhases(const Behaviour& b);
+  static void Unsubscribe(Behaviour& b, int phase);
   static void RunCoroutines(bool fixedPhase);
   static void RunSystems(Stage stage);
   static void EndOfFrame();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "engine/core/active_registry.h"
 #include "engine/core/event.h"
@@ -122,7 +123,8 @@ class BadSceneTest : public SceneFileTest, public ::testing::WithParamInterface<
 
 TEST_P(BadSceneTest, FailsWithOneErrorAndLeavesNothing) {
   const BadCase& c = GetParam();
-  const auto dir = std::filesystem::temp_directory_path() / "errand-bad-scenes";
+  // One folder per case: ctest runs the cases in parallel processes.
+  const auto dir = std::filesystem::temp_directory_path() / ("errand-bad-scene-" + std::string(c.name) + "-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "scenes");
   std::ofstream(dir / "scenes" / "bad.json") << c.json;
   std::filesystem::copy(std::string(ERRAND_FIXTURES_DIR) + "/templates", dir / "templates",

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -13,6 +14,14 @@
 
 namespace engine {
 namespace {
+
+// A folder of this process's own: test processes run side by side.
+std::filesystem::path TempPath(const std::string& what) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("errand-" + what + "-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
 
 [[maybe_unused]] const bool declared = Settings::Declare("test.volume", "0.8", "a volume") &&
                                        Settings::Declare("test.name", "car", "a name") &&
@@ -30,7 +39,7 @@ TEST(RandomTest, RangeExcludesTheUpperEndAndSeedsRepeat) {
 }
 
 TEST(LogTest, WritesExactTextToCaptureAndFile) {
-  const auto file = std::filesystem::temp_directory_path() / "errand-log-test" / "log.txt";
+  const auto file = TempPath("log") / "log.txt";
   std::filesystem::remove(file);
   Log::OpenFile(file);
   Log::Capture capture;
@@ -44,7 +53,7 @@ TEST(LogTest, WritesExactTextToCaptureAndFile) {
 }
 
 TEST(SettingsTest, FileThenEnvironmentThenCommandLine) {
-  const auto dir = std::filesystem::temp_directory_path() / "errand-settings-test";
+  const auto dir = TempPath("settings");
   std::filesystem::create_directories(dir);
   const auto file = dir / "settings.json";
   std::ofstream(file) << R"({"test.volume": 0.5, "test.name": "van"})";
@@ -61,7 +70,7 @@ TEST(SettingsTest, FileThenEnvironmentThenCommandLine) {
 }
 
 TEST(SettingsTest, BadValuesNameTheSetting) {
-  const auto file = std::filesystem::temp_directory_path() / "errand-settings-bad.json";
+  const auto file = TempPath("settings-bad") / "settings.json";
   struct Case {
     const char* content;
     const char* expected;
