@@ -28,7 +28,9 @@ class DictionaryUtils {
 
   template <class R>
   static Map encode(const R& object) {
-    return ToJson(object).template get<Map>();
+    Encoder e;
+    R::Fields(object, e);
+    return e.map;
   }
 
  private:
@@ -40,6 +42,29 @@ class DictionaryUtils {
       if (it != map.end()) Convert(it->second, field, name);
     }
   };
+
+  struct Encoder {
+    Map map;
+    template <class T>
+    void operator()(const char* name, const T& field) {
+      map[name] = Value(field);
+    }
+  };
+
+  template <class T>
+  static json Value(const T& f) {
+    if constexpr (std::is_same_v<T, Text>) {
+      return f ? json(*f) : json(nullptr);
+    } else if constexpr (std::is_same_v<T, std::string> || std::is_arithmetic_v<T> || std::is_same_v<T, Map>) {
+      return json(f);
+    } else if constexpr (Extension::IsGenericList<T>()) {
+      json list = json::array();
+      for (const auto& element : f) list.push_back(Value(element));
+      return list;
+    } else {
+      return json(encode(f));
+    }
+  }
 
   [[noreturn]] static void Fail(const std::string& name, const char* expected, const json& v) {
     throw MessageError("\"" + name + "\" must be " + expected + ", got " + v.type_name());
