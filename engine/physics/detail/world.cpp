@@ -163,6 +163,10 @@ World& World::Get() {
   return *world;
 }
 
+// Hooked into the runtime at start, not on first use, which could fall inside another
+// system's call while the runtime walks its list of systems.
+[[maybe_unused]] const bool kHooked = (World::Get(), true);
+
 World::World() = default;
 
 void World::EnsureWorld() {
