@@ -1,0 +1,105 @@
+#include "game/economy/game_data_base.h"
+
+#include <limits>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "engine/core/reflection.h"
+#include "engine/core/runtime.h"
+#include "game/session/user_stat.h"
+
+ENGINE_REFLECT(GameDataBase) {
+  type.Base<engine::Behaviour>();
+  type.Field("CarDatas", &GameDataBase::CarDatas);
+}
+
+namespace {
+[[maybe_unused]] const bool reset_registered =
+    (engine::Runtime::OnReset([] { GameDataBase::INSTANCE.reset(); }), true);
+}  // namespace
+
+int GetSavedInt(const std::string& key, int fallback) {
+  const std::int64_t v = engine::Prefs::GetInt(key, fallback);
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+    engine::Log::Error("store: the value under \"" + key + "\" does not fit a 32-bit integer; using " +
+                       std::to_string(fallback));
+    return fallback;
+  }
+  return static_cast<int>(v);
+}
+
+void SetSavedInt(const std::string& key, int value) { engine::Prefs::SetInt(key, value); }
+
+int GameDataBase::GetNumberCoin() { return GetSavedInt(USERSTAT::KEY_COIN, 0); }
+void GameDataBase::ChangeCoin(int number) { SetSavedInt(USERSTAT::KEY_COIN, GetNumberCoin() + number); }
+int GameDataBase::GetCurrentLevel() { return GetSavedInt(current_level, 1); }
+void GameDataBase::IncreaseLevel(int level) { SetSavedInt(current_level, GetCurrentLevel() + level); }
+
+int GameDataBase::GetNumberOfBoosterHeal() { return GetSavedInt(booster_heal_text, 0); }
+int GameDataBase::GetNumberOfBoosterShield() { return GetSavedInt(booster_shield_text, 0); }
+int GameDataBase::GetNumberOfBoosterTime() { return GetSavedInt(booster_time_text, 0); }
+int GameDataBase::GetNumberOfBoosterX2Coin() { return GetSavedInt(booster_x2coin_text, 0); }
+void GameDataBase::ChangeBoosterHeal(int number) {
+  SetSavedInt(booster_heal_text, GetNumberOfBoosterHeal() + number);
+}
+void GameDataBase::ChangeBoosterShield(int number) {
+  SetSavedInt(booster_shield_text, GetNumberOfBoosterShield() + number);
+}
+void GameDataBase::ChangeBoosterTime(int number) {
+  SetSavedInt(booster_time_text, GetNumberOfBoosterTime() + number);
+}
+void GameDataBase::ChangeBoosterX2Coin(int number) {
+  SetSavedInt(booster_x2coin_text, GetNumberOfBoosterX2Coin() + number);
+}
+
+void GameDataBase::Awake() {
+  if (INSTANCE && INSTANCE.get() != this) {
+    engine::Runtime::Destroy(gameObject());
+    return;
+  }
+  INSTANCE = engine::Ref<GameDataBase>(this);
+  engine::Runtime::DontDestroyOnLoad(gameObject());
+  InitCarDatas();
+}
+
+void GameDataBase::InitCarDatas() {
+  for (CarData& car : CarDatas) {
+    if (car.statePurchaseCar != CarData::StatePurchaseCar::PurchaseCoin &&
+        car.statePurchaseCar != CarData::StatePurchaseCar::PurchaseVideo)
+      continue;
+    engine::Log::Warning("car_state");
+    car.STATE_CAR(GetSavedInt(car.StateKey(), -1));
+  }
+}
+
+CarData* GameDataBase::GetCarDataByIndex(int index) {
+  if (index < 0 || index >= static_cast<int>(CarDatas.size())) {
+    engine::Log::Error("GameDataBase: no car at index " + std::to_string(index) + " (the catalogue holds " +
+                       std::to_string(CarDatas.size()) + ")");
+    return nullptr;
+  }
+  return &CarDatas[static_cast<std::size_t>(index)];
+}
+
+CarData* GameDataBase::ById(int ID) {
+  for (CarData& car : CarDatas)
+    if (car.ID() == ID) return &car;
+  engine::Log::Error("GameDataBase: no car with ID " + std::to_string(ID));
+  return nullptr;
+}
+
+int GameDataBase::GET_STATE_CAR_By_ID(int ID) {
+  const CarData* car = ById(ID);
+  return car ? car->STATE_CAR() : -1;
+}
+
+void GameDataBase::SET_STATE_CAR_By_ID(int ID, int state) {
+  if (CarData* car = ById(ID)) car->STATE_CAR(state);
+}
+
+engine::Transform* GameDataBase::Get_Transform_Car_Model_By_ID(int ID) {
+  const CarData* car = ById(ID);
+  if (!car || !car->car_Model) return nullptr;
+  return &car->car_Model->transform();
+}

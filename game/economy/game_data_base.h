@@ -1,0 +1,68 @@
+// The one access point to saved progress: coins, the current level and the four booster
+// stocks are read from the store on every query and written on every change; the car
+// catalogue lives on the surviving GameDataBase object and writes ownership through.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+#include "game/economy/car_data.h"
+
+class GameDataBase : public engine::Behaviour {
+ public:
+  // The surviving instance; empty until the first one is created.
+  static inline engine::Ref<GameDataBase> INSTANCE;
+
+  std::vector<CarData> CarDatas;  // in showroom order; the entry's position is its ID
+
+  static inline const std::string booster_heal_text = "booster_heart_text";
+  static inline const std::string booster_shield_text = "booster_shield_text";
+  static inline const std::string booster_time_text = "booster_time_text";
+  static inline const std::string booster_x2coin_text = "booster_x2coin_text";
+  static inline const std::string current_level = "current_level";
+
+  // Reference ratings of the five cars.
+  static constexpr float speed_CAR_1 = 60, hp_CAR_1 = 200;
+  static constexpr float speed_CAR_2 = 70, hp_CAR_2 = 240;
+  static constexpr float speed_CAR_3 = 70, hp_CAR_3 = 300;
+  static constexpr float speed_CAR_4 = 60, hp_CAR_4 = 500;
+  static constexpr float speed_CAR_5 = 100, hp_CAR_5 = 500;
+
+  const std::vector<CarData>& CARDATAS() const { return CarDatas; }
+  void CARDATAS(std::vector<CarData> value) { CarDatas = std::move(value); }
+
+  static int GetNumberCoin();
+  // Adds `number` (negative pays); nothing is clamped.
+  static void ChangeCoin(int number);
+  static int GetCurrentLevel();
+  static void IncreaseLevel(int level);
+  static int GetNumberOfBoosterHeal();
+  static int GetNumberOfBoosterShield();
+  static int GetNumberOfBoosterTime();
+  static int GetNumberOfBoosterX2Coin();
+  static void ChangeBoosterHeal(int number);
+  static void ChangeBoosterShield(int number);
+  static void ChangeBoosterTime(int number);
+  static void ChangeBoosterX2Coin(int number);
+
+  // The entry at `index`, or null (with an error in the log) outside the catalogue.
+  CarData* GetCarDataByIndex(int index);
+  // -1 (not owned) for an ID that no entry carries.
+  int GET_STATE_CAR_By_ID(int ID);
+  void SET_STATE_CAR_By_ID(int ID, int state);
+  // Null when no entry carries the ID or its model is gone.
+  engine::Transform* Get_Transform_Car_Model_By_ID(int ID);
+
+ protected:
+  void Awake() override;
+
+ private:
+  void InitCarDatas();
+  CarData* ById(int ID);
+};
+
+// An integer of the store as the game keeps it (32-bit), `fallback` when absent.
+int GetSavedInt(const std::string& key, int fallback);
+void SetSavedInt(const std::string& key, int value);

@@ -1,0 +1,60 @@
+// The driver of one level in the gameplay scene. When the scene is created it picks and
+// activates the stored level, places the car and opens the mission panel; then it
+// switches itself off until the scene's wiring switches it on and starts the quest step.
+// It is also the hub through which the level ends: win, defeat by time-out, loss and
+// revive each invoke an event list whose listeners the scene attaches (and which must
+// switch the driver off, so that each end happens once).
+#pragma once
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
+#include "engine/core/scene_file.h"
+#include "engine/core/transform.h"
+#include "game/session/singleton.h"
+#include "game/session/user_stat.h"
+
+class LevelController;
+
+class GamePlayController : public BasicSingleton<GamePlayController> {
+ public:
+  USERSTAT user_Stat;
+  std::vector<engine::Ref<engine::GameObject>> List_Level;  // entry 0 is level 1
+  bool IS_TESTER = false;                                    // designer mode
+  engine::Ref<engine::Transform> Barrie_Car_Station;
+  engine::Ref<engine::GameObject> Barrie_Car_Station_BoxCollider_Safe;
+  engine::Ref<engine::GameObject> Mission_Panel;
+  engine::Template arrowTemplate;
+  engine::Template targetTemplate;
+  int Index_Level = 0;
+  bool IS_STARTED_GAME = false;
+  bool IS_START_UPDATE_GAME = false;
+  engine::Event Event_Game_Win;
+  engine::Event Event_Game_Lose;
+  engine::Event Event_Game_Defeat;
+  engine::Event Event_Game_Start;
+  engine::Event Event_Game_Reviail;
+
+  USERSTAT& USER_STAT() { return user_Stat; }
+
+  void OnGameWin();
+  void OnGameDefeat();
+  void OnGameLose();
+  void OnGameReviail();
+  void OnGameStart();
+  void Gameplay_Start_Update();
+  void GamePlay_Stop();
+  void GamePlay_UnStop();
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  // Index_Level and the layout of the level to play (null when there is none).
+  LevelController* SelectLevel();
+  bool firstEnableDone_ = false;
+};

@@ -1,0 +1,13 @@
+#include "game/session/user_stat.h"
+
+#include "engine/core/reflection.h"
+#include "game/economy/game_data_base.h"
+#include "game/ui/ui_manager.h"
+
+ENGINE_RECORD(USERSTAT) { type.Field("coin", &USERSTAT::coin); }
+
+void USERSTAT::Increament_Coin(int value) {
+  coin += value;
+  SetSavedInt(KEY_COIN, coin);
+  if (UIManager* ui = UIManager::INSTANCE.get()) ui->Set_Coin_UI();
+}

@@ -1,0 +1,25 @@
+// The gameplay scene's sound player. The quest and level sounds are here; the crash,
+// coin, engine and music sounds join it with the car and the city.
+#pragma once
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/object.h"
+#include "game/session/singleton.h"
+
+class AudioManager : public BasicSingleton<AudioManager> {
+ public:
+  engine::Ref<engine::AudioSource> Audio_Source_SFX;
+  engine::AudioClipPtr Do_Dung_Vi_Tri_Clip;    // a quest goal reached, a quest advanced
+  engine::AudioClipPtr Hoan_Thanh_Level_Clip;  // level won
+  engine::AudioClipPtr Nhan_Va_Giao_Clip;      // a quest dialog's hand-over button
+
+  void Play_Do_Dung_Vi_Tri_Clip() { PlayOneShot(Do_Dung_Vi_Tri_Clip); }
+  void Play_Hoan_Thanh_Level_Clip() { PlayOneShot(Hoan_Thanh_Level_Clip); }
+  void Play_Nhan_Va_Giao_Clip() { PlayOneShot(Nhan_Va_Giao_Clip); }
+
+ private:
+  // Once on the effects source, over whatever plays; nothing without a source or clip.
+  void PlayOneShot(const engine::AudioClipPtr& clip) {
+    if (Audio_Source_SFX && clip) Audio_Source_SFX->PlayOneShot(clip);
+  }
+};

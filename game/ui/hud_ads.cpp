@@ -1,0 +1,8 @@
+#include "game/ui/hud_ads.h"
+
+#include "game/ads/ads_manager.h"
+#include "game/economy/game_data_base.h"
+
+void Show_Rewarded_Video(const std::string& placement, std::function<void()> reward) {
+  AdsManager::Instance()->ShowRewardedAds(std::move(reward), placement, GameDataBase::GetCurrentLevel());
+}

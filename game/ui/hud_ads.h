@@ -1,0 +1,8 @@
+// The HUD's requests to the ad manager.
+#pragma once
+#include <functional>
+#include <string>
+
+// A rewarded video for `placement` at the stored level; `reward` runs only after a
+// completed video.
+void Show_Rewarded_Video(const std::string& placement, std::function<void()> reward);

@@ -1,0 +1,19 @@
+#include "game/ui/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+std::string ShortestText(float value) {
+  if (value == 0) return "0";  // also for -0
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string PaddedRounded(float value, int digits) {
+  const long long whole = std::llround(value);
+  std::string text = std::to_string(std::llabs(whole));
+  if (static_cast<int>(text.size()) < digits) text.insert(0, static_cast<std::size_t>(digits) - text.size(), '0');
+  return whole < 0 ? "-" + text : text;
+}

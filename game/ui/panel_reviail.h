@@ -1,0 +1,22 @@
+// The revive panel's countdown: 5 to 0 over five seconds each time the panel is shown,
+// then the decline button appears.
+#pragma once
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/text.h"
+
+class PanelReviail : public engine::Behaviour {
+ public:
+  engine::Ref<engine::Text> Text_Count_Down;
+  float Time_Start_Count_Down = 0;
+  engine::Ref<engine::GameObject> Button_No_Thanks;
+  float Time_Current_Count_Down = 0;
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  engine::tween::Tween countDown_;
+};

@@ -1,0 +1,160 @@
+#include "game/ui/ui_manager.h"
+
+#include "engine/core/reflection.h"
+#include "engine/core/scene.h"
+#include "game/economy/game_data_base.h"
+#include "game/quest/system_quest.h"
+#include "game/session/gameplay_controller.h"
+#include "game/ui/hud_ads.h"
+#include "game/ui/immortal_canvas.h"
+#include "game/ui/number_text.h"
+#include "game/vehicle/input_manager.h"
+
+ENGINE_REFLECT(UIManager) {
+  type.Base<engine::Behaviour>();
+  type.Field("Fill_Time_GO", &UIManager::Fill_Time_GO)
+      .Field("Fill_Amount_Time", &UIManager::Fill_Amount_Time)
+      .Field("Panel_Dialog_Quest_Cake", &UIManager::Panel_Dialog_Quest_Cake)
+      .Field("Panel_Dialog_Quest_Person", &UIManager::Panel_Dialog_Quest_Person)
+      .Field("Panel_Dialog_Quest_Car", &UIManager::Panel_Dialog_Quest_Car)
+      .Field("Button_Get_Cake", &UIManager::Button_Get_Cake)
+      .Field("Button_Serve_Cake", &UIManager::Button_Serve_Cake)
+      .Field("Button_Get_Person", &UIManager::Button_Get_Person)
+      .Field("Button_Serve_Person", &UIManager::Button_Serve_Person)
+      .Field("Button_Get_Car", &UIManager::Button_Get_Car)
+      .Field("Button_Serve_Car", &UIManager::Button_Serve_Car)
+      .Field("Text_Description_Dialog_Quest_Cake", &UIManager::Text_Description_Dialog_Quest_Cake)
+      .Field("Text_Description_Dialog_Quest_Person", &UIManager::Text_Description_Dialog_Quest_Person)
+      .Field("Text_Description_Dialog_Quest_Car", &UIManager::Text_Description_Dialog_Quest_Car)
+      .Field("Text_Coin", &UIManager::Text_Coin)
+      .Field("Text_Time_Finish", &UIManager::Text_Time_Finish)
+      .Field("panel_Win", &UIManager::panel_Win)
+      .Field("panel_Win_Canvas_Group", &UIManager::panel_Win_Canvas_Group)
+      .Field("WinCoinText", &UIManager::WinCoinText)
+      .Field("x2Button", &UIManager::x2Button)
+      .Field("Panel_Notify_Wrong_Arrow_Direction", &UIManager::Panel_Notify_Wrong_Arrow_Direction)
+      .Method("ShowPanelWin", &UIManager::ShowPanelWin)
+      .Method("Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction",
+              &UIManager::Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction)
+      .Method("Button_Reviail", &UIManager::Button_Reviail)
+      .Method("Button_Win", &UIManager::Button_Win)
+      .Method("Button_Home_In_Panel_Win", &UIManager::Button_Home_In_Panel_Win)
+      .Method("Button_Next_Level", &UIManager::Button_Next_Level)
+      .Method("Button_Replay", &UIManager::Button_Replay)
+      .Method("Button_Home_In_Panel_Lose", &UIManager::Button_Home_In_Panel_Lose)
+      .Method("ButtonX2Coin", &UIManager::ButtonX2Coin);
+}
+
+namespace {
+void Show(const engine::Ref<engine::GameObject>& object, bool on) {
+  if (object) object->SetActive(on);
+}
+void Write(const engine::Ref<engine::Text>& label, const std::string& text) {
+  if (label) label->text = text;
+}
+}  // namespace
+
+void UIManager::Awake() { INSTANCE = engine::Ref<UIManager>(this); }
+
+void UIManager::Set_Coin_UI() { Write(Text_Coin, std::to_string(GetSavedInt(USERSTAT::KEY_COIN, 0))); }
+
+void UIManager::Set_Time_Finish_UI(int minute, float second) {
+  Write(Text_Time_Finish, PaddedRounded(static_cast<float>(minute), 2) + ":" + PaddedRounded(second, 2));
+}
+
+void UIManager::Active_Fill_Time() { Show(Fill_Time_GO, true); }
+void UIManager::Deactive_Fill_Time() { Show(Fill_Time_GO, false); }
+void UIManager::Update_Fill_Time(float value) {
+  if (Fill_Amount_Time) Fill_Amount_Time->fillAmount = value;
+}
+
+void UIManager::ShowUI_NotifyWrongArrowDirection() { Show(Panel_Notify_Wrong_Arrow_Direction, true); }
+
+void UIManager::ShowDialog(Dialog dialog, bool serve, const std::string& text) {
+  switch (dialog) {
+    case Dialog::Cake:
+      Show(Panel_Dialog_Quest_Cake, true);
+      Show(Panel_Dialog_Quest_Person, false);
+      Show(Button_Get_Cake, !serve);
+      Show(Button_Serve_Cake, serve);
+      Write(Text_Description_Dialog_Quest_Cake, text);
+      break;
+    case Dialog::Person:
+      Show(Panel_Dialog_Quest_Person, true);
+      Show(Panel_Dialog_Quest_Cake, false);
+      Show(Button_Get_Person, !serve);
+      Show(Button_Serve_Person, serve);
+      Write(Text_Description_Dialog_Quest_Person, text);
+      break;
+    case Dialog::Car:
+      Show(Panel_Dialog_Quest_Person, false);
+      Show(Panel_Dialog_Quest_Cake, false);
+      Show(Panel_Dialog_Quest_Car, true);
+      Show(Button_Get_Car, !serve);
+      Show(Button_Serve_Car, serve);
+      Write(Text_Description_Dialog_Quest_Car, text);
+      break;
+  }
+}
+
+void UIManager::On_Event_Get_Cake(const std::string& text) { ShowDialog(Dialog::Cake, false, text); }
+void UIManager::On_Event_Serve_Cake(const std::string& text) { ShowDialog(Dialog::Cake, true, text); }
+void UIManager::On_Event_Get_Person(const std::string& text) { ShowDialog(Dialog::Person, false, text); }
+void UIManager::On_Event_Serve_Person(const std::string& text) { ShowDialog(Dialog::Person, true, text); }
+void UIManager::On_Event_Get_Car(const std::string& text) { ShowDialog(Dialog::Car, false, text); }
+void UIManager::On_Event_Serve_Car(const std::string& text) { ShowDialog(Dialog::Car, true, text); }
+
+void UIManager::OnWinGame() {
+  winBonusCoin = static_cast<int>(SystemQuest::INSTANCE()->TIME_CURRENT_TO_FINISH() / 30) + 5;
+  Write(WinCoinText, std::to_string(winBonusCoin));
+  GameDataBase::ChangeCoin(winBonusCoin);
+  ImmortalCanvas::Instance()->UpdateCoinInfo();
+}
+
+void UIManager::DisablePanelWinNoGraphic() {
+  if (!panel_Win_Canvas_Group) return;
+  panel_Win_Canvas_Group->interactable = false;
+  panel_Win_Canvas_Group->blocksRaycasts = false;
+}
+
+void UIManager::ShowPanelWin() {
+  Show(panel_Win, true);
+  if (!panel_Win_Canvas_Group) return;
+  panel_Win_Canvas_Group->interactable = true;
+  panel_Win_Canvas_Group->blocksRaycasts = true;
+}
+
+void UIManager::Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction() { InputManager::IS_LOOP_INPUT = true; }
+
+void UIManager::Button_Reviail() { GamePlayController::INSTANCE()->OnGameReviail(); }
+
+void UIManager::AdvanceLevelAndLoad(const std::string& scene) {
+  const int level = GameDataBase::GetCurrentLevel();
+  if (level >= Last_Level) return;
+  SetSavedInt(GameDataBase::current_level, level + 1);
+  engine::SceneManager::LoadScene(scene);
+}
+
+void UIManager::Button_Win() { AdvanceLevelAndLoad("Home"); }
+void UIManager::Button_Home_In_Panel_Win() { AdvanceLevelAndLoad("Home"); }
+void UIManager::Button_Next_Level() { AdvanceLevelAndLoad("GamePlay"); }
+
+void UIManager::Button_Replay() {
+  engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().buildIndex());
+}
+
+void UIManager::Button_Home_In_Panel_Lose() { engine::SceneManager::LoadScene("Home"); }
+
+void UIManager::ButtonX2Coin() {
+  engine::Ref<UIManager> self(this);
+  Show_Rewarded_Video("x2_coin", [self] {
+    if (self) self->X2Coin_Reward();
+  });
+}
+
+void UIManager::X2Coin_Reward() {
+  GameDataBase::ChangeCoin(winBonusCoin);
+  winBonusCoin *= 2;
+  Write(WinCoinText, std::to_string(winBonusCoin));
+  Show(x2Button, false);
+}

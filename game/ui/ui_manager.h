@@ -1,0 +1,85 @@
+// The gameplay scene's screen layer: coin counter, level clock, the quest hold bar, the
+// quest dialogs, the wrong-direction notice and the win panel with its bonus. Buttons of
+// the scene are bound to the public operations; quests and the gameplay controller call
+// the others. The errand dialogs' and the boosters' buttons join it with the errands and
+// the boosters.
+#pragma once
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+class UIManager : public engine::Behaviour {
+ public:
+  // Set when the HUD is created; empty once its scene is gone.
+  static inline engine::Ref<UIManager> INSTANCE;
+
+  // The last level; the win panel's buttons do not go beyond it.
+  static constexpr int Last_Level = 40;
+
+  engine::Ref<engine::GameObject> Fill_Time_GO;
+  engine::Ref<engine::Image> Fill_Amount_Time;
+  engine::Ref<engine::GameObject> Panel_Dialog_Quest_Cake;
+  engine::Ref<engine::GameObject> Panel_Dialog_Quest_Person;
+  engine::Ref<engine::GameObject> Panel_Dialog_Quest_Car;
+  engine::Ref<engine::GameObject> Button_Get_Cake, Button_Serve_Cake;
+  engine::Ref<engine::GameObject> Button_Get_Person, Button_Serve_Person;
+  engine::Ref<engine::GameObject> Button_Get_Car, Button_Serve_Car;
+  engine::Ref<engine::Text> Text_Description_Dialog_Quest_Cake;
+  engine::Ref<engine::Text> Text_Description_Dialog_Quest_Person;
+  engine::Ref<engine::Text> Text_Description_Dialog_Quest_Car;
+  engine::Ref<engine::Text> Text_Coin;
+  engine::Ref<engine::Text> Text_Time_Finish;
+  engine::Ref<engine::GameObject> panel_Win;
+  engine::Ref<engine::CanvasGroup> panel_Win_Canvas_Group;
+  engine::Ref<engine::Text> WinCoinText;
+  engine::Ref<engine::GameObject> x2Button;
+  engine::Ref<engine::GameObject> Panel_Notify_Wrong_Arrow_Direction;
+  int winBonusCoin = 0;
+
+  // Called by other parts of the game
+  void Set_Coin_UI();
+  // "mm:ss": the minutes and the rounded seconds, each with at least two digits.
+  void Set_Time_Finish_UI(int minute, float second);
+  void Active_Fill_Time();
+  void Deactive_Fill_Time();
+  void Update_Fill_Time(float value);
+  void ShowUI_NotifyWrongArrowDirection();
+  void On_Event_Get_Cake(const std::string& text);
+  void On_Event_Serve_Cake(const std::string& text);
+  void On_Event_Get_Person(const std::string& text);
+  void On_Event_Serve_Person(const std::string& text);
+  void On_Event_Get_Car(const std::string& text);
+  void On_Event_Serve_Car(const std::string& text);
+  // Pays and shows the win bonus: (seconds left / 30, truncated) + 5.
+  void OnWinGame();
+  void DisablePanelWinNoGraphic();
+  void ShowPanelWin();
+
+  // Bound to buttons
+  void Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction();
+  void Button_Reviail();
+  void Button_Win();
+  void Button_Home_In_Panel_Win();
+  void Button_Next_Level();
+  void Button_Replay();
+  void Button_Home_In_Panel_Lose();
+  void ButtonX2Coin();
+  // The reward of a completed double-coin video: the bonus is paid again and shown
+  // doubled, and the button goes away.
+  void X2Coin_Reward();
+
+ protected:
+  void Awake() override;
+  void Start() override { Set_Coin_UI(); }
+
+ private:
+  enum class Dialog { Cake, Person, Car };
+  void ShowDialog(Dialog dialog, bool serve, const std::string& text);
+  // Stores the next level and loads `scene`, while the current level is below the last.
+  void AdvanceLevelAndLoad(const std::string& scene);
+};

@@ -1,0 +1,132 @@
+// The gameplay controller: which level it plays, the barrier rule, designer mode, its
+// on/off states and the touch that starts the level.
+#include "level_fixture.h"
+
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "game/economy/game_data_base.h"
+
+namespace game_testing {
+namespace {
+
+std::vector<LevelSpec> EmptyLevels(int count) {
+  std::vector<LevelSpec> levels;
+  for (int i = 1; i <= count; ++i)
+    levels.push_back({"Level_" + std::to_string(i), {}, {}, 60, {static_cast<float>(i), 0, 0}});
+  return levels;
+}
+
+class GamePlayControllerTest : public LevelTest {};
+
+TEST_F(GamePlayControllerTest, PlaysTheStoredLevelAndTurnsTheBarrierFromTheSixth) {
+  struct Case {
+    int stored;  // 0: nothing stored
+    int expectedIndex;
+    bool barrierTurned;
+    bool warned;  // no level object for the stored level
+  } cases[] = {
+      {0, 0, false, false}, {1, 0, false, false}, {5, 4, false, false},
+      {6, 5, true, false},  {9, 5, true, true},   {-3, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("stored level " + std::to_string(c.stored));
+    Fresh();
+    if (c.stored != 0) engine::Prefs::SetInt("current_level", c.stored);
+    engine::Log::Capture log;
+    Build(EmptyLevels(6));
+
+    EXPECT_EQ(controller->Index_Level, c.expectedIndex);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(levelObjects[static_cast<std::size_t>(i)]->activeSelf(), i == c.expectedIndex);
+    EXPECT_EQ(car->transform().position().x, static_cast<float>(c.expectedIndex + 1));
+    EXPECT_NEAR(barrier->transform().localEulerAngles().z, c.barrierTurned ? 22.0f : 0.0f, 1e-3f);
+    EXPECT_EQ(barrierSafe->activeSelf(), !c.barrierTurned);
+    EXPECT_EQ(log.Count("has no level object"), c.warned ? 1u : 0u);
+    // The stored value is the player's progress: the fallback never rewrites it.
+    EXPECT_EQ(GameDataBase::GetCurrentLevel(), c.stored == 0 ? 1 : c.stored);
+    EXPECT_TRUE(log.Contains("Analytics event: start_level_" + std::to_string(c.stored == 0 ? 1 : c.stored)));
+  }
+}
+
+TEST_F(GamePlayControllerTest, DesignerModeTakesTheLevelFromTheActiveObjectsName) {
+  struct Case {
+    std::string name;
+    int expectedIndex;
+    bool barrierTurned;
+  } cases[] = {{"Level 5", 5, true}, {"Lv04_copy2", 4, false}, {"Level_07", 7, true}, {"Sandbox", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    engine::Prefs::SetInt("current_level", 2);
+    engine::Log::Capture log;
+    std::vector<LevelSpec> levels = EmptyLevels(2);
+    levels.push_back({c.name, {}, {}, 60, {}, true});
+    Build(levels, true);
+
+    EXPECT_EQ(controller->Index_Level, c.expectedIndex);
+    EXPECT_FALSE(levelObjects[0]->activeSelf());
+    EXPECT_FALSE(levelObjects[1]->activeSelf());  // the stored level 2 is not activated
+    EXPECT_NEAR(barrier->transform().localEulerAngles().z, c.barrierTurned ? 22.0f : 0.0f, 1e-3f);
+    EXPECT_EQ(log.Count("holds no level number"), c.expectedIndex == 0 ? 1u : 0u);
+  }
+}
+
+TEST_F(GamePlayControllerTest, RunsTheQuestStepOnlyWhenSwitchedOnAndStarted) {
+  Build();
+  engine::Runtime::Step(0.1f);
+  EXPECT_FALSE(controller->enabled()) << "the first enable switches the driver off";
+  SystemQuest* quests = SystemQuest::INSTANCE();
+  const float full = quests->Time_Current_To_Finish;
+
+  auto tap = [] {
+    engine::Input::SimulateMouseButton(0, true);
+    engine::Runtime::Step(0.1f);
+    engine::Input::SimulateMouseButton(0, false);
+    engine::Runtime::Step(0.1f);
+  };
+
+  tap();
+  EXPECT_EQ(quests->Time_Current_To_Finish, full) << "off: no quest step";
+
+  engine::Time::timeScale(0.5f);
+  controller->GamePlay_UnStop();
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+  tap();
+  EXPECT_EQ(quests->Time_Current_To_Finish, full) << "on, waiting: no quest step";
+  EXPECT_EQ(starts, 0) << "no touch starts the level before the quest step";
+
+  controller->Gameplay_Start_Update();
+  engine::Runtime::Step(0.1f);
+  EXPECT_LT(quests->Time_Current_To_Finish, full) << "the clock runs before the first touch";
+  EXPECT_FALSE(controller->IS_STARTED_GAME);
+  tap();
+  tap();
+  EXPECT_EQ(starts, 1) << "only the first touch starts the level";
+  EXPECT_TRUE(controller->IS_STARTED_GAME);
+
+  controller->GamePlay_Stop();
+  const float stopped = quests->Time_Current_To_Finish;
+  engine::Runtime::StepFrames(3, 0.1f);
+  EXPECT_EQ(quests->Time_Current_To_Finish, stopped);
+}
+
+TEST_F(GamePlayControllerTest, ReadsTheCoinsAtFirstEnableAndStoresEachPickup) {
+  engine::Prefs::SetInt("coin", 7);
+  Build();
+  EXPECT_EQ(controller->USER_STAT().COIN(), 7);
+  engine::Runtime::Step(0.1f);
+  controller->USER_STAT().Increament_Coin(2);
+  EXPECT_EQ(engine::Prefs::GetInt("coin"), 9);
+  EXPECT_EQ(Text(hud->Text_Coin), "9");
+}
+
+TEST_F(GamePlayControllerTest, SceneUnloadOpensTheInputGateAndRestoresTheTimeScale) {
+  Build();
+  InputManager::IS_LOOP_INPUT = false;
+  engine::Time::timeScale(0);
+  engine::Runtime::DestroyImmediate(controller->gameObject());
+  EXPECT_TRUE(InputManager::IS_LOOP_INPUT);
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+}  // namespace
+}  // namespace game_testing
