@@ -119,6 +119,8 @@ struct BadCase {
   const char* expected;  // part of the error message
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
 class BadSceneTest : public SceneFileTest, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(BadSceneTest, FailsWithOneErrorAndLeavesNothing) {
