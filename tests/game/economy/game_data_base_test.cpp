@@ -1,0 +1,100 @@
+// Saved progress and the car catalogue against a real store in a temporary directory.
+#include "../session/level_fixture.h"
+
+#include "game/economy/game_data_base.h"
+
+namespace game_testing {
+namespace {
+
+class GameDataBaseTest : public LevelTest {
+ protected:
+  // Five cars: 0 and 1 free (1 owned by the scene), 2 and 3 for coins, 4 for a video.
+  GameDataBase& CreateCatalogue(const std::string& name = "GameDataBase") {
+    engine::GameObject& go = engine::GameObject::Create(name);
+    go.SetActive(false);
+    GameDataBase& db = go.AddComponent<GameDataBase>();
+    using P = CarData::StatePurchaseCar;
+    const P kinds[] = {P::Free, P::Free, P::PurchaseCoin, P::PurchaseCoin, P::PurchaseVideo};
+    for (int i = 0; i < 5; ++i) {
+      CarData car;
+      car.id = i;
+      car.speed = 60 + 10.0f * static_cast<float>(i);
+      car.statePurchaseCar = kinds[i];
+      car.state_Car = i == 1 ? 1 : -1;
+      db.CarDatas.push_back(car);
+    }
+    go.SetActive(true);
+    return db;
+  }
+};
+
+TEST_F(GameDataBaseTest, AnEmptyStoreReadsAsAFreshInstallation) {
+  EXPECT_EQ(GameDataBase::GetNumberCoin(), 0);
+  EXPECT_EQ(GameDataBase::GetCurrentLevel(), 1);
+  EXPECT_EQ(GameDataBase::GetNumberOfBoosterHeal(), 0);
+  EXPECT_EQ(GameDataBase::GetNumberOfBoosterShield(), 0);
+  EXPECT_EQ(GameDataBase::GetNumberOfBoosterTime(), 0);
+  EXPECT_EQ(GameDataBase::GetNumberOfBoosterX2Coin(), 0);
+  EXPECT_EQ(GetSavedInt(CarData::Keys::CURRENT_ID_CAR_KEY, 0), 0);
+}
+
+TEST_F(GameDataBaseTest, ChangesAreAddedToTheStoredValuesUnderTheirKeys) {
+  struct Case {
+    void (*change)(int);
+    int (*read)();
+    const char* key;
+  } cases[] = {
+      {GameDataBase::ChangeCoin, GameDataBase::GetNumberCoin, "coin"},
+      {GameDataBase::ChangeBoosterHeal, GameDataBase::GetNumberOfBoosterHeal, "booster_heart_text"},
+      {GameDataBase::ChangeBoosterShield, GameDataBase::GetNumberOfBoosterShield, "booster_shield_text"},
+      {GameDataBase::ChangeBoosterTime, GameDataBase::GetNumberOfBoosterTime, "booster_time_text"},
+      {GameDataBase::ChangeBoosterX2Coin, GameDataBase::GetNumberOfBoosterX2Coin, "booster_x2coin_text"},
+  };
+  for (const Case& c : cases) {
+    c.change(5);
+    c.change(-5);  // paying exactly the balance leaves 0
+    EXPECT_EQ(c.read(), 0) << c.key;
+    c.change(-1);  // nothing is clamped: callers check the balance first
+    EXPECT_EQ(engine::Prefs::GetInt(c.key), -1) << c.key;
+  }
+  GameDataBase::IncreaseLevel(1);
+  EXPECT_EQ(engine::Prefs::GetInt("current_level"), 2);
+}
+
+TEST_F(GameDataBaseTest, TheCatalogueLoadsAndWritesBackOwnershipOfPurchasableCarsOnly) {
+  engine::Prefs::SetInt("car_state3", 1);
+  GameDataBase& db = CreateCatalogue();
+  EXPECT_EQ(GameDataBase::INSTANCE.get(), &db);
+  EXPECT_EQ(db.GET_STATE_CAR_By_ID(3), 1) << "bought before";
+  EXPECT_EQ(db.GET_STATE_CAR_By_ID(1), 1) << "a free car keeps the scene's state";
+  for (const char* key : {"car_state2", "car_state3", "car_state4"}) EXPECT_TRUE(engine::Prefs::HasKey(key)) << key;
+  EXPECT_EQ(engine::Prefs::GetInt("car_state2"), -1);
+  EXPECT_FALSE(engine::Prefs::HasKey("car_state0"));
+  EXPECT_FALSE(engine::Prefs::HasKey("car_state1"));
+
+  db.SET_STATE_CAR_By_ID(4, 1);
+  EXPECT_EQ(engine::Prefs::GetInt("car_state4"), 1);
+
+  // The copy that a reloaded scene brings destroys itself and reads nothing.
+  engine::Prefs::SetInt("car_state2", 1);
+  CreateCatalogue("Second");
+  engine::Runtime::Step(0.02f);
+  EXPECT_EQ(GameDataBase::INSTANCE.get(), &db);
+  EXPECT_EQ(engine::GameObject::Find("Second"), nullptr);
+  EXPECT_EQ(db.GET_STATE_CAR_By_ID(2), -1);
+}
+
+TEST_F(GameDataBaseTest, AnUnknownCarIsReportedNotFollowed) {
+  GameDataBase& db = CreateCatalogue();
+  engine::Log::Capture log;
+  EXPECT_EQ(db.GetCarDataByIndex(5), nullptr);
+  EXPECT_EQ(db.GetCarDataByIndex(-1), nullptr);
+  EXPECT_EQ(db.GET_STATE_CAR_By_ID(9), -1);
+  db.SET_STATE_CAR_By_ID(9, 1);
+  EXPECT_FALSE(engine::Prefs::HasKey("car_state9"));
+  EXPECT_EQ(db.Get_Transform_Car_Model_By_ID(9), nullptr);
+  EXPECT_EQ(log.Count("GameDataBase: no car"), 5u);
+}
+
+}  // namespace
+}  // namespace game_testing

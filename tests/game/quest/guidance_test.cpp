@@ -1,0 +1,115 @@
+// The screen arrow toward the active zone and the mini-map marker kept near the car.
+#include "../session/level_fixture.h"
+
+#include "engine/input/screen.h"
+#include "game/quest/arrow_direction_quest.h"
+#include "game/quest/mini_map.h"
+#include "game/quest/panel_mission.h"
+
+namespace game_testing {
+namespace {
+
+class GuidanceTest : public LevelTest {};
+
+// A camera at the origin looking along +z: +x is right on the screen, +y up.
+TEST_F(GuidanceTest, TheScreenArrowPointsFromTheCarToTheTargetAndStaysOnTheScreen) {
+  Build();
+  engine::GameObject& cameraObject = engine::GameObject::Create("Camera");
+  engine::Camera& camera = cameraObject.AddComponent<engine::Camera>();
+  engine::GameObject& image = engine::GameObject::Create("Image_Arrow");
+  engine::GameObject& target = engine::GameObject::Create("Target");
+  ArrowDirectionQuest* arrow = ArrowDirectionQuest::INSTANCE();
+  arrow->Cm_Main = engine::Ref<engine::Camera>(&camera);
+  arrow->Image_Arrow = engine::Ref<engine::Transform>(&image.transform());
+  arrow->distance = 20;
+  arrow->Init_Arrow_Direction(&target.transform());
+  car->transform().position({0, 0, 10});
+  const engine::Vector3 carOnScreen = camera.WorldToScreenPoint({0, 0, 10});
+  const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+
+  struct Case {
+    engine::Vector3 target;
+    float angle;  // local z, degrees in [0, 360)
+    bool shown;
+    float x, y;   // -1: the target's own screen coordinate
+  } cases[] = {
+      {{1, 0, 10}, 270, true, -1, -1},       // to the right: -90
+      {{0, 1, 10}, 0, true, -1, -1},         // straight up
+      {{-500, 0, 10}, 90, true, 0, -1},      // beyond the left edge
+      {{500, 500, 10}, 315, true, w, h},     // beyond the top-right corner
+      {{0, 0, 10.001f}, 0, false, -1, -1},   // the same point on screen
+      {{0, 0, 40}, 0, true, -1, -1},         // the same point, 30 deeper: still shown
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.target.x) + "," + std::to_string(c.target.y) + "," + std::to_string(c.target.z));
+    target.transform().position(c.target);
+    image.SetActive(true);
+    arrow->Update_Direction_Arrow();
+    const engine::Vector3 onScreen = camera.WorldToScreenPoint(c.target);
+    if (c.target.z != 40 && c.target.z != 10.001f) {
+      EXPECT_NEAR(std::fmod(image.transform().localEulerAngles().z + 360.0f, 360.0f), c.angle, 0.01f);
+    }
+    EXPECT_EQ(image.activeSelf(), c.shown);
+    EXPECT_NEAR(image.transform().position().x, c.x < 0 ? onScreen.x : c.x, 0.01f);
+    EXPECT_NEAR(image.transform().position().y, c.y < 0 ? std::clamp(onScreen.y, 0.0f, h) : c.y, 0.01f);
+    EXPECT_NEAR(image.transform().position().z, onScreen.z, 0.01f);
+  }
+  EXPECT_GT(carOnScreen.z, 0);
+}
+
+TEST_F(GuidanceTest, TheMiniMapMarkerStaysWithinItsRadiusOfTheCar) {
+  Build();
+  engine::GameObject& marker = engine::GameObject::Create("Marker");
+  MiniMap* map = MiniMap::INSTANCE();
+  map->Size_MiniMap = 50;
+  struct Case {
+    engine::Vector3 zone;
+    engine::Vector3 expected;
+  } cases[] = {
+      {{300, 0, 0}, {50, 0, 0}},  // far: on the edge toward the zone
+      {{0, 0, 50}, {0, 0, 50}},   // exactly the radius: on the edge
+      {{49, 0, 0}, {49, 0, 0}},   // inside: not moved
+  };
+  car->transform().position({0, 0, 0});
+  for (const Case& c : cases) {
+    marker.transform().position(c.zone);
+    map->Init_MiniMap(&marker.transform());
+    map->Update_Icon_Quest();
+    const engine::Vector3 p = marker.transform().position();
+    EXPECT_NEAR(glm::length(p - c.expected), 0, 1e-3f) << c.zone.x << "," << c.zone.z;
+    EXPECT_EQ(map->orgin_Icon_Quest_Current, c.zone) << "the zone's true position is kept";
+  }
+}
+
+TEST(MissionTimeTextTest, WritesWholeMinutesAndTheShortestSeconds) {
+  struct Case {
+    float seconds;
+    std::string text;
+  } cases[] = {{120, "2:0"}, {90, "1:30"}, {75.5f, "1:15.5"}, {59, "0:59"}, {0, "0:0"}};
+  for (const Case& c : cases) EXPECT_EQ(Mission_Time_Text(c.seconds), c.text) << c.seconds;
+}
+
+TEST_F(GuidanceTest, TheMissionPanelListsTheFirstQuestOnce) {
+  engine::GameObject& panelObject = engine::GameObject::Create("Mission_Panel");
+  panelObject.SetActive(false);
+  PanelMission& panel = panelObject.AddComponent<PanelMission>();
+  panel.Transform_Content_Slot_Mission = engine::Ref<engine::Transform>(&panelObject.transform());
+  panel.text_Time_Finish = engine::Ref<engine::Text>(&NewText("time"));
+  panel.Template_Slot_Quest_Content = engine::Template::FromJson(
+      "slot", {{"name", "Slot"},
+               {"components", {{{"type", "SlotQuestContent"}}}},
+               {"children", {{{"name", "Label"}, {"components", {{{"type", "Text"}}}}}}}});
+  std::vector<LevelSpec> levels = DefaultLevels();
+  levels[0].timeLimit = 75.5f;
+  Build(levels, false, [&](GamePlayController& c) { c.Mission_Panel = engine::Ref<engine::GameObject>(&panelObject); });
+
+  EXPECT_TRUE(panelObject.activeSelf());
+  EXPECT_EQ(Text(panel.text_Time_Finish), "1:15.5");
+  ASSERT_EQ(panelObject.transform().childCount(), 1u);
+  panelObject.SetActive(false);
+  panelObject.SetActive(true);
+  EXPECT_EQ(panelObject.transform().childCount(), 1u) << "filled once";
+}
+
+}  // namespace
+}  // namespace game_testing

@@ -1,0 +1,165 @@
+// How a level ends: the win sequence with its bonus, designer mode's short win, the
+// loss reports, and the win panel's buttons.
+#include "level_fixture.h"
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "game/ads/ads_manager.h"
+#include "game/economy/daily_reward.h"
+#include "game/economy/game_data_base.h"
+
+namespace game_testing {
+namespace {
+
+class LevelEndTest : public LevelTest {
+ protected:
+  void BuildAndStart(bool tester = false) {
+    std::vector<LevelSpec> levels = DefaultLevels();
+    if (tester) levels[0].activeInScene = true;
+    Build(levels, tester);
+    engine::Runtime::Step(0.02f);
+    StartQuestStep();
+  }
+  // Completes both quests; the next frame reports the win.
+  void FinishQuests() {
+    SystemQuest::INSTANCE()->Next_Quest();
+    SystemQuest::INSTANCE()->Next_Quest();
+  }
+  // A calendar whose first day can be claimed (a fresh store).
+  void AddDailyReward() {
+    engine::GameObject& calendar = engine::GameObject::Create("DailyReward");
+    calendar.SetActive(false);
+    DailyReward& daily = calendar.AddComponent<DailyReward>();
+    engine::GameObject& cell = engine::GameObject::Create("Day1");
+    cell.transform().SetParent(&calendar.transform());
+    daily.dayRewards.emplace_back(&cell.AddComponent<DayReward>());
+    calendar.SetActive(true);
+    DailyReward::currentDayReward.reset();  // enabling it drew the calendar; the win draws it again
+  }
+  bool Shown(const engine::Ref<engine::GameObject>& o) const { return o && o->activeSelf(); }
+};
+
+TEST_F(LevelEndTest, AWinDisablesTheZonesAfterItsEventThenPaysReportsAndOpensOneOverlay) {
+  struct Case {
+    bool claimableDay;
+  } cases[] = {{true}, {false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.claimableDay ? "a day to claim" : "no day to claim");
+    Fresh();
+    engine::Prefs::SetInt("current_level", 2);
+    engine::Prefs::SetInt("coin", 10);
+    if (c.claimableDay) AddDailyReward();
+    engine::Log::Capture log;
+    BuildAndStart();
+    SystemQuest::INSTANCE()->Next_Quest();
+    bool zoneShownAtEvent = false;
+    controller->Event_Game_Win.AddListener([&] { zoneShownAtEvent = zones[1][1]->targetObj->activeSelf(); });
+    SystemQuest::INSTANCE()->Next_Quest();
+    zones[1][1]->targetObj->SetActive(true);  // still shown when the win begins
+    SystemQuest::INSTANCE()->TIME_CURRENT_TO_FINISH(95.05f);
+    engine::Runtime::Step(0.05f);
+
+    EXPECT_EQ(wins, 1);
+    EXPECT_TRUE(zoneShownAtEvent) << "the event comes first";
+    EXPECT_FALSE(zones[1][1]->targetObj->activeSelf());
+    EXPECT_FALSE(hud->panel_Win_Canvas_Group->interactable);
+    EXPECT_FALSE(hud->panel_Win_Canvas_Group->blocksRaycasts);
+    EXPECT_EQ(Shown(overlay->daily_Reward_Root), c.claimableDay);
+    EXPECT_EQ(Shown(overlay->luckySpin), !c.claimableDay);
+    EXPECT_EQ(hud->winBonusCoin, 8) << "95 s left: 95 / 30 + 5";
+    EXPECT_EQ(Text(hud->WinCoinText), "8");
+    EXPECT_EQ(GameDataBase::GetNumberCoin(), 18);
+    EXPECT_EQ(Text(overlay->coinText), "18");
+    EXPECT_TRUE(log.Contains("Analytics event: win_level_2"));
+    EXPECT_EQ(log.Count("CSLevelLog"), 1u);
+  }
+}
+
+TEST_F(LevelEndTest, ADesignerModeWinStopsBeforeTheRewards) {
+  engine::Prefs::SetInt("coin", 10);
+  engine::Log::Capture log;
+  BuildAndStart(true);
+  FinishQuests();
+  engine::Runtime::Step(0.1f);
+  EXPECT_EQ(wins, 1);
+  EXPECT_FALSE(zones[0][1]->targetObj->activeSelf());
+  EXPECT_FALSE(hud->panel_Win_Canvas_Group->interactable);
+  EXPECT_FALSE(Shown(overlay->luckySpin));
+  EXPECT_FALSE(Shown(overlay->daily_Reward_Root));
+  EXPECT_EQ(GameDataBase::GetNumberCoin(), 10);
+  EXPECT_EQ(log.Count("win_level_"), 0u);
+  EXPECT_EQ(log.Count("CSLevelLog"), 0u);
+}
+
+TEST_F(LevelEndTest, AWinWithoutListenersDoesNothing) {
+  BuildAndStart();
+  controller->Event_Game_Win.RemoveAllListeners();
+  engine::Prefs::SetInt("coin", 10);
+  controller->OnGameWin();
+  EXPECT_TRUE(zones[0][0]->targetObj->activeSelf());
+  EXPECT_EQ(GameDataBase::GetNumberCoin(), 10);
+}
+
+TEST_F(LevelEndTest, EachLossSendsItsReportsAndAsksForAnInterstitial) {
+  engine::Prefs::SetInt("current_level", 3);
+  BuildAndStart();
+  controller->GamePlay_Stop();
+  AdsManager::Instance();
+  engine::Runtime::StepFrames(30, 0.1f);  // the ad manager loads an interstitial meanwhile
+  engine::Log::Capture log;
+  controller->OnGameLose();
+  controller->OnGameLose();
+  EXPECT_EQ(losses, 2);
+  EXPECT_EQ(log.Count("Analytics event: lose_level_3"), 2u);
+  EXPECT_EQ(log.Count("CSLevelLog"), 2u);
+  EXPECT_EQ(log.Count(R"("level":3,"status":"fail")"), 2u);
+  EXPECT_GE(log.Count(R"("adWhere":"lose_game","clientTime")"), 1u) << "an interstitial asked for at \"lose_game\"";
+  EXPECT_GE(log.Count(R"("level":3,"sessionId")"), 1u);
+}
+
+TEST_F(LevelEndTest, TheDoubleCoinRewardPaysTheBonusAgainOnce) {
+  engine::Prefs::SetInt("coin", 0);
+  BuildAndStart();
+  FinishQuests();
+  SystemQuest::INSTANCE()->TIME_CURRENT_TO_FINISH(30.05f);
+  engine::Runtime::Step(0.05f);
+  ASSERT_EQ(hud->winBonusCoin, 6);
+  hud->X2Coin_Reward();
+  EXPECT_EQ(hud->winBonusCoin, 12);
+  EXPECT_EQ(Text(hud->WinCoinText), "12");
+  EXPECT_EQ(GameDataBase::GetNumberCoin(), 12);
+  EXPECT_FALSE(Shown(hud->x2Button)) << "the doubling is had once";
+}
+
+TEST_F(LevelEndTest, TheWinPanelsButtonsStopAtTheLastLevel) {
+  engine::SceneManager::AddToBuild({"Home", "", {}});
+  engine::SceneManager::AddToBuild({"GamePlay", "", {}});
+  struct Case {
+    int level;
+    void (UIManager::*button)();
+    int stored;
+  } cases[] = {
+      {39, &UIManager::Button_Win, 40},        {39, &UIManager::Button_Home_In_Panel_Win, 40},
+      {39, &UIManager::Button_Next_Level, 40}, {40, &UIManager::Button_Win, 40},
+      {40, &UIManager::Button_Home_In_Panel_Win, 40}, {40, &UIManager::Button_Next_Level, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    Fresh();
+    engine::Prefs::SetInt("current_level", c.level);
+    Build();
+    (hud->*c.button)();
+    EXPECT_EQ(GameDataBase::GetCurrentLevel(), c.stored);
+  }
+}
+
+TEST_F(LevelEndTest, TheHudsTextsFollowTheStore) {
+  Build();
+  engine::Runtime::Step(0.02f);
+  EXPECT_EQ(Text(hud->Text_Coin), "0") << "nothing stored";
+  hud->Set_Time_Finish_UI(1, 5.4f);
+  EXPECT_EQ(Text(hud->Text_Time_Finish), "01:05");
+}
+
+}  // namespace
+}  // namespace game_testing
