@@ -33,7 +33,10 @@ bool Core::OwnerAlive() const {
 }
 
 bool Core::Call(const std::function<void()>& fn) {
-  if (fn && OwnerAlive()) fn();
+  if (fn && OwnerAlive()) {
+    const std::function<void()> running = fn;  // the callback may replace itself
+    running();
+  }
   return !killed;
 }
 
@@ -133,20 +136,20 @@ void Core::Goto(double pos, std::int64_t outer) {
   while (pass < newPass) {
     // Finish each pass on the way so that its end and its callbacks are seen.
     RenderPass(pass, duration, outer);
-    if (killed || !Call(onStepComplete)) return;
+    if (killed || !Fire(&Callbacks::stepComplete)) return;
     ++pass;
     BeginPass();
     if (killed) return;
   }
   RenderPass(pass, local, outer);
-  if (killed || !Call(onUpdate)) return;
+  if (killed || !Fire(&Callbacks::update)) return;
   if (!atEnd) {
     complete = false;
     return;
   }
   if (complete) return;
   complete = true;
-  if (!Call(onStepComplete) || !Call(onComplete)) return;
+  if (!Fire(&Callbacks::stepComplete) || !Fire(&Callbacks::complete)) return;
   if (!nested) KillTree();
 }
 

@@ -15,31 +15,32 @@ namespace engine::tween::detail {
 struct Core {
   virtual ~Core() = default;
 
-  // ---- settings ----
-  const char* kind = "tween";  // names the tween in warnings
-  double duration = 0;          // seconds of one pass
-  float delay = 0;
-  int loops = 1;                // < 0: forever
-  LoopType loopType = LoopType::Restart;
-  Ease ease = kDefaultEase;
-  bool ignoreTimeScale = false;
-  std::shared_ptr<ObjectHandle> target;  // what the tween changes; empty for none
-  std::shared_ptr<ObjectHandle> owner;   // whose callbacks these are; empty for none
-  std::function<void()> onUpdate, onStepComplete, onComplete;
-
-  // ---- state ----
+  // What every frame reads comes first, to keep each tween to few cache lines.
   bool killed = false;
   bool paused = false;
+  bool nested = false;    // inside a sequence, which plays it
   bool started = false;   // start values read
   bool atStart = true;    // nothing played since the start (or since a rewind)
   bool complete = false;  // at the end of its last pass
-  bool nested = false;    // inside a sequence, which plays it
-  const Core* parent = nullptr;  // the sequence playing it, while that exists
+  bool ignoreTimeScale = false;
+  LoopType loopType = LoopType::Restart;
+  Ease ease = kDefaultEase;
+  int loops = 1;                // < 0: forever
+  float delay = 0;
   std::int64_t createdFrame = 0;
-  double elapsed = 0;     // a running tween's clock, delay included
-  double position = 0;    // seconds into its passes, delay excluded
+  double duration = 0;          // seconds of one pass
+  double elapsed = 0;           // a running tween's clock, delay included
+  double position = 0;          // seconds into its passes, delay excluded
   std::int64_t pass = 0;
-  std::int64_t lastOuter = 0;     // `outer` of the last Goto
+  std::int64_t lastOuter = 0;   // `outer` of the last Goto
+  std::shared_ptr<ObjectHandle> target;  // what the tween changes; empty for none
+  std::shared_ptr<ObjectHandle> owner;   // whose callbacks these are; empty for none
+  struct Callbacks {
+    std::function<void()> update, stepComplete, complete;
+  };
+  std::unique_ptr<Callbacks> callbacks;  // made when the first one is set
+  const Core* parent = nullptr;  // the sequence playing it, while that exists
+  const char* kind = "tween";    // names the tween in warnings
 
   // One frame of a tween that runs by itself.
   void Advance(double dt);
@@ -60,6 +61,13 @@ struct Core {
   bool TargetAlive() const { return !target || target->object; }
   // Runs `fn` if the owner allows; false when the tween was killed meanwhile.
   bool Call(const std::function<void()>& fn);
+  bool Fire(std::function<void()> Callbacks::*which) {
+    return callbacks ? Call((*callbacks).*which) : !killed;
+  }
+  Callbacks& MutableCallbacks() {
+    if (!callbacks) callbacks = std::make_unique<Callbacks>();
+    return *callbacks;
+  }
 
   // Whether the tween can still do anything; a dead one is killed.
   virtual bool Alive() const;
@@ -85,9 +93,9 @@ struct Core {
 // A value read from and written to a target through two functions.
 template <class T>
 struct ValueCore : Core {
-  std::function<T()> get;  // empty when the start value is given
   std::function<void(T)> set;
   T from{}, to{};
+  std::function<T()> get;  // empty when the start value is given
 
   bool Startup() override {
     if (!TargetAlive()) return false;
@@ -142,6 +150,28 @@ class SequenceCore : public Core {
   double head_ = -1;  // timeline position last shown; -1 before the start
 };
 
+// Tweens come from a pool of equal slots, so that the frame's pass over them walks
+// mostly adjacent memory instead of hopping between the objects they move.
+void* PoolAllocate(std::size_t bytes);
+void PoolFree(void* p, std::size_t bytes);
+
+template <class T>
+struct PoolAllocator {
+  using value_type = T;
+  PoolAllocator() = default;
+  template <class U>
+  PoolAllocator(const PoolAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(PoolAllocate(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) { PoolFree(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const PoolAllocator<U>&) const { return true; }
+};
+
+template <class T>
+std::shared_ptr<T> NewCore() {
+  return std::allocate_shared<T>(PoolAllocator<T>());
+}
+
 // The list of running tweens and the frame system that advances them.
 void Register(const std::shared_ptr<Core>& core);
 // Checks a duration given by the caller; a bad one is logged and becomes 0.
@@ -155,7 +185,7 @@ namespace engine::tween::detail {
 template <class T>
 Tween MakeValue(const char* kind, Object* target, std::function<T()> get,
                 std::function<void(T)> set, T end, float seconds) {
-  auto c = std::make_shared<ValueCore<T>>();
+  auto c = NewCore<ValueCore<T>>();
   c->kind = kind;
   c->duration = CheckedDuration(kind, seconds);
   if (target) c->target = target->handle();

@@ -20,6 +20,7 @@ struct Manager {
   // dropped after each frame's pass; the pass never shrinks the list while it runs.
   std::vector<std::shared_ptr<Core>> running;
   bool updating = false;
+  bool killedDuringPass = false;  // by KillAll or Clear from a callback
 
   void Update() {
     updating = true;
@@ -27,13 +28,27 @@ struct Manager {
     const std::int64_t frame = Time::frameCount();
     // Tweens created during this pass start next frame.
     const std::size_t n = running.size();
+    std::size_t gone = 0;
     for (std::size_t i = 0; i < n; ++i) {
+      Prefetch(i, n);
       Core* c = running[i].get();
-      if (c->killed || c->nested || c->paused || c->createdFrame == frame) continue;
-      c->Advance(c->ignoreTimeScale ? unscaled : scaled);
+      if (!c->killed && !c->nested && !c->paused && c->createdFrame != frame)
+        c->Advance(c->ignoreTimeScale ? unscaled : scaled);
+      if (c->killed || c->nested) ++gone;
     }
     updating = false;
-    Compact();
+    // Also drops what callbacks killed behind the pass; the next pass counts the rest.
+    if (gone > 0 || killedDuringPass) Compact();
+    killedDuringPass = false;
+  }
+
+  // The objects that tweens move lie scattered; fetching ahead hides the wait for
+  // memory: first the target's handle, some tweens later the target itself.
+  void Prefetch(std::size_t i, std::size_t n) const {
+    if (i + 16 < n)
+      if (const auto& h = running[i + 16]->target) __builtin_prefetch(h.get());
+    if (i + 8 < n)
+      if (const auto& h = running[i + 8]->target) __builtin_prefetch(h->object);
   }
 
   void Compact() {
@@ -54,13 +69,21 @@ struct Manager {
         c->KillTree();
       }
     }
-    if (!updating) Compact();
+    if (updating) {
+      killedDuringPass = true;
+    } else {
+      Compact();
+    }
     return killed;
   }
 
   void Clear() {
     for (auto& c : running) c->KillTree();
-    if (!updating) running.clear();
+    if (updating) {
+      killedDuringPass = true;
+    } else {
+      running.clear();
+    }
   }
 };
 
@@ -143,13 +166,13 @@ void SetOwner(Core* c, Object& owner) {
 }
 
 void OnComplete(Core* c, std::function<void()> fn) {
-  if (Usable(c)) c->onComplete = std::move(fn);
+  if (Usable(c)) c->MutableCallbacks().complete = std::move(fn);
 }
 void OnUpdate(Core* c, std::function<void()> fn) {
-  if (Usable(c)) c->onUpdate = std::move(fn);
+  if (Usable(c)) c->MutableCallbacks().update = std::move(fn);
 }
 void OnStepComplete(Core* c, std::function<void()> fn) {
-  if (Usable(c)) c->onStepComplete = std::move(fn);
+  if (Usable(c)) c->MutableCallbacks().stepComplete = std::move(fn);
 }
 
 void Kill(Core* c, bool complete) {

@@ -239,7 +239,7 @@ Sequence& Sequence::InsertCallback(float seconds, std::function<void()> fn) {
 }
 
 Sequence NewSequence() {
-  auto core = std::make_shared<detail::SequenceCore>();
+  auto core = detail::NewCore<detail::SequenceCore>();
   detail::Register(core);
   return Sequence(core);
 }

@@ -105,7 +105,7 @@ struct RotateCore : detail::Core {
 
 Tween Rotate(const char* kind, Transform& t, bool local, RotateMode mode, const Vector3& euler,
              const Quaternion& to, float duration) {
-  auto c = std::make_shared<RotateCore>();
+  auto c = detail::NewCore<RotateCore>();
   c->kind = kind;
   c->duration = detail::CheckedDuration(kind, duration);
   c->target = t.handle();

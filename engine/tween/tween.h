@@ -150,8 +150,8 @@ Sequence NewSequence();
 // game object: also those on its components, such as its transform), or that contains
 // such a tween. Returns how many were killed.
 int KillAll(Object& target, bool complete = false);
-// Kills every tween without completing it. The game calls it when its scene is unloaded;
-// the engine also calls it on Runtime::Reset.
+// Kills every tween without completing it; Runtime::Reset calls it. When a scene is
+// unloaded, the tweens that touch its objects are killed by themselves.
 void Clear();
 // Running tweens and sequences (not counting those inside sequences).
 std::size_t ActiveCount();

@@ -82,11 +82,11 @@ struct CallCore : detail::Core {
 }  // namespace
 
 Tween DelayedCall(float delay, std::function<void()> callback, bool ignoreTimeScale) {
-  auto c = std::make_shared<CallCore>();
+  auto c = detail::NewCore<CallCore>();
   c->kind = "DelayedCall";
   c->duration = detail::CheckedDuration("DelayedCall", delay);
   c->ignoreTimeScale = ignoreTimeScale;
-  c->onComplete = std::move(callback);
+  c->MutableCallbacks().complete = std::move(callback);
   detail::Register(c);
   return Tween(c);
 }
