@@ -4,6 +4,7 @@
 #include "engine/core/active_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/core/singleton_slot.h"
 #include "engine/core/time.h"
 
 namespace vorx_detail {
@@ -37,14 +38,7 @@ class VORX_PersistentSingleton : public engine::Behaviour {
   static T* Instance() { return vorx_detail::FindOrCreate(_instance); }
 
  protected:
-  void Awake() override {
-    if (!_instance) {
-      _instance = engine::Ref<T>(static_cast<T*>(this));
-      engine::Runtime::DontDestroyOnLoad(gameObject());
-    } else if (_instance.get() != this) {
-      engine::Runtime::Destroy(gameObject());
-    }
-  }
+  void Awake() override { engine::KeepFirstInstance(_instance, *static_cast<T*>(this)); }
   static inline engine::Ref<T> _instance;
 };
 

@@ -337,19 +337,19 @@ void Runtime::DestroyNow(GameObject& root) {
     root.transform().parent_ = nullptr;
   }
   // Children first, so no object outlives the scene's record of it.
-  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-    GameObject* go = *it;
-    Scene* scene = go->scene_;
-    auto& objects = scene->objects_;
-    const std::size_t idx = go->sceneIndex_;
-    std::unique_ptr<GameObject> owned = std::move(objects[idx]);
-    if (idx + 1 != objects.size()) {
-      objects[idx] = std::move(objects.back());
-      objects[idx]->sceneIndex_ = idx;
-    }
-    objects.pop_back();
-    owned.reset();
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) TakeFromScene(**it).reset();
+}
+
+std::unique_ptr<GameObject> Runtime::TakeFromScene(GameObject& go) {
+  auto& objects = go.scene_->objects_;
+  const std::size_t idx = go.sceneIndex_;
+  std::unique_ptr<GameObject> owned = std::move(objects[idx]);
+  if (idx + 1 != objects.size()) {
+    objects[idx] = std::move(objects.back());
+    objects[idx]->sceneIndex_ = idx;
   }
+  objects.pop_back();
+  return owned;
 }
 
 void Runtime::DestroyComponentNow(Component& c) {
@@ -381,16 +381,8 @@ void Runtime::MoveToScene(GameObject& root, Scene& to) {
   std::vector<GameObject*> subtree;
   CollectSubtree(root, subtree);
   for (GameObject* go : subtree) {
-    Scene* from = go->scene_;
-    if (from == &to) continue;
-    auto& objects = from->objects_;
-    const std::size_t idx = go->sceneIndex_;
-    std::unique_ptr<GameObject> owned = std::move(objects[idx]);
-    if (idx + 1 != objects.size()) {
-      objects[idx] = std::move(objects.back());
-      objects[idx]->sceneIndex_ = idx;
-    }
-    objects.pop_back();
+    if (go->scene_ == &to) continue;
+    std::unique_ptr<GameObject> owned = TakeFromScene(*go);
     go->scene_ = &to;
     go->sceneIndex_ = to.objects_.size();
     to.objects_.push_back(std::move(owned));

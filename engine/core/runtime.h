@@ -95,6 +95,8 @@ class Runtime {
   static Scene& CreateScene(const std::string& name, int buildIndex);
   static void UnloadScene(Scene& scene);
   static void MoveToScene(GameObject& root, Scene& scene);
+  // Removes the object from its scene's list; the caller owns it then.
+  static std::unique_ptr<GameObject> TakeFromScene(GameObject& go);
   static void SceneManagerEndOfFrame();
   static void SceneManagerReset();
 };

@@ -9,6 +9,7 @@
 #include "engine/core/active_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/core/singleton_slot.h"
 #include "engine/core/type_name.h"
 
 // Searches on every access (the registry answers in constant time) and creates a blank
@@ -61,14 +62,7 @@ class MySingleton : public engine::Behaviour {
   virtual void OnAwake() {}
 
  protected:
-  void Awake() override {
-    if (!_instance) {
-      _instance = engine::Ref<T>(static_cast<T*>(this));
-      engine::Runtime::DontDestroyOnLoad(gameObject());
-    } else if (_instance.get() != this) {
-      engine::Runtime::Destroy(gameObject());
-    }
-  }
+  void Awake() override { engine::KeepFirstInstance(_instance, *static_cast<T*>(this)); }
   static inline engine::Ref<T> _instance;
 };
 
