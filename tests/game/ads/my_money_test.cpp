@@ -121,8 +121,9 @@ TEST_F(MyMoneyTest, ASecondCopyDestroysItselfWithoutTouchingTheSdk) {
   MyMoney& first = *MyMoney::Instance();
   engine::GameObject& copy = engine::GameObject::Create("MyMoney copy");
   copy.AddComponent<MyMoney>();
+  const engine::Ref<engine::GameObject> copyRef(&copy);
   Runtime::Step(kFrame);
-  EXPECT_TRUE(copy.destroyed() || engine::GameObject::Find("MyMoney copy") == nullptr);
+  EXPECT_FALSE(copyRef);
   EXPECT_EQ(MyMoney::Instance(), &first);
   EXPECT_EQ(sdk::ads::Mediation::events().rewardedVideoAdClosed.size(), 1u);
 }
