@@ -1,6 +1,8 @@
 #include "game/session/level_controller.h"
 
-#include <regex>
+#include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "engine/core/reflection.h"
 
@@ -14,17 +16,18 @@ ENGINE_REFLECT(LevelController) {
 }
 
 int LevelController::GetLevel() {
-  static const std::regex digits("\\d+");
-  std::smatch match;
   const std::string& object_name = name();
-  if (!std::regex_search(object_name, match, digits)) {
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  const auto first = std::find_if(object_name.begin(), object_name.end(), is_digit);
+  if (first == object_name.end()) {
     engine::Log::Error("LevelController: the level object's name '" + object_name +
                        "' holds no level number; using 0");
     Level = 0;
     return Level;
   }
+  const std::string digits(first, std::find_if_not(first, object_name.end(), is_digit));
   try {
-    Level = std::stoi(match.str());
+    Level = std::stoi(digits);
   } catch (const std::out_of_range&) {
     engine::Log::Error("LevelController: the level number in '" + object_name + "' is too large; using 0");
     Level = 0;

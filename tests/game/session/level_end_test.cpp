@@ -136,19 +136,22 @@ TEST_F(LevelEndTest, TheWinPanelsButtonsStopAtTheLastLevel) {
   engine::SceneManager::AddToBuild({"GamePlay", "", {}});
   struct Case {
     int level;
-    void (UIManager::*button)();
+    std::function<void(UIManager&)> button;
     int stored;
   } cases[] = {
-      {39, &UIManager::Button_Win, 40},        {39, &UIManager::Button_Home_In_Panel_Win, 40},
-      {39, &UIManager::Button_Next_Level, 40}, {40, &UIManager::Button_Win, 40},
-      {40, &UIManager::Button_Home_In_Panel_Win, 40}, {40, &UIManager::Button_Next_Level, 40},
+      {39, [](UIManager& u) { u.Button_Win(); }, 40},
+      {39, [](UIManager& u) { u.Button_Home_In_Panel_Win(); }, 40},
+      {39, [](UIManager& u) { u.Button_Next_Level(); }, 40},
+      {40, [](UIManager& u) { u.Button_Win(); }, 40},
+      {40, [](UIManager& u) { u.Button_Home_In_Panel_Win(); }, 40},
+      {40, [](UIManager& u) { u.Button_Next_Level(); }, 40},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
     Fresh();
     engine::Prefs::SetInt("current_level", c.level);
     Build();
-    (hud->*c.button)();
+    c.button(*hud);
     EXPECT_EQ(GameDataBase::GetCurrentLevel(), c.stored);
   }
 }
