@@ -1,8 +1,23 @@
 #include "game/vehicle/input_manager.h"
 
 #include "engine/core/runtime.h"
+#include "engine/input/input.h"
 
 namespace {
-[[maybe_unused]] const bool reset_registered =
-    (engine::Runtime::OnReset([] { InputManager::IS_LOOP_INPUT = true; }), true);
+[[maybe_unused]] const bool reset_registered = (engine::Runtime::OnReset([] {
+                                                  InputManager::IS_LOOP_INPUT = true;
+                                                  InputManager::X = 0;
+                                                  InputManager::Y = 0;
+                                                }),
+                                                true);
 }  // namespace
+
+void InputManager::Update_Input() {
+  if (IS_LOOP_INPUT) {
+    X = engine::Input::GetAxis("Horizontal");
+    Y = engine::Input::GetAxis("Vertical");
+  } else {
+    X = 0;
+    Y = 0;
+  }
+}

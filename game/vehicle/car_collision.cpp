@@ -1,0 +1,63 @@
+#include "game/vehicle/car_collision.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
+#include "engine/core/runtime.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
+#include "game/session/gameplay_controller.h"
+#include "game/ui/audio_manager.h"
+#include "game/vehicle/named_call.h"
+
+ENGINE_REFLECT(CarCollision) {
+  type.Base<engine::Behaviour>();
+  type.Field("car_Health_Ref", &CarCollision::car_Health_Ref)
+      .Field("m_Car_Rigidbody_Ref", &CarCollision::m_Car_Rigidbody_Ref)
+      .Field("car_Skill", &CarCollision::car_Skill);
+}
+
+namespace {
+void PlaySound(const char* method) { CallNamed(AudioManager::INSTANCE()->gameObject(), "AudioManager", method); }
+}  // namespace
+
+CarSkill* CarCollision::Skill() const { return car_Skill ? car_Skill.get() : CarSkill::Instance(); }
+
+void CarCollision::OnCollisionEnter(const engine::Collision& collision) {
+  engine::Log::Warning(collision.collider ? collision.collider->name() : std::string());
+  PlaySound("Play_Va_Cham_Clip");
+  const CarSkill* skill = Skill();
+  if (skill && skill->IS_HAVE_SHIELD) return;
+  if (!car_Health_Ref || !collision.gameObject) return;
+  if (collision.gameObject->CompareTag(kTagLose)) {
+    const float speed = m_Car_Rigidbody_Ref ? glm::length(m_Car_Rigidbody_Ref->velocity()) : 0.0f;
+    car_Health_Ref->Take_Damge_By_Veloc(speed);
+  } else if (collision.gameObject->CompareTag(kTagBarrie)) {
+    car_Health_Ref->Take_Damge_Normal(kBarrieDamage);
+  }
+}
+
+void CarCollision::OnTriggerEnter(engine::Collider& other) {
+  engine::GameObject& object = other.gameObject();
+  if (object.CompareTag(kTagCoin)) {
+    const CarSkill* skill = Skill();
+    GamePlayController::INSTANCE()->USER_STAT().Increament_Coin(skill && skill->IS_X2_COIN ? 2 : 1);
+    PlaySound("Play_Collect_Coin_Clip");
+    engine::Runtime::Destroy(object);
+  } else if (object.CompareTag(kTagShield)) {
+    if (CarSkill* skill = Skill()) skill->Use_Shield();
+    engine::Runtime::Destroy(object);
+  } else if (object.CompareTag(kTagPerson)) {
+    CallNamed(object, "PeopleWalking", "BiDa");
+  } else if (object.CompareTag(kTagCarTraffic)) {
+    if (HasNamed(object, "CarTaxiInterable")) {
+      engine::Log::Error("ok traffic");
+      CallNamed(object, "CarTaxiInterable", "DeactiveCarTraffic");
+    }
+  }
+}
+
+void CarCollision::OnTriggerExit(engine::Collider& other) {
+  engine::GameObject& object = other.gameObject();
+  if (object.CompareTag(kTagCarTraffic)) CallNamed(object, "CarTaxiInterable", "ActiveCarTraffic");
+}
