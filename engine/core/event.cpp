@@ -33,7 +33,7 @@ void Event::Invoke() const {
       if (c->destroyed()) continue;
       const TypeInfo* actual = TypeRegistry::Of(*c);
       if (!actual || !actual->IsA(*info)) continue;
-      method->invoke(info->fromComponent(c), l.argument);
+      method->invoke(method->declaredBy->fromComponent(c), l.argument);
       break;
     }
   }

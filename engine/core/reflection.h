@@ -36,10 +36,13 @@ struct FieldError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+struct TypeInfo;
+
 struct FieldInfo {
   std::string name;
   std::function<void(void* owner, const Json&, LoadContext&)> read;
   std::function<Json(const void* owner, SaveContext&)> write;
+  const TypeInfo* declaredBy = nullptr;  // the type that registered it: `owner` points to one
 };
 
 struct MethodInfo {
@@ -48,6 +51,7 @@ struct MethodInfo {
   // Checks an argument given in a scene file before any call is made.
   std::function<void(const Json&, LoadContext&)> check;
   std::function<void(void* owner, const Json& argument)> invoke;
+  const TypeInfo* declaredBy = nullptr;
 };
 
 struct TypeInfo {
@@ -90,7 +94,7 @@ class TypeBuilder {
   TypeBuilder& Field(const char* name, V C::*member);
   TypeBuilder& Method(const char* name, void (T::*fn)()) {
     info_.methods.push_back({name, false, nullptr,
-                             [fn](void* o, const Json&) { (static_cast<T*>(o)->*fn)(); }});
+                             [fn](void* o, const Json&) { (static_cast<T*>(o)->*fn)(); }, &info_});
     return *this;
   }
   template <class A>
@@ -334,7 +338,8 @@ TypeBuilder<T>& TypeBuilder<T>::Field(const char* name, V C::*member) {
        },
        [member](const void* o, SaveContext& ctx) {
          return Codec<V>::Write(static_cast<const T*>(o)->*member, ctx);
-       }});
+       },
+       &info_});
   return *this;
 }
 
@@ -352,7 +357,8 @@ TypeBuilder<T>& TypeBuilder<T>::Method(const char* name, void (T::*fn)(A)) {
                              LoadContext none;
                              Codec<V>::Read(j, value, none);
                              (static_cast<T*>(o)->*fn)(value);
-                           }});
+                           },
+                           &info_});
   return *this;
 }
 

@@ -132,7 +132,7 @@ class Builder {
         const FieldInfo* f = p.type->FindField(key);
         if (!f) Fail(p.where, "unknown field '" + key + "'");
         try {
-          f->read(p.type->fromComponent(p.component), value, ctx_);
+          f->read(f->declaredBy->fromComponent(p.component), value, ctx_);
         } catch (const FieldError& e) {
           Fail(p.where, "field '" + key + "': " + e.what());
         }
@@ -379,10 +379,9 @@ Json SaveObject(const GameObject& go, SaveContext& ctx) {
       throw SceneLoadError("object '" + go.name() + "': component " + typeid(*c).name() +
                            " is not registered, so it cannot be copied");
     Json fields = Json::object();
-    const void* self = info->fromComponent(c.get());
     for (const TypeInfo* ti = info; ti; ti = ti->base())
       for (auto& f : ti->fields)
-        if (!fields.contains(f.name)) fields[f.name] = f.write(self, ctx);
+        if (!fields.contains(f.name)) fields[f.name] = f.write(ti->fromComponent(c.get()), ctx);
     Json cj{{"type", info->name}, {"fields", std::move(fields)}};
     if (auto* b = dynamic_cast<const Behaviour*>(c.get())) cj["enabled"] = b->enabled();
     comps.push_back(std::move(cj));

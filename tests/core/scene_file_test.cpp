@@ -53,6 +53,23 @@ ENGINE_REFLECT(Door) {
       .Method("OpenBy", &Door::OpenBy);
 }
 
+// Fields and methods registered on a base that does not sit first in its object.
+struct Padding {
+  virtual ~Padding() = default;
+  double pad[3] = {1, 2, 3};
+};
+struct Engine : engine::Behaviour {
+  int power = 0;
+  int started = 0;
+  void Ignite() { ++started; }
+};
+ENGINE_REFLECT(Engine) {
+  type.Base<engine::Behaviour>();
+  type.Field("power", &Engine::power).Method("Ignite", &Engine::Ignite);
+}
+struct Truck : Padding, Engine {};
+ENGINE_REFLECT(Truck) { type.Base<Engine>(); }
+
 }  // namespace fixture
 
 namespace engine {
@@ -111,6 +128,20 @@ TEST_F(SceneFileTest, InstantiateCopiesALiveTreeAndRemapsInnerReferences) {
   EXPECT_EQ(dc->speed, 4);
   EXPECT_EQ(dc->partner.get(), &copy.transform().GetChild(0)->gameObject()) << "inner reference is remapped";
   EXPECT_EQ(dc->partnerDoor.get(), d.partnerDoor.get()) << "outside reference is kept";
+}
+
+TEST_F(SceneFileTest, BaseClassFieldsAndMethodsReachTheRightSubobject) {
+  const Json tree = Json::parse(R"({"id": "t", "name": "Truck", "components": [
+    {"type": "Truck", "fields": {"power": 9}},
+    {"type": "Door", "fields": {"onOpen": [{"target": "t", "component": "Truck", "method": "Ignite"}]}}]})");
+  GameObject& go = SceneFile::Build(tree, SceneManager::GetActiveScene(), nullptr, "truck");
+  auto* truck = go.GetComponent<fixture::Truck>();
+  EXPECT_EQ(truck->power, 9);
+  go.GetComponent<Door>()->onOpen.Invoke();
+  EXPECT_EQ(truck->started, 1);
+  GameObject& copy = Instantiate(go);
+  EXPECT_EQ(copy.GetComponent<fixture::Truck>()->power, 9);
+  EXPECT_DOUBLE_EQ(copy.GetComponent<fixture::Truck>()->pad[2], 3);
 }
 
 struct BadCase {
