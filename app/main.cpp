@@ -7,6 +7,7 @@
 #include "app/start_scene.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
+#include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
@@ -67,13 +68,15 @@ int main(int argc, char** argv) {
     Log::OpenFile(DataDir::path() / "errand-city.log");
     Settings::Load(cl.config ? *cl.config : Settings::DefaultFile(), cl.settings);
     Assets::root(ERRAND_ASSETS_DIR);
+    // The player's progress: a store that cannot be opened stops the start here.
+    Prefs::Open(Prefs::DefaultFile());
     const int code = Play(cl);
+    Prefs::Close();
     Log::CloseFile();
     return code;
   } catch (const std::exception& e) {
     // Bad settings, an unusable store or display: one clear line, and no progress touched.
-    Log::Error(e.what());
-    std::cerr << "errand-city: " << e.what() << "\n";
+    Log::Error(e.what());  // to the console and the log file
     return 1;
   }
 }
