@@ -105,11 +105,7 @@ void World::FindPairs() {
       ++it;
       continue;
     }
-    if (it->second.announced)
-      events_.push_back(MakeEvent(it->second.trigger ? PairEvent::Kind::TriggerExit
-                                                     : PairEvent::Kind::CollisionExit,
-                                  it->first, it->second));
-    it = pairs_.erase(it);
+    it = EndPair(it);
   }
   for (auto& [key, f] : current) {
     if (pairs_.count(key)) continue;
@@ -130,12 +126,16 @@ void World::EndPairsOf(std::uint32_t id) {
       ++it;
       continue;
     }
-    if (it->second.announced)
-      events_.push_back(MakeEvent(it->second.trigger ? PairEvent::Kind::TriggerExit
-                                                     : PairEvent::Kind::CollisionExit,
-                                  it->first, it->second));
-    it = pairs_.erase(it);
+    it = EndPair(it);
   }
+}
+
+// Forgets the pair, with an exit event when its enter was announced.
+World::PairMap::iterator World::EndPair(PairMap::iterator it) {
+  if (it->second.announced)
+    events_.push_back(MakeEvent(it->second.trigger ? PairEvent::Kind::TriggerExit : PairEvent::Kind::CollisionExit,
+                                it->first, it->second));
+  return pairs_.erase(it);
 }
 
 namespace {

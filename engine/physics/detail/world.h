@@ -183,6 +183,8 @@ class World {
   void FindPairs();
   void Dispatch();
   void EndPairsOf(std::uint32_t colliderId);
+  using PairMap = std::map<std::pair<std::uint32_t, std::uint32_t>, Pair>;
+  PairMap::iterator EndPair(PairMap::iterator it);
   void Detach(ColliderSlot& c);
   void Detach(WheelSlot& w);
 
@@ -201,7 +203,7 @@ class World {
   bool ownersDirty_ = false;
   std::uint32_t nextId_ = 1;
 
-  std::map<std::pair<std::uint32_t, std::uint32_t>, Pair> pairs_;
+  PairMap pairs_;
   std::vector<PairEvent> events_;
   bool dispatching_ = false;
 };
