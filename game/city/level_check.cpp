@@ -1,0 +1,3 @@
+#include "game/city/level_check.h"
+
+std::vector<std::string> CheckLevels() { return {}; }
