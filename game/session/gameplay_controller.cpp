@@ -30,6 +30,8 @@ ENGINE_REFLECT(GamePlayController) {
       .Field("Barrie_Car_Station", &GamePlayController::Barrie_Car_Station)
       .Field("Barrie_Car_Station_BoxCollider_Safe", &GamePlayController::Barrie_Car_Station_BoxCollider_Safe)
       .Field("Mission_Panel", &GamePlayController::Mission_Panel)
+      .Field("healthBarWorld", &GamePlayController::healthBarWorld)
+      .Field("cameraFollow", &GamePlayController::cameraFollow)
       .Field("arrowTemplate", &GamePlayController::arrowTemplate)
       .Field("targetTemplate", &GamePlayController::targetTemplate)
       .Field("Event_Game_Win", &GamePlayController::Event_Game_Win)
@@ -125,6 +127,14 @@ void GamePlayController::Update() {
   SystemQuest::INSTANCE()->Update_System_Work();
   MiniMap::INSTANCE()->Update_Icon_Quest();
   ArrowDirectionQuest::INSTANCE()->Update_Direction_Arrow();
+  if (healthBarWorld) healthBarWorld->UpdatePositionWorldOnScreen();
+}
+
+// The camera trails the car from the moment the driver is on, before the quest step.
+void GamePlayController::FixedUpdate() {
+  if (!cameraFollow) return;
+  cameraFollow->LookAt();
+  cameraFollow->Follow();
 }
 
 void GamePlayController::OnDestroy() {

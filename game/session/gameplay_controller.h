@@ -14,6 +14,8 @@
 #include "engine/core/transform.h"
 #include "game/session/singleton.h"
 #include "game/session/user_stat.h"
+#include "game/vehicle/camera_follow.h"
+#include "game/vehicle/health_bar_world.h"
 
 class LevelController;
 
@@ -25,6 +27,8 @@ class GamePlayController : public BasicSingleton<GamePlayController> {
   engine::Ref<engine::Transform> Barrie_Car_Station;
   engine::Ref<engine::GameObject> Barrie_Car_Station_BoxCollider_Safe;
   engine::Ref<engine::GameObject> Mission_Panel;
+  engine::Ref<HealthBarWorld> healthBarWorld;  // placed every frame of the quest step
+  engine::Ref<CameraFollow> cameraFollow;      // moved every physics step while on
   engine::Template arrowTemplate;
   engine::Template targetTemplate;
   int Index_Level = 0;
@@ -51,6 +55,7 @@ class GamePlayController : public BasicSingleton<GamePlayController> {
   void Awake() override;
   void OnEnable() override;
   void Update() override;
+  void FixedUpdate() override;
   void OnDestroy() override;
 
  private:

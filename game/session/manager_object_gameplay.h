@@ -6,6 +6,9 @@
 #include "engine/core/transform.h"
 #include "game/session/singleton.h"
 
+class CarController2;
+class CarHelper;
+
 class ManagerObjectGameplay : public BasicSingleton<ManagerObjectGameplay> {
  public:
   engine::Ref<engine::Transform> Car_Transform;
@@ -16,6 +19,10 @@ class ManagerObjectGameplay : public BasicSingleton<ManagerObjectGameplay> {
   static engine::Vector3 Get_Direction_Foward_Car();
   // Null when no car is set.
   static engine::Transform* Get_Transform_Car();
+  // The tow hitch and the driving model on the car's object; null when the car or the
+  // component is missing.
+  CarHelper* Get_Car_Helper();
+  CarController2* Get_Car_Controller();
 
  private:
   bool reported_ = false;

@@ -17,15 +17,11 @@ ENGINE_REFLECT(CarCollision) {
       .Field("car_Skill", &CarCollision::car_Skill);
 }
 
-namespace {
-void PlaySound(const char* method) { CallNamed(AudioManager::INSTANCE()->gameObject(), "AudioManager", method); }
-}  // namespace
-
 CarSkill* CarCollision::Skill() const { return car_Skill ? car_Skill.get() : CarSkill::Instance(); }
 
 void CarCollision::OnCollisionEnter(const engine::Collision& collision) {
   engine::Log::Warning(collision.collider ? collision.collider->name() : std::string());
-  PlaySound("Play_Va_Cham_Clip");
+  AudioManager::INSTANCE()->Play_Va_Cham_Clip();
   const CarSkill* skill = Skill();
   if (skill && skill->IS_HAVE_SHIELD) return;
   if (!car_Health_Ref || !collision.gameObject) return;
@@ -42,7 +38,7 @@ void CarCollision::OnTriggerEnter(engine::Collider& other) {
   if (object.CompareTag(kTagCoin)) {
     const CarSkill* skill = Skill();
     GamePlayController::INSTANCE()->USER_STAT().Increament_Coin(skill && skill->IS_X2_COIN ? 2 : 1);
-    PlaySound("Play_Collect_Coin_Clip");
+    AudioManager::INSTANCE()->Play_Collect_Coin_Clip();
     engine::Runtime::Destroy(object);
   } else if (object.CompareTag(kTagShield)) {
     if (CarSkill* skill = Skill()) skill->Use_Shield();

@@ -91,6 +91,8 @@ void CarController2::SetUpSpeedForCar(float speed) {
   const float s = speed / 100.0f;
   maxAcceleration = s * maxAccelerationCONST;
   MaxVelocityVariable = s * maxVelocityCONST;
+  // The cap a reset restores is this car's, whether or not Start has run yet.
+  MaxVelocityConst = MaxVelocityVariable;
 }
 
 void CarController2::Phanh_Xe(bool IS_PHANH_GAP) {

@@ -33,7 +33,8 @@ class CarController2 : public engine::Behaviour {
   float MAXVELOCITYVARIABLE() const { return MaxVelocityVariable; }
   void MAXVELOCITYVARIABLE(float value) { MaxVelocityVariable = value; }
 
-  // Per-car set-up from the catalogue's speed rating (0 to 100).
+  // Per-car set-up from the catalogue's speed rating (0 to 100): torque factor, cap and
+  // the cap that ResetMaxVelocity restores.
   void SetUpSpeedForCar(float speed);
   // Brakes the rear wheels and cuts their motor; an emergency stop (IS_PHANH_GAP) also
   // stops the body at once and holds the wheels.
