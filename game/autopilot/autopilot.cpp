@@ -1,0 +1,108 @@
+#include "game/autopilot/autopilot.h"
+
+#include "engine/core/active_registry.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/physics/rigidbody.h"
+#include "game/autopilot/lane_path.h"
+#include "game/autopilot/route_planner.h"
+#include "game/autopilot/zone_approach.h"
+#include "game/city/street_graph.h"
+#include "game/quest/system_quest.h"
+#include "game/quest/zone.h"
+#include "game/session/level_controller.h"
+#include "game/session/manager_object_gameplay.h"
+#include "game/vehicle/car_controller2.h"
+#include "game/vehicle/input_manager.h"
+
+ENGINE_REFLECT(Autopilot) {
+  type.Base<engine::Behaviour>();
+  type.Field("Buttons_To_Press", &Autopilot::Buttons_To_Press);
+}
+
+namespace {
+constexpr float kReplanOffPath = 6;  // metres off the path before planning again
+constexpr float kReplanPause = 1;    // seconds between plans
+}  // namespace
+
+Zone* Autopilot::CurrentZone() const {
+  // The active level's sequencer and layout; never created here.
+  SystemQuest* quests = engine::FindObjectOfType<SystemQuest>();
+  LevelController* layout = engine::FindObjectOfType<LevelController>();
+  if (!quests || !layout) return nullptr;
+  if (quests->Count_QUEST_COMPLETED >= quests->Count_Quest) return nullptr;
+  const int i = quests->index_Quest;
+  if (i < 0 || i >= static_cast<int>(layout->List_Zone_In_City.size())) return nullptr;
+  return layout->List_Zone_In_City[static_cast<std::size_t>(i)].get();
+}
+
+void Autopilot::ReportOnce(const std::string& problem) {
+  if (problem == lastProblem_) return;
+  lastProblem_ = problem;
+  engine::Log::Warning("Autopilot: " + problem);
+}
+
+bool Autopilot::Plan(Zone& zone) {
+  plannedZone_ = engine::Ref<Zone>(&zone);
+  sincePlan_ = 0;
+  drive_.Clear();
+  const StreetGraph* graph = StreetGraph::Get();
+  engine::Transform* car = ManagerObjectGameplay::Get_Transform_Car();
+  if (!graph || !car) {
+    ReportOnce(!graph ? "the scene has no street graph" : "the scene has no car");
+    return false;
+  }
+  zone.SetUpZone();
+  const auto target = autopilot::ApproachZone(zone.Get_Location_Zone(), zone.GetArrowDirectionOnLocationStat(),
+                                              graph->Nodes, graph->Edges, graph->Road_Width);
+  if (!target) {
+    ReportOnce("no street runs through " + zone.name() + " the way it must be faced");
+    return false;
+  }
+  const auto route = autopilot::PlanRoute(graph->Nodes, graph->Edges, car->position(), car->forward(), target->goal);
+  if (!route) {
+    ReportOnce("no route to " + zone.name());
+    return false;
+  }
+  drive_.Follow(autopilot::BuildLanePath(car->position(), *route, *target, graph->Road_Width / 4));
+  return true;
+}
+
+void Autopilot::Steer(float steer, float throttle) {
+  engine::Input::SetAxisOverride("Horizontal", steer);
+  engine::Input::SetAxisOverride("Vertical", throttle);
+}
+
+void Autopilot::Update() {
+  presser_.Update(Buttons_To_Press, engine::Time::unscaledTime());
+  Zone* zone = CurrentZone();
+  engine::Transform* car = zone ? ManagerObjectGameplay::Get_Transform_Car() : nullptr;
+  if (!zone || !car) {
+    Steer(0, 0);  // nothing to drive to: stand still
+    return;
+  }
+  sincePlan_ += engine::Time::deltaTime();
+  const bool newZone = zone != plannedZone_.get();
+  const bool lost = drive_.following() && drive_.offPath() > kReplanOffPath && sincePlan_ > kReplanPause;
+  const bool retry = !drive_.following() && sincePlan_ > kReplanPause;
+  if ((newZone || lost || retry) && !Plan(*zone)) {
+    Steer(0, 0);
+    return;
+  }
+  autopilot::CarState state;
+  state.position = car->position();
+  state.forward = car->forward();
+  engine::GameObject& carObject = car->gameObject();
+  if (auto* body = carObject.GetComponent<engine::Rigidbody>()) state.velocity = body->velocity();
+  if (auto* controller = carObject.GetComponent<CarController2>()) state.speedCap = controller->MaxVelocityVariable;
+  const autopilot::DriveCommand c = drive_.Update(state, engine::Time::deltaTime(), InputManager::IS_LOOP_INPUT);
+  Steer(c.steer, c.throttle);
+}
+
+void Autopilot::OnDestroy() {
+  engine::Input::ClearAxisOverride("Horizontal");
+  engine::Input::ClearAxisOverride("Vertical");
+}

@@ -1,0 +1,146 @@
+#include "game/autopilot/drive_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace autopilot {
+
+namespace {
+using engine::Vector3;
+
+Vector3 FlatUnit(const Vector3& v) {
+  const Vector3 f{v.x, 0, v.z};
+  const float l = glm::length(f);
+  return l > 1e-6f ? f / l : Vector3(0, 0, 1);
+}
+float HeadingDegrees(const Vector3& forward) { return glm::degrees(std::atan2(forward.z, forward.x)); }
+
+constexpr float kTurnBackSpeed = 2.0f;  // m/s when reaching a place to turn round
+constexpr float kCreepSpeed = 0.8f;     // m/s for the last metre to the stop point
+constexpr float kStuckSeconds = 2.5f;
+constexpr float kUnstickSeconds = 1.5f;
+}  // namespace
+
+void DriveController::Follow(LanePath path) {
+  path_ = std::move(path);
+  following_ = path_.segmentCount() > 0;
+  arrived_ = false;
+  segment_ = 0;
+  offPath_ = 0;
+  stuckTime_ = 0;
+  mode_ = Mode::Follow;
+  modeTime_ = 0;
+}
+
+void DriveController::StartTurnBack(const CarState& car) {
+  mode_ = Mode::TurnLeft;
+  modeTime_ = 0;
+  turnStartHeading_ = HeadingDegrees(FlatUnit(car.forward));
+}
+
+float DriveController::TargetSpeed(const LanePath::Place& place, float cap) const {
+  float v = cap - 0.3f;
+  // The stop point.
+  v = std::min(v, std::max(kCreepSpeed, std::sqrt(2 * kBraking * std::max(0.0f, place.remaining - 0.2f))));
+  // The corners ahead, within braking distance of the top speed.
+  float distance = path_.SegmentLength(place.segment) - place.along;
+  for (int s = place.segment; s + 1 < path_.segmentCount() && distance < 80; ++s) {
+    float corner = std::numeric_limits<float>::infinity();
+    if (path_.turnBack[s + 1]) {
+      corner = kTurnBackSpeed;
+    } else {
+      const Vector3 in = FlatUnit(path_.points[s + 1] - path_.points[s]);
+      const Vector3 out = FlatUnit(path_.points[s + 2] - path_.points[s + 1]);
+      const float angle = glm::degrees(std::acos(std::clamp(glm::dot(in, out), -1.0f, 1.0f)));
+      if (angle > 15) corner = std::clamp(5.0f + 7.0f * (1 - angle / 90), 4.0f, cap);
+    }
+    // Slowing starts a few metres before the corner's point, where the car begins to turn.
+    v = std::min(v, std::sqrt(corner * corner + 2 * kBraking * std::max(0.0f, distance - 4)));
+    distance += path_.SegmentLength(s + 1);
+  }
+  return std::max(0.0f, v);
+}
+
+DriveCommand DriveController::FollowPath(const CarState& car, float forwardSpeed) {
+  const LanePath::Place place = path_.Locate(car.position, segment_);
+  segment_ = place.segment;
+  offPath_ = place.offset;
+  if (segment_ + 1 < static_cast<int>(path_.turnBack.size()) && path_.turnBack[segment_ + 1] &&
+      path_.SegmentLength(segment_) - place.along < 2) {
+    StartTurnBack(car);
+    ++segment_;
+    return {-1, 0};
+  }
+  const float lookAhead = std::clamp(3 + 0.5f * std::abs(forwardSpeed), 4.0f, 10.0f);
+  const Vector3 target = path_.Ahead(place, lookAhead);
+  const Vector3 f = FlatUnit(car.forward);
+  const Vector3 right{f.z, 0, -f.x};
+  const Vector3 to = FlatUnit(target - car.position);
+  const float alpha = std::atan2(glm::dot(to, right), glm::dot(to, f));
+  const float steerAngle = glm::degrees(std::atan(2 * kWheelBase * std::sin(alpha) / lookAhead));
+  DriveCommand c;
+  c.steer = std::clamp(steerAngle / kMaxSteer, -1.0f, 1.0f);
+
+  if (place.remaining < kStopDistance) {
+    c.throttle = 0;  // brakes
+    arrived_ = std::abs(forwardSpeed) < 0.3f;
+    return c;
+  }
+  arrived_ = false;
+  const float want = TargetSpeed(place, car.speedCap);
+  const float error = want - forwardSpeed;
+  if (error > 0)
+    c.throttle = std::clamp(0.25f + 0.4f * error, 0.1f, 1.0f);
+  else if (error > -1)
+    c.throttle = 0.02f;  // rolls on: a throttle of exactly 0 would brake
+  else
+    c.throttle = 0;
+  return c;
+}
+
+DriveCommand DriveController::Update(const CarState& car, float dt, bool gateOpen) {
+  if (!following_) return {};
+  const Vector3 f = FlatUnit(car.forward);
+  const float forwardSpeed = glm::dot(car.velocity, f);
+  modeTime_ += dt;
+  if (path_.turnBackAtStart) {
+    path_.turnBackAtStart = false;
+    StartTurnBack(car);
+  }
+  const float turned = engine::DeltaAngle(turnStartHeading_, HeadingDegrees(f));
+  switch (mode_) {
+    case Mode::TurnLeft:
+      if (turned < 75 && modeTime_ < 6) return {-1, forwardSpeed < 2 ? 0.4f : 0.02f};
+      mode_ = Mode::TurnBackRight;
+      modeTime_ = 0;
+      return {1, 0};
+    case Mode::TurnBackRight:
+      if ((turned > 0 && turned < 160) && modeTime_ < 5) return {1, forwardSpeed > -2 ? -0.5f : -0.02f};
+      mode_ = Mode::Follow;
+      modeTime_ = 0;
+      return {0, 0};
+    case Mode::Unstick:
+      if (modeTime_ < kUnstickSeconds) return {0, -0.7f};
+      mode_ = Mode::Follow;
+      modeTime_ = 0;
+      stuckTime_ = 0;
+      break;
+    case Mode::Follow:
+      break;
+  }
+  const DriveCommand c = FollowPath(car, forwardSpeed);
+  if (mode_ != Mode::Follow) return c;
+  // Pushing but not moving: something is in the way.
+  if (gateOpen && c.throttle > 0.2f && std::abs(forwardSpeed) < 0.3f)
+    stuckTime_ += dt;
+  else
+    stuckTime_ = 0;
+  if (stuckTime_ > kStuckSeconds) {
+    mode_ = Mode::Unstick;
+    modeTime_ = 0;
+  }
+  return c;
+}
+
+}  // namespace autopilot

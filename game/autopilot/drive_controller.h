@@ -1,0 +1,60 @@
+// Turns a lane path and the car's state into the two input axes a player would give:
+// steering by pursuing a point ahead on the path, and a speed that the next corners and
+// the stop point allow, braking by letting the throttle go. Turns the car round where
+// the path says so (forward on full left lock, then backward on full right lock), and
+// backs off when it is stuck.
+#pragma once
+#include "engine/core/math.h"
+#include "game/autopilot/lane_path.h"
+
+namespace autopilot {
+
+struct CarState {
+  engine::Vector3 position{0, 0, 0};
+  engine::Vector3 forward{0, 0, 1};
+  engine::Vector3 velocity{0, 0, 0};
+  float speedCap = 9;  // m/s
+};
+
+struct DriveCommand {
+  float steer = 0;     // the "Horizontal" axis: -1 full left, +1 full right
+  float throttle = 0;  // the "Vertical" axis; exactly 0 brakes
+};
+
+class DriveController {
+ public:
+  static constexpr float kWheelBase = 2.6f;     // metres, the car rig's axles
+  static constexpr float kMaxSteer = 30.0f;     // degrees at full lock
+  static constexpr float kBraking = 2.5f;       // m/s^2 planned for slowing down
+  static constexpr float kStopDistance = 0.4f;  // close enough to the stop point
+
+  void Follow(LanePath path);
+  void Clear() { path_ = {}; following_ = false; }
+  bool following() const { return following_; }
+  // Standing at the stop point.
+  bool arrived() const { return arrived_; }
+  // The car left the path by more than this many metres (the caller plans again).
+  float offPath() const { return offPath_; }
+  const LanePath& path() const { return path_; }
+
+  // One frame; `dt` is its game time. `gateOpen`: the car answers the input.
+  DriveCommand Update(const CarState& car, float dt, bool gateOpen = true);
+
+ private:
+  enum class Mode { Follow, TurnLeft, TurnBackRight, Unstick };
+  DriveCommand FollowPath(const CarState& car, float forwardSpeed);
+  float TargetSpeed(const LanePath::Place& place, float cap) const;
+  void StartTurnBack(const CarState& car);
+
+  LanePath path_;
+  bool following_ = false;
+  bool arrived_ = false;
+  float offPath_ = 0;
+  int segment_ = 0;
+  Mode mode_ = Mode::Follow;
+  float modeTime_ = 0;
+  float turnStartHeading_ = 0;
+  float stuckTime_ = 0;
+};
+
+}  // namespace autopilot

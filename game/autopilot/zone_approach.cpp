@@ -1,0 +1,65 @@
+#include "game/autopilot/zone_approach.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace autopilot {
+
+namespace {
+using engine::Vector3;
+
+Vector3 FromHeading(float degrees) {
+  const float r = glm::radians(degrees);
+  return {std::cos(r), 0, std::sin(r)};
+}
+float Wrap(float degrees) {
+  while (degrees > 180) degrees -= 360;
+  while (degrees < -180) degrees += 360;
+  return degrees;
+}
+}  // namespace
+
+std::optional<float> SafeHeading(const ArrowDirectionOnLocationStat& rule, float axis, float margin) {
+  auto acceptedAround = [&](float h) {
+    for (float d = -margin; d <= margin + 1e-3f; d += 0.25f)
+      if (!rule.Check_Right_Arrow_Direction(Wrap(h + d))) return false;
+    return true;
+  };
+  for (float o = 0; o <= 20 - margin; o += 1)
+    for (float h : {axis + o, axis - o})
+      if (acceptedAround(h)) return Wrap(h);
+  return std::nullopt;
+}
+
+std::optional<ZoneTarget> ApproachZone(const LocationZone& zone, const ArrowDirectionOnLocationStat& rule,
+                                       const std::vector<Vector3>& nodes, const std::vector<StreetEdge>& edges,
+                                       float roadWidth) {
+  const Vector3 centre{(zone.Min_X_Zone + zone.Max_X_Zone) / 2, 0, (zone.Min_Z_Zone + zone.Max_Z_Zone) / 2};
+  std::optional<ZoneTarget> best;
+  float bestOffset = std::numeric_limits<float>::infinity();
+  for (float axis : {90.0f, -90.0f, 0.0f, 180.0f}) {
+    const std::optional<float> heading = SafeHeading(rule, axis, 6);
+    if (!heading) continue;
+    const Vector3 way = FromHeading(axis);
+    float along = 0, offset = 0;
+    const int street = NearestStreet(nodes, edges, centre, way, 30, &along, &offset);
+    if (street < 0 || offset >= bestOffset) continue;
+    const StreetEdge& e = edges[street];
+    Vector3 a = nodes[e.a], b = nodes[e.b];
+    a.y = b.y = 0;
+    const Vector3 onStreet = a + glm::normalize(b - a) * along;
+    // Traffic keeps to the right half of the street: a quarter of its width off the centre.
+    const Vector3 right{way.z, 0, -way.x};
+    Vector3 stop = onStreet + right * (roadWidth / 4);
+    const float mx = std::min(1.0f, 0.4f * (zone.Max_X_Zone - zone.Min_X_Zone) / 2);
+    const float mz = std::min(1.0f, 0.4f * (zone.Max_Z_Zone - zone.Min_Z_Zone) / 2);
+    stop.x = std::clamp(stop.x, zone.Min_X_Zone + mx, zone.Max_X_Zone - mx);
+    stop.z = std::clamp(stop.z, zone.Min_Z_Zone + mz, zone.Max_Z_Zone - mz);
+    bestOffset = offset;
+    best = ZoneTarget{{stop, way}, *heading, FromHeading(*heading)};
+  }
+  return best;
+}
+
+}  // namespace autopilot
