@@ -1,0 +1,58 @@
+// The pieces of the gameplay screen layer, built one group per file and wired in hud.cpp.
+#pragma once
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/ui/button.h"
+#include "game/session/gameplay_controller.h"
+#include "game/ui/ui_manager.h"
+#include "game/vehicle/car_controller2.h"
+#include "game/vehicle/car_health.h"
+
+namespace city_build::hud {
+
+// What the HUD follows and drives in the world; any of it may be missing.
+struct WorldParts {
+  engine::Camera* camera = nullptr;  // the main camera
+  engine::Transform* car = nullptr;
+  CarController2* carController = nullptr;
+  CarHealth* carHealth = nullptr;
+};
+
+// What the builders made that the wiring needs.
+struct HudParts {
+  engine::GameObject* canvas = nullptr;
+  UIManager* ui = nullptr;
+  engine::GameObject* controls = nullptr;   // stick, hint, arrow, health bar: shown while driving
+  engine::GameObject* hintDrive = nullptr;  // gone at the first touch
+  engine::GameObject* missionPanel = nullptr;
+  engine::Button* startMission = nullptr;
+  engine::GameObject* notice = nullptr;
+  engine::Button* okNotice = nullptr;
+  engine::Button* win = nullptr;
+  engine::Button* homeWin = nullptr;
+  engine::Button* nextLevel = nullptr;
+  engine::Button* x2Coin = nullptr;
+  engine::GameObject* losePanel = nullptr;
+  engine::GameObject* defeatPanel = nullptr;
+  engine::Button* replayLose = nullptr;
+  engine::Button* homeLose = nullptr;
+  engine::Button* replayDefeat = nullptr;
+  engine::Button* homeDefeat = nullptr;
+  engine::GameObject* revivePanel = nullptr;
+  engine::Button* revive = nullptr;
+  engine::Button* noThanks = nullptr;
+};
+
+// Coin counter, clock, hold bar, mini-map frame, and the controls group (stick, screen
+// arrow, health bar).
+void BuildPlayLayer(HudParts& hud, const WorldParts& world);
+// Mission panel, wrong-direction notice and the three errand dialogs.
+void BuildQuestPanels(HudParts& hud);
+// Win, loss, time-out and revive panels.
+void BuildEndPanels(HudParts& hud);
+// The overlay canvas that survives scene loads, as a root of its own; buttons that hand
+// back to the win panel go through `ui` until the overlay can do it by itself.
+engine::GameObject& BuildOverlay(UIManager& ui);
+
+}  // namespace city_build::hud

@@ -1,0 +1,122 @@
+// The panels of the quests: the mission panel that opens the level, the wrong-direction
+// notice, and the cake, passenger and broken-car dialogs.
+#include "engine/core/layers.h"
+#include "game/quest/panel_mission.h"
+#include "tools/city-build/hud_layout.h"
+#include "tools/city-build/hud_parts.h"
+#include "tools/city-build/hud_widgets.h"
+
+namespace city_build {
+
+const engine::Template& SlotQuestContentTemplate() {
+  static const engine::Template line = engine::Template::FromJson(
+      "slot_quest_content",
+      {{"id", "line"},
+       {"name", "Slot_Quest_Content"},
+       {"layer", engine::Layers::kUI},
+       {"components",
+        {{{"type", "RectTransform"},
+          {"fields", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {-40, 0}}}}},
+         {{"type", "Text"},
+          {"fields",
+           {{"fontSize", hud::kBodyText}, {"alignment", "MiddleCenter"}, {"color", "#ffffff"}, {"raycastTarget", false}}}},
+         {{"type", "SlotQuestContent"}, {"fields", {{"Text_Content", "line"}}}}}}});
+  return line;
+}
+
+namespace hud {
+namespace {
+
+void BuildMissionPanel(HudParts& hud) {
+  const ModalParts modal = Modal(*hud.canvas, "Panel_Mission", {1000, 620}, "MISSION", colour::kOrange);
+  engine::GameObject& card = modal.card;
+  auto& panel = modal.panel.AddComponent<PanelMission>();
+  Label(card, "Time_Caption", Centre({-130, 150}, {440, 70}), "Finish within", kBodyText, colour::kMuted,
+        engine::TextAnchor::MiddleRight);
+  panel.text_Time_Finish = engine::Ref<engine::Text>(&Label(card, "text_Time_Finish", Centre({210, 150}, {300, 80}),
+                                                            "", kTitleText, colour::kGold, engine::TextAnchor::MiddleLeft));
+  Label(card, "Errand_Caption", Centre({0, 70}, {880, 40}), "YOUR ERRAND", kSmallText, colour::kMuted);
+  engine::GameObject& slot = Panel(card, "Content_Slot_Mission", Centre({0, -5}, {880, 100}), colour::kPill).gameObject();
+  panel.Transform_Content_Slot_Mission = engine::Ref<engine::Transform>(&slot.transform());
+  panel.Template_Slot_Quest_Content = SlotQuestContentTemplate();
+  panel.Text_Time_Finish = engine::Ref<engine::Text>(
+      &Label(card, "Text_Time_Finish", Centre({0, -100}, {880, 44}),
+             "Stop in each zone for <color=#ffd040>one second</color>, facing the arrow's way", kSmallText,
+             colour::kMuted));
+  hud.startMission = &CaptionedButton(card, "Button_Start_Mission", Centre({0, -215}, {420, 110}), "START",
+                                      colour::kOrange, kTitleText);
+  hud.missionPanel = &modal.panel;
+}
+
+void BuildNotice(HudParts& hud) {
+  const ModalParts modal =
+      Modal(*hud.canvas, "Panel_Notify_Wrong_Arrow_Direction", {860, 440}, "WRONG DIRECTION", colour::kRed);
+  engine::GameObject& card = modal.card;
+  Label(card, "Body", Centre({0, 40}, {780, 80}), "Park facing the arrow's way", kBodyText);
+  hud.okNotice = &CaptionedButton(card, "Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction", Centre({0, -120}, {300, 100}),
+                                  "OK", colour::kOrange, kTitleText);
+  hud.ui->Panel_Notify_Wrong_Arrow_Direction = engine::Ref<engine::GameObject>(&modal.panel);
+  hud.notice = &modal.panel;
+}
+
+// One errand dialog at the bottom of the screen: the quest's text and its two buttons,
+// one shown at a time. Their operations join them with the errands.
+struct Dialog {
+  const char* name;
+  const char* title;
+  engine::Color colour;
+  const char* getName;
+  const char* getCaption;
+  const char* serveName;
+  const char* serveCaption;
+};
+
+struct DialogRefs {
+  engine::Ref<engine::GameObject>* panel;
+  engine::Ref<engine::Text>* text;
+  engine::Ref<engine::GameObject>* get;
+  engine::Ref<engine::GameObject>* serve;
+};
+
+void BuildDialog(engine::GameObject& root, const Dialog& d, const DialogRefs& refs) {
+  engine::GameObject& card = Panel(root, d.name, At({0.5f, 0}, {0, 40}, {1240, 280}), colour::kCard, false).gameObject();
+  Panel(card, "Accent", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 10}}, d.colour).raycastTarget = false;
+  Label(card, "Title", {{0, 1}, {1, 1}, {0, 1}, {40, -34}, {-80, 60}}, d.title, kTitleText, d.colour,
+        engine::TextAnchor::MiddleLeft);
+  engine::Text& text = Label(card, std::string("Text_Description_") + d.name, {{0, 0}, {1, 1}, {0, 0}, {40, 30}, {-460, -120}},
+                             "", kBodyText, colour::kText, engine::TextAnchor::MiddleLeft);
+  const Box button{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-40, -10}, {340, 120}};
+  engine::Button& get = CaptionedButton(card, d.getName, button, d.getCaption, colour::kGreen);
+  engine::Button& serve = CaptionedButton(card, d.serveName, button, d.serveCaption, colour::kOrange);
+  serve.gameObject().SetActive(false);
+  *refs.panel = engine::Ref<engine::GameObject>(&card);
+  *refs.text = engine::Ref<engine::Text>(&text);
+  *refs.get = engine::Ref<engine::GameObject>(&get.gameObject());
+  *refs.serve = engine::Ref<engine::GameObject>(&serve.gameObject());
+}
+
+}  // namespace
+
+void BuildQuestPanels(HudParts& hud) {
+  UIManager& ui = *hud.ui;
+  BuildDialog(*hud.canvas,
+              {"Panel_Dialog_Quest_Cake", "CAKE ORDER", colour::kOrange, "Button_Nhan_Banh", "TAKE CAKE",
+               "Button_Giao_Banh", "HAND OVER"},
+              {&ui.Panel_Dialog_Quest_Cake, &ui.Text_Description_Dialog_Quest_Cake, &ui.Button_Get_Cake,
+               &ui.Button_Serve_Cake});
+  BuildDialog(*hud.canvas,
+              {"Panel_Dialog_Quest_Person", "PASSENGER", colour::kBlue, "Button_Nhan_Nguoi", "PICK UP",
+               "Button_Giao_Nguoi", "DROP OFF"},
+              {&ui.Panel_Dialog_Quest_Person, &ui.Text_Description_Dialog_Quest_Person, &ui.Button_Get_Person,
+               &ui.Button_Serve_Person});
+  BuildDialog(*hud.canvas,
+              {"Panel_Dialog_Quest_Car", "BROKEN CAR", colour::kGreen, "Button_Nhan_Xe", "HOOK CAR", "Button_Giao_Xe",
+               "LEAVE CAR"},
+              {&ui.Panel_Dialog_Quest_Car, &ui.Text_Description_Dialog_Quest_Car, &ui.Button_Get_Car,
+               &ui.Button_Serve_Car});
+  BuildNotice(hud);
+  BuildMissionPanel(hud);
+}
+
+}  // namespace hud
+}  // namespace city_build
