@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "game/economy/game_data_base.h"
 
 namespace game_testing {
@@ -107,6 +108,57 @@ TEST_F(GamePlayControllerTest, RunsTheQuestStepOnlyWhenSwitchedOnAndStarted) {
   const float stopped = quests->Time_Current_To_Finish;
   engine::Runtime::StepFrames(3, 0.1f);
   EXPECT_EQ(quests->Time_Current_To_Finish, stopped);
+}
+
+TEST_F(GamePlayControllerTest, MovesTheCameraEveryPhysicsStepWhileOnAndTheHealthBarOnlyInTheQuestStep) {
+  CameraFollow* camera = nullptr;
+  HealthBarWorld* bar = nullptr;
+  Build(DefaultLevels(), false, [&](GamePlayController& gc) {
+    engine::GameObject& cameraObject = engine::GameObject::Create("Main Camera");
+    camera = &cameraObject.AddComponent<CameraFollow>();
+    camera->target = engine::Ref<engine::Transform>(&car->transform());
+    camera->Distance = 10;
+    camera->Height = 4;
+    camera->followSpeed = 10;  // a fifth of the gap per 0.02 s step
+    engine::GameObject& barObject = engine::GameObject::Create("HealthBar");
+    bar = &barObject.AddComponent<HealthBarWorld>();
+    bar->car_Target = engine::Ref<engine::Transform>(&car->transform());
+    bar->main_Camera = engine::Ref<engine::Camera>(&cameraObject.AddComponent<engine::Camera>());
+    gc.cameraFollow = engine::Ref<CameraFollow>(camera);
+    gc.healthBarWorld = engine::Ref<HealthBarWorld>(bar);
+  });
+  engine::Runtime::Step(0.02f);
+  car->transform().position({0, 0, 0});  // faces +z: the trailing point is (0, 4, -10)
+  const engine::Vector3 away{0, 54, -10}, trailing{0, 4, -10}, sentinel{-1, -1, -1};
+
+  struct Case {
+    const char* state;
+    std::function<void(GamePlayController&)> enter;
+    bool cameraMoves;
+    bool barMoves;
+  } cases[] = {
+      {"off after the first enable", [](GamePlayController&) {}, false, false},
+      {"on, waiting", [](GamePlayController& gc) { gc.GamePlay_UnStop(); }, true, false},
+      {"running", [](GamePlayController& gc) { gc.Gameplay_Start_Update(); }, true, true},
+      {"stopped", [](GamePlayController& gc) { gc.GamePlay_Stop(); }, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    c.enter(*controller);
+    camera->transform().position(away);
+    bar->cache_Car_Target_Position = sentinel;
+    engine::Runtime::StepFrames(1, 0.1f);  // one frame of five physics steps
+    const float gap = glm::length(camera->transform().position() - trailing);
+    if (c.cameraMoves) {
+      EXPECT_NEAR(gap, 50 * std::pow(0.8f, 5.0f), 1e-2f) << "once per physics step, not per frame";
+      // It turns toward the car before it moves: from where the fourth step left it.
+      const engine::Vector3 before = trailing + (away - trailing) * std::pow(0.8f, 4.0f);
+      EXPECT_GT(glm::dot(camera->transform().forward(), glm::normalize(-before)), 0.99999f) << "looks, then follows";
+    } else {
+      EXPECT_EQ(gap, 50.0f);
+    }
+    EXPECT_EQ(bar->cache_Car_Target_Position == sentinel, !c.barMoves);
+  }
 }
 
 TEST_F(GamePlayControllerTest, ReadsTheCoinsAtFirstEnableAndStoresEachPickup) {
