@@ -7,7 +7,8 @@
 ENGINE_RECORD(USERSTAT) { type.Field("coin", &USERSTAT::coin); }
 
 void USERSTAT::Increament_Coin(int value) {
-  coin += value;
+  // Coins stored meanwhile by anything else (a reward, a purchase) are kept.
+  coin = GetSavedInt(KEY_COIN, 0) + value;
   SetSavedInt(KEY_COIN, coin);
   if (UIManager* ui = UIManager::INSTANCE.get()) ui->Set_Coin_UI();
 }

@@ -1,5 +1,5 @@
 // The player's coins as the level knows them: loaded when the gameplay scene starts and
-// written back to the store on every pickup.
+// written back to the store on every pickup, on top of what the store holds then.
 #pragma once
 #include <string>
 
@@ -11,6 +11,6 @@ class USERSTAT {
 
   int COIN() const { return coin; }
   void COIN(int value) { coin = value; }
-  // Adds `value`, stores the count under "coin" and redraws the HUD's counter.
+  // coin = the stored coins + `value`; stores it under "coin" and redraws the HUD's counter.
   void Increament_Coin(int value);
 };

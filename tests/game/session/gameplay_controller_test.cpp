@@ -6,6 +6,8 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "game/economy/game_data_base.h"
+#include "game/vehicle/car_controller2.h"
+#include "game/vehicle/car_helper.h"
 
 namespace game_testing {
 namespace {
@@ -169,6 +171,24 @@ TEST_F(GamePlayControllerTest, ReadsTheCoinsAtFirstEnableAndStoresEachPickup) {
   controller->USER_STAT().Increament_Coin(2);
   EXPECT_EQ(engine::Prefs::GetInt("coin"), 9);
   EXPECT_EQ(Text(hud->Text_Coin), "9");
+  GameDataBase::ChangeCoin(5);  // paid by something else during the level
+  controller->USER_STAT().Increament_Coin(1);
+  EXPECT_EQ(engine::Prefs::GetInt("coin"), 15) << "a pickup keeps coins stored meanwhile";
+  EXPECT_EQ(controller->USER_STAT().COIN(), 15);
+}
+
+TEST_F(GamePlayControllerTest, TheCarsDrivingModelAndHitchAreFoundOnTheCarOrNotAtAll) {
+  Build();
+  ManagerObjectGameplay* manager = ManagerObjectGameplay::INSTANCE();
+  EXPECT_EQ(manager->Get_Car_Controller(), nullptr);
+  EXPECT_EQ(manager->Get_Car_Helper(), nullptr);
+  CarController2& driving = car->AddComponent<CarController2>();
+  CarHelper& hitch = car->AddComponent<CarHelper>();
+  EXPECT_EQ(manager->Get_Car_Controller(), &driving);
+  EXPECT_EQ(manager->Get_Car_Helper(), &hitch);
+  manager->Car_Transform.reset();
+  EXPECT_EQ(manager->Get_Car_Controller(), nullptr);
+  EXPECT_EQ(manager->Get_Car_Helper(), nullptr);
 }
 
 TEST_F(GamePlayControllerTest, SceneUnloadOpensTheInputGateAndRestoresTheTimeScale) {
