@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/settings.h"
@@ -12,6 +14,17 @@ std::string Value(int& i, int argc, char** argv) {
   if (i + 1 >= argc) throw CommandLineError(flag + " needs a value");
   return argv[++i];
 }
+
+// A whole number in [min, max], all of `text`; otherwise `error` with the text quoted.
+long long WholeNumber(const std::string& text, long long min, long long max, const std::string& error) {
+  try {
+    std::size_t used = 0;
+    const long long n = std::stoll(text, &used);
+    if (used == text.size() && n >= min && n <= max) return n;
+  } catch (const std::exception&) {
+  }
+  throw CommandLineError(error + ", got \"" + text + "\"");
+}
 }  // namespace
 
 CommandLine CommandLine::Parse(int argc, char** argv) {
@@ -20,6 +33,8 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
       c.help = true;
+    } else if (a == "--version") {
+      c.version = true;
     } else if (a == "--headless") {
       c.headless = true;
     } else if (a == "--data-dir") {
@@ -32,16 +47,35 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
       if (eq == std::string::npos || eq == 0) throw CommandLineError("--set expects KEY=VALUE, got \"" + kv + "\"");
       c.settings[kv.substr(0, eq)] = kv.substr(eq + 1);
     } else if (a == "--frames") {
+      c.frames = WholeNumber(Value(i, argc, argv), 0, std::numeric_limits<long long>::max(),
+                             "--frames expects a whole number of frames");
+    } else if (a == "--screenshot") {
+      c.screenshot = Value(i, argc, argv);
+    } else if (a == "--scene") {
+      c.scene = Value(i, argc, argv);
+      if (c.scene->empty()) throw CommandLineError("--scene needs a scene name");
+    } else if (a == "--level") {
+      c.level = static_cast<int>(WholeNumber(Value(i, argc, argv), 1, kLastLevel,
+                                             "--level expects a level number from 1 to " + std::to_string(kLastLevel)));
+    } else if (a == "--autoplay") {
+      c.autoplay = true;
+    } else if (a == "--max-seconds") {
       const std::string v = Value(i, argc, argv);
       try {
         std::size_t used = 0;
-        c.frames = std::stoll(v, &used);
-        if (used != v.size() || c.frames < 0) throw std::invalid_argument(v);
+        const double s = std::stod(v, &used);
+        if (used != v.size() || !std::isfinite(s) || s <= 0) throw std::invalid_argument(v);
+        c.maxSeconds = s;
       } catch (const std::exception&) {
-        throw CommandLineError("--frames expects a whole number of frames, got \"" + v + "\"");
+        throw CommandLineError("--max-seconds expects a positive number of seconds, got \"" + v + "\"");
       }
-    } else if (a == "--screenshot") {
-      c.screenshot = Value(i, argc, argv);
+    } else if (a == "--result-json") {
+      c.resultJson = true;
+    } else if (a == "--seed") {
+      c.seed = static_cast<std::uint32_t>(WholeNumber(Value(i, argc, argv), 0, 4294967295LL,
+                                                      "--seed expects a whole number from 0 to 4294967295"));
+    } else if (a == "--validate-levels") {
+      c.validateLevels = true;
     } else {
       throw CommandLineError("unknown argument \"" + a + "\" (see --help)");
     }
@@ -53,12 +87,24 @@ std::string CommandLine::Usage() {
   std::ostringstream o;
   o << "Usage: errand-city [options]\n\n"
        "  --help               this text\n"
-       "  --headless           no window and no sound device (tests, CI, the autopilot)\n"
+       "  --version            the game's version\n"
+       "  --headless           no window and no sound device (tests, CI, the autopilot);\n"
+       "                       frames advance a fixed 1/60 s as fast as the CPU allows\n"
        "  --data-dir DIR       where progress, the telemetry queue and the log are kept\n"
        "                       (default $XDG_DATA_HOME/errand-city)\n"
        "  --config FILE        the settings file (default $XDG_CONFIG_HOME/errand-city/settings.json)\n"
        "  --set KEY=VALUE      override one setting (repeatable)\n"
+       "  --scene NAME         the scene to open: GamePlay (the default) or Start\n"
+       "  --level N            play level N (1 to "
+    << kLastLevel
+    << "): stored as the current level before the first scene\n"
+       "  --autoplay           the autopilot drives the car and presses the buttons\n"
+       "  --max-seconds S      stop after S seconds of game time\n"
        "  --frames N           stop after N frames\n"
+       "  --result-json        at exit, print the level's result as one JSON line\n"
+       "  --seed N             the random seed (runs with the same seed repeat exactly)\n"
+       "  --validate-levels    check every level of the GamePlay scene, print what is wrong\n"
+       "                       and exit 1 if anything is, else 0\n"
        "  --screenshot FILE    draw a few frames, save them as a PNG and stop\n\n"
        "Settings (file < environment ERRAND_KEY < --set):\n";
   for (auto& d : engine::Settings::declarations())

@@ -1,5 +1,6 @@
 // The executable's command line.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -14,16 +15,27 @@ struct CommandLineError : std::runtime_error {
 
 struct CommandLine {
   bool help = false;
+  bool version = false;
   bool headless = false;
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> config;
   std::map<std::string, std::string> settings;  // --set KEY=VALUE
   long long frames = 0;                         // 0: until the player quits
   std::optional<std::filesystem::path> screenshot;
+  std::optional<std::string> scene;             // empty: the game's first scene
+  std::optional<int> level;                     // stored as the current level before the first scene
+  bool autoplay = false;
+  std::optional<double> maxSeconds;             // game time
+  bool resultJson = false;
+  std::optional<std::uint32_t> seed;
+  bool validateLevels = false;
 
   // Throws CommandLineError naming the argument that is wrong.
   static CommandLine Parse(int argc, char** argv);
   static std::string Usage();
 };
+
+// The highest level number the game knows.
+constexpr int kLastLevel = 40;
 
 }  // namespace app

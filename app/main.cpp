@@ -1,23 +1,34 @@
 // errand-city: reads the command line and the settings, opens the data directory, the
-// display and the first scene, and runs the main loop until the player quits.
+// display and the first scene, and runs the main loop until the player quits, the level
+// ends (headless) or a limit is reached.
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <stdexcept>
 
 #include "app/command_line.h"
-#include "app/start_scene.h"
+#include "app/level_run.h"
+#include "app/pause_toggle.h"
+#include "app/scenes.h"
 #include "engine/audio/audio.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
+#include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/settings.h"
 #include "engine/render/platform.h"
 #include "engine/render/screenshot.h"
+#include "game/city/level_check.h"
+#include "game/economy/game_data_base.h"
 
 namespace {
 
 using namespace engine;
+
+constexpr float kHeadlessFrame = 1.0f / 60.0f;
 
 int TakeScreenshot(const std::filesystem::path& file) {
   Runtime::StepFrames(5);
@@ -27,24 +38,82 @@ int TakeScreenshot(const std::filesystem::path& file) {
   return ok ? 0 : 1;
 }
 
+// The display and the sound device for the run; closed again when it goes.
+struct Devices {
+  explicit Devices(bool headless) {
+    Display::Init(DisplayOptions::FromSettings(headless ? DisplayMode::Headless : DisplayMode::Window));
+    Audio::Init(headless ? AudioDevice::Null : AudioDevice::Default);
+  }
+  ~Devices() {
+    Runtime::Reset();
+    Audio::Shutdown();
+    Display::Shutdown();
+  }
+};
+
+// The stored current level, put back when a run refuses the level it was given.
+class StoredLevel {
+ public:
+  void Set(int level) {
+    had_ = Prefs::HasKey(GameDataBase::current_level);
+    if (had_) previous_ = Prefs::GetInt(GameDataBase::current_level);
+    SetSavedInt(GameDataBase::current_level, level);
+  }
+  void Restore() const {
+    if (had_)
+      Prefs::SetInt(GameDataBase::current_level, previous_);
+    else
+      Prefs::DeleteKey(GameDataBase::current_level);
+  }
+
+ private:
+  bool had_ = false;
+  std::int64_t previous_ = 0;
+};
+
+int ValidateLevels() {
+  Devices devices(true);
+  app::AddScenesToBuild();
+  SceneManager::LoadSceneNow(app::FirstScene(app::kGamePlayScene));
+  const std::vector<std::string> problems = CheckLevels();
+  for (const std::string& line : problems) std::cout << line << "\n";
+  if (problems.empty()) std::cout << "OK: all " << app::LevelCount() << " levels are playable\n";
+  return problems.empty() ? 0 : 1;
+}
+
 int Play(const app::CommandLine& cl) {
-  Display::Init(DisplayOptions::FromSettings(cl.headless ? DisplayMode::Headless : DisplayMode::Window));
-  Audio::Init(cl.headless ? AudioDevice::Null : AudioDevice::Default);
-  SceneManager::AddToBuild({"Start", "", app::BuildStartScene});
-  SceneManager::LoadSceneNow("Start");
+  Devices devices(cl.headless);
+  app::AddScenesToBuild();
+  const std::string first = app::FirstScene(cl.scene.value_or(""));
+  StoredLevel stored;
+  if (cl.level) stored.Set(*cl.level);
+
+  app::WatchRuns({cl.autoplay, cl.headless, cl.maxSeconds});
+  if (!cl.headless)
+    SceneManager::OnSceneLoaded([](Scene&) { GameObject::Create("Pause").AddComponent<app::PauseToggle>(); });
+  if (!Runtime::HasSystem("app.run_limits"))
+    Runtime::AddSystem(Stage::Present, "app.run_limits", [] {
+      if (app::RunOver()) Runtime::Quit();
+    });
+  SceneManager::LoadSceneNow(first);
+  if (cl.level && first == app::kGamePlayScene && *cl.level > app::LevelCount()) {
+    stored.Restore();
+    throw std::runtime_error("--level " + std::to_string(*cl.level) + ": the GamePlay scene has " +
+                             std::to_string(app::LevelCount()) + " levels");
+  }
+
   int code = 0;
   if (cl.screenshot) {
     code = TakeScreenshot(*cl.screenshot);
   } else if (cl.headless) {
-    // Headless frames advance a fixed 1/60 s each: runs repeat exactly.
+    // Headless frames advance a fixed 1/60 s each, as fast as the CPU allows: runs repeat
+    // exactly.
     for (long long n = 0; !Runtime::quitRequested() && (cl.frames == 0 || n < cl.frames); ++n)
-      Runtime::Step(1.0f / 60.0f);
+      Runtime::Step(kHeadlessFrame);
   } else {
     Runtime::Run(cl.frames);
   }
-  Runtime::Reset();
-  Audio::Shutdown();
-  Display::Shutdown();
+  if (cl.resultJson) std::cout << app::ToJson(app::CurrentResult()) << std::endl;
   return code;
 }
 
@@ -62,20 +131,26 @@ int main(int argc, char** argv) {
     std::cout << app::CommandLine::Usage();
     return 0;
   }
+  if (cl.version) {
+    std::cout << "errand-city " << ERRAND_VERSION << "\n";
+    return 0;
+  }
   try {
     DataDir::path(cl.dataDir ? *cl.dataDir : DataDir::Default());
     std::filesystem::create_directories(DataDir::path());
     Log::OpenFile(DataDir::path() / "errand-city.log");
     Settings::Load(cl.config ? *cl.config : Settings::DefaultFile(), cl.settings);
     Assets::root(ERRAND_ASSETS_DIR);
+    if (cl.seed) Random::InitState(*cl.seed);
     // The player's progress: a store that cannot be opened stops the start here.
     Prefs::Open(Prefs::DefaultFile());
-    const int code = Play(cl);
+    const int code = cl.validateLevels ? ValidateLevels() : Play(cl);
     Prefs::Close();
     Log::CloseFile();
     return code;
   } catch (const std::exception& e) {
-    // Bad settings, an unusable store or display: one clear line, and no progress touched.
+    // Bad settings, an unusable store or display, a scene or level that is not there:
+    // one clear line, and no progress touched.
     Log::Error(e.what());  // to the console and the log file
     return 1;
   }

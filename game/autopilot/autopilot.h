@@ -18,8 +18,7 @@ class Autopilot : public engine::Behaviour {
  public:
   // The buttons it presses when they are shown: the mission panel's start and the
   // wrong-direction notice's OK.
-  std::vector<std::string> Buttons_To_Press{"Button_Start_In_Panel_Mission", "Button_Close_Panel_Mission",
-                                            "Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction"};
+  std::vector<std::string> Buttons_To_Press{"Button_Start_Mission", "Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction"};
 
   const autopilot::DriveController& drive() const { return drive_; }
 

@@ -1,0 +1,40 @@
+// A run of the gameplay scene as the command line asks for it: how its level ends, the
+// autopilot when asked, the end of a headless run at the end of the level, and the run's
+// limits in game time and frames.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct LevelResult {
+  int level = 0;
+  std::string outcome = "unfinished";  // "win", "defeat", "lose" or "unfinished"
+  float timeLeft = 0;
+  int questsCompleted = 0;
+  int questCount = 0;
+  int coins = 0;
+  long long frames = 0;
+};
+
+// One line of JSON.
+std::string ToJson(const LevelResult& result);
+
+struct RunOptions {
+  bool autoplay = false;
+  bool stopAtLevelEnd = false;  // headless: the run ends with its level
+  std::optional<double> maxSeconds;
+  long long frames = 0;  // 0: no limit
+};
+
+// Hooks into every scene load from now on: each gameplay scene gets its outcome watched
+// and, with autoplay, the autopilot. Call once, before the first scene.
+void WatchRuns(const RunOptions& options);
+// Whether the run has reached a limit or its level's end (when that ends it).
+bool RunOver();
+// The level's state now; read it while the scene is still loaded.
+LevelResult CurrentResult();
+// The number of level objects of the loaded gameplay scene, 0 when there is none.
+int LevelCount();
+
+}  // namespace app
