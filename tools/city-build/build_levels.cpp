@@ -1,0 +1,75 @@
+#include "tools/city-build/build_levels.h"
+
+#include <string>
+
+#include "game/quest/system_quest.h"
+#include "game/quest/zone.h"
+#include "game/session/boss_city.h"
+#include "game/session/level_controller.h"
+#include "tools/city-build/city_models.h"
+#include "tools/city-build/scene_names.h"
+
+namespace city_build {
+
+namespace {
+
+engine::Transform& Point(engine::Transform& parent, const std::string& name, const Pose& pose) {
+  // The parent stays at the origin, so local and world agree.
+  return Make(parent, name, pose.at, FacingYaw(pose.facing)).transform();
+}
+
+// A zone turned 0 (along z) or 90 degrees (along x); forward mode for + and backward
+// for -, so that the car must face `pose.facing`.
+Zone& MakeZone(engine::Transform& parent, const std::string& name, const ZoneSpec& spec) {
+  const bool alongX = spec.pose.facing == Facing::PlusX || spec.pose.facing == Facing::MinusX;
+  engine::GameObject& go = Make(parent, name, spec.pose.at, alongX ? 90.0f : 0.0f);
+  Zone& zone = go.AddComponent<Zone>();
+  const float hx = (alongX ? spec.along : spec.across) / 2, hz = (alongX ? spec.across : spec.along) / 2;
+  zone.delta_X_Left = zone.delta_X_Right = hx;
+  zone.delta_Z_Bottom = zone.delta_Z_Top = hz;
+  zone.arrowDirectionOnLocationStat.Mode = spec.pose.facing == Facing::PlusX || spec.pose.facing == Facing::PlusZ
+                                               ? ModeArrowDirection::foward
+                                               : ModeArrowDirection::backward;
+  return zone;
+}
+
+}  // namespace
+
+std::vector<engine::GameObject*> BuildLevels(const Description& d, engine::Transform& parent) {
+  std::vector<engine::GameObject*> levels;
+  for (std::size_t i = 0; i < d.levels.size(); ++i) {
+    const LevelSpec& spec = d.levels[i];
+    engine::GameObject& level = Make(parent, spec.name);
+    level.SetActive(false);
+    auto& layout = level.AddComponent<LevelController>();
+    layout.Level = static_cast<int>(i) + 1;
+    layout.Point_Start_Of_CAR = engine::Ref<engine::Transform>(&Point(level.transform(), "Start", spec.start));
+    layout.Point_Safe = engine::Ref<engine::Transform>(&Point(level.transform(), "Safe", spec.safe));
+    auto& quests = level.AddComponent<SystemQuest>();
+    quests.Const_Time_Finish_Level = spec.time;
+    for (std::size_t k = 0; k < spec.zones.size(); ++k) {
+      const ZoneSpec& z = spec.zones[k];
+      Zone& zone = MakeZone(level.transform(), "Zone_" + std::to_string(k + 1), z);
+      layout.List_Zone_In_City.emplace_back(&zone);
+      QUEST q;
+      q.id_quest = static_cast<int>(k);
+      q.Quest_Mode = QUESTMODE::roadrace;
+      q.description_quest = z.title;
+      q.description_Content = z.text;
+      q.coin_quest = z.coin;
+      quests.List_Quest.push_back(q);
+    }
+    levels.push_back(&level);
+  }
+  return levels;
+}
+
+void BuildBossCity(const Description& d, engine::Transform& parent) {
+  engine::GameObject& go = Make(parent, kBossCity);
+  auto& boss = go.AddComponent<BossCity>();
+  engine::Transform& safe = Point(go.transform(), "Point_Safe", d.revive);
+  boss.Point_Safe = engine::Ref<engine::Transform>(&safe);
+  boss.Point_Start_Of_CAR = engine::Ref<engine::Transform>(&safe);
+}
+
+}  // namespace city_build

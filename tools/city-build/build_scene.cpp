@@ -1,0 +1,204 @@
+#include "tools/city-build/build_scene.h"
+
+#include "engine/core/layers.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene_file.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "game/ads/ads_manager.h"
+#include "game/ads/my_analytics.h"
+#include "game/ads/my_money.h"
+#include "game/ads/my_social.h"
+#include "game/city/city_lighting.h"
+#include "game/city/spawner.h"
+#include "game/city/street_graph.h"
+#include "game/economy/game_data_base.h"
+#include "game/quest/mini_map.h"
+#include "game/session/manager_object_gameplay.h"
+#include "game/vehicle/camera_follow.h"
+#include "game/vehicle/car_rig.h"
+#include "tools/city-build/build_city.h"
+#include "tools/city-build/build_levels.h"
+#include "tools/city-build/city_layout.h"
+#include "tools/city-build/city_models.h"
+#include "tools/city-build/hud.h"
+#include "tools/city-build/scene_names.h"
+
+namespace city_build {
+
+namespace {
+
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector3;
+
+// The template the description names for a field, read now so that a missing or broken
+// file stops the build; empty when the description names none.
+engine::Template NamedTemplate(const Description& d, const std::string& field) {
+  const auto it = d.templates.find(field);
+  if (it == d.templates.end()) return {};
+  try {
+    return engine::Template::Load(it->second);
+  } catch (const engine::SceneLoadError& e) {
+    throw DescriptionError("templates." + field + ": " + e.what());
+  }
+}
+
+void Services(const Description& d, Transform& world) {
+  auto& data = Make(world, "GameDataBase").AddComponent<GameDataBase>();
+  for (std::size_t i = 0; i < d.catalogue.size(); ++i) {
+    const CatalogueCar& c = d.catalogue[i];
+    CarData car;
+    car.id = static_cast<int>(i);
+    car.name = c.name;
+    car.speed = c.speed;
+    car.hp = c.hp;
+    car.price = c.price;
+    car.statePurchaseCar = c.purchase;
+    car.state_Car = c.state;
+    data.CarDatas.push_back(car);
+  }
+  Make(world, "AdsManager").AddComponent<AdsManager>();
+  Make(world, "MyMoney").AddComponent<MyMoney>();
+  Make(world, "MyAnalytics").AddComponent<MyAnalytics>();
+  Make(world, "MySocial").AddComponent<MySocial>();
+}
+
+void Lighting(const Description& d, Transform& world) {
+  auto& look = Make(world, kLighting).AddComponent<CityLighting>();
+  look.ambientLight = d.look.ambient;
+  look.fog = true;
+  look.fogColor = d.look.fogColor;
+  look.fogStartDistance = d.look.fogStart;
+  look.fogEndDistance = d.look.fogEnd;
+  GameObject& sun = Make(world, kSun);
+  sun.transform().eulerAngles(d.look.sunAngles);
+  auto& light = sun.AddComponent<engine::Light>();
+  light.color = d.look.sunColor;
+  light.intensity = d.look.sunIntensity;
+}
+
+// The car with its mini-map camera riding high above it, looking down.
+Transform& Car(const Description& d, Transform& world) {
+  const Pose& start = d.levels.front().start;
+  PlayerCarRig rig = BuildPlayerCar(start.at, engine::FromEuler({0, FacingYaw(start.facing), 0}), d.car.paint, d.car.speed);
+  rig.root->name(kPlayerCar);
+  rig.root->transform().SetParent(&world, true);
+  rig.mapIcon->gameObject().layer(kMiniMapLayer);
+
+  GameObject& mapCamera = Make(rig.root->transform(), kMiniMapCamera, {0, d.minimap.altitude, 0});
+  mapCamera.transform().localEulerAngles({90, 0, 0});
+  auto& cam = mapCamera.AddComponent<engine::Camera>();
+  cam.orthographic = true;
+  cam.orthographicSize = d.minimap.radius;
+  cam.nearClipPlane = 1;
+  cam.farClipPlane = d.minimap.altitude + 50;
+  cam.rect = {d.minimap.x, d.minimap.y, d.minimap.width, d.minimap.height};
+  cam.depth = 1;
+  cam.clearColor = d.look.grass;
+  mapCamera.AddComponent<MiniMap>().Size_MiniMap = d.minimap.radius * 0.85f;
+  return rig.root->transform();
+}
+
+CameraFollow* MainCamera(const Description& d, Transform& world, Transform& car) {
+  GameObject& go = Make(world, kMainCamera);
+  go.tag("MainCamera");
+  go.transform().position(car.position() - car.forward() * d.camera.distance + Vector3(0, d.camera.height, 0));
+  go.transform().LookAt(car.position(), engine::vec3::up);
+  auto& cam = go.AddComponent<engine::Camera>();
+  cam.fieldOfView = 60;
+  cam.farClipPlane = d.look.fogEnd + 20;
+  cam.clearColor = d.look.sky;
+  cam.cullingMask.value = ~(1u << kMiniMapLayer);
+  auto& follow = go.AddComponent<CameraFollow>();
+  follow.target = engine::Ref<Transform>(&car);
+  follow.Distance = d.camera.distance;
+  follow.Height = d.camera.height;
+  follow.followSpeed = d.camera.followSpeed;
+  follow.Mask_Object_Fade = engine::LayerMask::Of({kBuildingLayer});
+  follow.Building_Sky_small_color03_Normal_Mat = FadeLook(d.look.color03, false);
+  follow.Building_Sky_small_color03_Transparent_Mat = FadeLook(d.look.color03, true);
+  follow.Building_Sky_big_color02_Normal_Mat = FadeLook(d.look.color02, false);
+  follow.Building_Sky_big_color02_Trans_Mat = FadeLook(d.look.color02, true);
+  follow.Building_Sky_big_color03_Normal_Mat = FadeLook(d.look.color03, false);
+  follow.Building_Sky_big_color03_Transparent_Mat = FadeLook(d.look.color03, true);
+  return &follow;
+}
+
+// Every string of the tree that reads as the root's own id.
+bool RefersTo(const engine::Json& j, const std::string& id) {
+  if (j.is_string()) return j.get<std::string>() == id;
+  if (j.is_array() || j.is_object())
+    for (const auto& v : j) {
+      if (RefersTo(v, id)) return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+BuiltScene BuildScene(const Description& d) {
+  BuiltScene built;
+  GameObject& world = GameObject::Create("World");
+  world.SetActive(false);
+  built.world = &world;
+  Transform& w = world.transform();
+
+  Services(d, w);
+  Lighting(d, w);
+  const CityLayout layout(d.grid);
+  const CityParts city = BuildCity(d, layout, w);
+  layout.FillGraph(Make(w, kStreetGraph).AddComponent<StreetGraph>());
+
+  Transform& car = Car(d, w);
+  CameraFollow* camera = MainCamera(d, w, car);
+  Make(w, kManager).AddComponent<ManagerObjectGameplay>().Car_Transform = engine::Ref<Transform>(&car);
+  auto& spawner = Make(w, kSpawner).AddComponent<Spawner>();
+  spawner.Template_Person_Cake = NamedTemplate(d, "Template_Person_Cake");
+  spawner.Template_Person_Taxi = NamedTemplate(d, "Template_Person_Taxi");
+  spawner.Template_Bad_Car = NamedTemplate(d, "Template_Bad_Car");
+  spawner.Template_Day_1 = NamedTemplate(d, "Template_Day_1");
+  spawner.Template_Day_2 = NamedTemplate(d, "Template_Day_2");
+  spawner.Template_Day_3 = NamedTemplate(d, "Template_Day_3");
+  spawner.Template_People_Walking = NamedTemplate(d, "Template_People_Walking");
+  spawner.Template_Effect_Coin = NamedTemplate(d, "Template_Effect_Coin");
+  spawner.Template_Effect_Car_Collision = NamedTemplate(d, "Template_Effect_Car_Collision");
+  spawner.arrowGreenTemplate = NamedTemplate(d, "arrowGreenTemplate");
+  BuildBossCity(d, w);
+  const std::vector<GameObject*> levels = BuildLevels(d, Make(w, kLevels).transform());
+
+  // The driver is set up last, once the car, the levels and the HUD are there: it is
+  // made aside and joins the root after the HUD.
+  GameObject& aside = GameObject::Create("Aside");
+  aside.SetActive(false);
+  GameObject& controllerObject = Make(aside.transform(), kController);
+  auto& controller = controllerObject.AddComponent<GamePlayController>();
+  for (GameObject* level : levels) controller.List_Level.emplace_back(level);
+  controller.Barrie_Car_Station = engine::Ref<Transform>(city.barrier);
+  controller.Barrie_Car_Station_BoxCollider_Safe = engine::Ref<GameObject>(city.barrierSafe);
+  controller.arrowTemplate = NamedTemplate(d, "arrowTemplate");
+  controller.targetTemplate = NamedTemplate(d, "targetTemplate");
+  controller.cameraFollow = engine::Ref<CameraFollow>(camera);
+  built.controller = &controller;
+
+  BuildHud(world, controller);
+  controllerObject.transform().SetParent(&w, false);
+  engine::Runtime::DestroyImmediate(aside);
+  return built;
+}
+
+engine::Json SceneJson(const GameObject& world, const std::string& name) {
+  engine::SaveContext context;
+  const engine::Json root = engine::SceneFile::Save(world, context);
+  if (!context.externals.empty())
+    throw DescriptionError("the scene refers to " + std::to_string(context.externals.size()) +
+                           " object(s) outside its root");
+  const std::string rootId = root.at("id").get<std::string>();
+  const engine::Json& objects = root.at("children");
+  for (const engine::Json& o : objects)
+    if (RefersTo(o, rootId))
+      throw DescriptionError("object '" + o.value("name", std::string()) + "' refers to the scene's root");
+  return {{"name", name}, {"objects", objects}};
+}
+
+}  // namespace city_build

@@ -1,0 +1,44 @@
+// Where things are in the city's street grid: the street centre lines, the blocks
+// between them, the ground, and the street graph that joins the crossings.
+#pragma once
+#include "engine/core/math.h"
+#include "game/city/street_graph.h"
+#include "tools/city-build/description.h"
+
+namespace city_build {
+
+// An axis-aligned rectangle on the ground.
+struct Rect {
+  float x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+  float width() const { return x1 - x0; }
+  float depth() const { return z1 - z0; }
+  engine::Vector3 centre(float y = 0) const { return {(x0 + x1) / 2, y, (z0 + z1) / 2}; }
+  bool Contains(float x, float z) const { return x >= x0 && x <= x1 && z >= z0 && z <= z1; }
+};
+
+class CityLayout {
+ public:
+  explicit CityLayout(const Grid& grid);
+
+  const Grid& grid() const { return grid_; }
+  float pitch() const { return grid_.block + grid_.road; }
+  int streetsAlongZ() const { return grid_.columns + 1; }  // streets running along z, at StreetX(i)
+  int streetsAlongX() const { return grid_.rows + 1; }     // streets running along x, at StreetZ(j)
+  float StreetX(int i) const;
+  float StreetZ(int j) const;
+  // The block's kerb line (its pavement's outer edge).
+  Rect Block(int column, int row) const;
+  // The whole ground, margins included.
+  Rect Ground() const;
+  // The crossing of street i (along z) and street j (along x) as a node index.
+  int NodeIndex(int i, int j) const { return j * streetsAlongZ() + i; }
+
+  // Nodes at every crossing, edges between neighbouring crossings, the road width and
+  // the ground's corners.
+  void FillGraph(StreetGraph& graph) const;
+
+ private:
+  Grid grid_;
+};
+
+}  // namespace city_build

@@ -1,0 +1,544 @@
+#include "tools/city-build/description.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <initializer_list>
+#include <set>
+#include <sstream>
+#include <utility>
+
+#include "tools/city-build/city_layout.h"
+
+namespace city_build {
+
+const char* FacingName(Facing f) {
+  switch (f) {
+    case Facing::PlusX: return "+x";
+    case Facing::MinusX: return "-x";
+    case Facing::PlusZ: return "+z";
+    case Facing::MinusZ: return "-z";
+  }
+  return "?";
+}
+
+engine::Vector3 FacingVector(Facing f) {
+  switch (f) {
+    case Facing::PlusX: return {1, 0, 0};
+    case Facing::MinusX: return {-1, 0, 0};
+    case Facing::PlusZ: return {0, 0, 1};
+    case Facing::MinusZ: return {0, 0, -1};
+  }
+  return {0, 0, 1};
+}
+
+float FacingYaw(Facing f) {
+  switch (f) {
+    case Facing::PlusX: return 90;
+    case Facing::MinusX: return -90;
+    case Facing::PlusZ: return 0;
+    case Facing::MinusZ: return 180;
+  }
+  return 0;
+}
+
+const char* BlockKindName(BlockKind k) {
+  switch (k) {
+    case BlockKind::Towers: return "towers";
+    case BlockKind::Houses: return "houses";
+    case BlockKind::Park: return "park";
+    case BlockKind::Station: return "station";
+  }
+  return "?";
+}
+
+const char* ObstacleKindName(ObstacleKind k) {
+  switch (k) {
+    case ObstacleKind::Barrier: return "barrier";
+    case ObstacleKind::Blocks: return "blocks";
+    case ObstacleKind::Cones: return "cones";
+    case ObstacleKind::Crates: return "crates";
+  }
+  return "?";
+}
+
+const std::vector<std::string>& TemplateFields() {
+  static const std::vector<std::string> fields = {
+      "Template_Person_Cake", "Template_Person_Taxi",    "Template_Bad_Car",  "Template_Day_1",
+      "Template_Day_2",       "Template_Day_3",         "Template_People_Walking", "Template_Effect_Coin",
+      "Template_Effect_Car_Collision", "arrowGreenTemplate", "arrowTemplate", "targetTemplate"};
+  return fields;
+}
+
+const char* ObstacleTag(ObstacleKind k) { return k == ObstacleKind::Barrier ? "barrie" : "lose"; }
+
+BlockKind Description::KindOf(int column, int row) const {
+  if (station.present && station.column == column && station.row == row) return BlockKind::Station;
+  for (const BlockSpec& b : blocks)
+    if (b.column == column && b.row == row) return b.kind;
+  return defaultBlock;
+}
+
+namespace {
+
+using engine::Json;
+
+// One value of the description and where it is, for messages.
+class Field {
+ public:
+  Field(const Json& j, std::string path, std::string key = {}) : j_(j), path_(std::move(path)), key_(std::move(key)) {}
+
+  [[noreturn]] void Fail(const std::string& what) const {
+    throw DescriptionError((path_.empty() ? std::string("description") : path_) + ": " + what);
+  }
+  const std::string& path() const { return path_; }
+
+  // An object whose members are all among `known` (any members when `known` is empty).
+  const Field& Object(std::initializer_list<const char*> known) const {
+    if (!j_.is_object()) Fail("expected an object, got " + engine::JsonTypeName(j_));
+    if (known.size() == 0) return *this;
+    for (auto& [key, value] : j_.items())
+      if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
+        Fail("unknown field '" + key + "'");
+    return *this;
+  }
+  bool Has(const char* key) const { return j_.is_object() && j_.contains(key); }
+  Field operator[](const char* key) const {
+    if (!Has(key)) Fail("missing field '" + std::string(key) + "'");
+    return Field(j_.at(key), Child(key));
+  }
+  // The members of an object, each named by its key.
+  std::vector<Field> Entries() const {
+    std::vector<Field> out;
+    for (auto& [key, value] : j_.items()) out.emplace_back(value, Child(key.c_str()), key);
+    return out;
+  }
+  const std::string& key() const { return key_; }
+  std::vector<Field> Items() const {
+    if (!j_.is_array()) Fail("expected an array, got " + engine::JsonTypeName(j_));
+    std::vector<Field> out;
+    for (std::size_t i = 0; i < j_.size(); ++i) out.emplace_back(j_[i], path_ + "[" + std::to_string(i) + "]");
+    return out;
+  }
+
+  float Number() const {
+    if (!j_.is_number()) Fail("expected a number, got " + engine::JsonTypeName(j_));
+    const float v = j_.get<float>();
+    if (!std::isfinite(v)) Fail("not a finite number");
+    return v;
+  }
+  float Number(float min, float max) const {
+    const float v = Number();
+    if (v < min || v > max) Fail(Shortest(v) + " is outside " + Shortest(min) + " to " + Shortest(max));
+    return v;
+  }
+  int Integer(int min, int max) const {
+    if (!j_.is_number_integer()) Fail("expected an integer, got " + engine::JsonTypeName(j_));
+    const long long v = j_.get<long long>();
+    if (v < min || v > max) Fail(std::to_string(v) + " is outside " + std::to_string(min) + " to " + std::to_string(max));
+    return static_cast<int>(v);
+  }
+  std::string Text() const {
+    if (!j_.is_string()) Fail("expected a string, got " + engine::JsonTypeName(j_));
+    return j_.get<std::string>();
+  }
+  engine::Color Colour() const {
+    engine::Color c;
+    try {
+      engine::LoadContext none;
+      engine::Codec<engine::Color>::Read(j_, c, none);
+    } catch (const engine::FieldError& e) {
+      Fail(std::string("not a colour (\"#rrggbb\" or [r, g, b]): ") + e.what());
+    }
+    return c;
+  }
+  // A place on the ground, [x, z] in metres.
+  engine::Vector3 Place() const {
+    if (!j_.is_array() || j_.size() != 2 || !j_[0].is_number() || !j_[1].is_number())
+      Fail("expected [x, z] in metres, got " + j_.dump());
+    return {j_[0].get<float>(), 0, j_[1].get<float>()};
+  }
+  engine::Vector3 Angles() const {
+    if (!j_.is_array() || j_.size() != 3 || !std::all_of(j_.begin(), j_.end(), [](const Json& v) { return v.is_number(); }))
+      Fail("expected [x, y, z] in degrees, got " + j_.dump());
+    return {j_[0].get<float>(), j_[1].get<float>(), j_[2].get<float>()};
+  }
+  Facing Way() const {
+    const std::string s = Text();
+    for (Facing f : {Facing::PlusX, Facing::MinusX, Facing::PlusZ, Facing::MinusZ})
+      if (s == FacingName(f)) return f;
+    Fail("unknown facing '" + s + "' (one of +x, -x, +z, -z)");
+  }
+  // A name among `names`, as its index.
+  template <class E>
+  E Choice(std::initializer_list<E> values, const char* (*name)(E), const char* what) const {
+    const std::string s = Text();
+    for (E v : values)
+      if (s == name(v)) return v;
+    std::string all;
+    for (E v : values) all += (all.empty() ? "" : ", ") + std::string(name(v));
+    Fail("unknown " + std::string(what) + " '" + s + "' (one of " + all + ")");
+  }
+
+  static std::string Shortest(float v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+  }
+
+ private:
+  std::string Child(const char* key) const { return path_.empty() ? key : path_ + "." + key; }
+  const Json& j_;
+  std::string path_;
+  std::string key_;
+};
+
+const char* PurchaseName(CarData::StatePurchaseCar p) {
+  switch (p) {
+    case CarData::StatePurchaseCar::Free: return "Free";
+    case CarData::StatePurchaseCar::PurchaseCoin: return "PurchaseCoin";
+    case CarData::StatePurchaseCar::PurchaseVideo: return "PurchaseVideo";
+  }
+  return "?";
+}
+
+Pose ReadPose(const Field& f) {
+  f.Object({"at", "facing"});
+  return {f["at"].Place(), f["facing"].Way()};
+}
+
+void ReadGrid(const Field& f, Grid& g) {
+  f.Object({"columns", "rows", "block", "road", "pavement", "margin"});
+  g.columns = f["columns"].Integer(1, 20);
+  g.rows = f["rows"].Integer(1, 20);
+  g.road = f["road"].Number(6, 30);
+  g.pavement = f["pavement"].Number(0, 10);
+  g.block = f["block"].Number(2 * g.pavement + 10, 200);
+  if (f.Has("margin")) g.margin = f["margin"].Number(0, 200);
+}
+
+void ReadLook(const Field& f, Look& l) {
+  f.Object({"sky", "ambient", "fog", "sun", "grass", "asphalt", "pavement", "marking", "color02", "color03", "walls"});
+  if (f.Has("sky")) l.sky = f["sky"].Colour();
+  if (f.Has("ambient")) l.ambient = f["ambient"].Colour();
+  if (f.Has("fog")) {
+    const Field fog = f["fog"];
+    fog.Object({"color", "start", "end"});
+    l.fogColor = fog["color"].Colour();
+    l.fogStart = fog["start"].Number(0, 10000);
+    l.fogEnd = fog["end"].Number(l.fogStart, 10000);
+  }
+  if (f.Has("sun")) {
+    const Field sun = f["sun"];
+    sun.Object({"angles", "color", "intensity"});
+    l.sunAngles = sun["angles"].Angles();
+    if (sun.Has("color")) l.sunColor = sun["color"].Colour();
+    if (sun.Has("intensity")) l.sunIntensity = sun["intensity"].Number(0, 10);
+  }
+  if (f.Has("grass")) l.grass = f["grass"].Colour();
+  if (f.Has("asphalt")) l.asphalt = f["asphalt"].Colour();
+  if (f.Has("pavement")) l.pavement = f["pavement"].Colour();
+  if (f.Has("marking")) l.marking = f["marking"].Colour();
+  if (f.Has("color02")) l.color02 = f["color02"].Colour();
+  if (f.Has("color03")) l.color03 = f["color03"].Colour();
+  if (f.Has("walls")) {
+    l.walls.clear();
+    if (f["walls"].Items().empty()) f["walls"].Fail("give at least one colour");
+    for (const Field& c : f["walls"].Items()) l.walls.push_back(c.Colour());
+  }
+}
+
+constexpr std::initializer_list<BlockKind> kBlockKinds = {BlockKind::Towers, BlockKind::Houses, BlockKind::Park,
+                                                          BlockKind::Station};
+
+void ReadBlocks(const Field& f, Description& d) {
+  f.Object({"default", "special"});
+  d.defaultBlock = f["default"].Choice(kBlockKinds, BlockKindName, "block kind");
+  if (d.defaultBlock == BlockKind::Station) f["default"].Fail("the station is one block, given under 'station'");
+  if (!f.Has("special")) return;
+  std::set<std::pair<int, int>> seen;
+  for (const Field& b : f["special"].Items()) {
+    b.Object({"block", "kind"});
+    const auto cells = b["block"].Items();
+    if (cells.size() != 2) b["block"].Fail("expected [column, row]");
+    BlockSpec spec;
+    spec.column = cells[0].Integer(0, d.grid.columns - 1);
+    spec.row = cells[1].Integer(0, d.grid.rows - 1);
+    spec.kind = b["kind"].Choice(kBlockKinds, BlockKindName, "block kind");
+    if (spec.kind == BlockKind::Station) b["kind"].Fail("the station is one block, given under 'station'");
+    if (!seen.insert({spec.column, spec.row}).second)
+      b["block"].Fail("block [" + std::to_string(spec.column) + ", " + std::to_string(spec.row) + "] is given twice");
+    d.blocks.push_back(spec);
+  }
+}
+
+void ReadStation(const Field& f, Description& d) {
+  f.Object({"block", "gate"});
+  const auto cells = f["block"].Items();
+  if (cells.size() != 2) f["block"].Fail("expected [column, row]");
+  d.station.present = true;
+  d.station.column = cells[0].Integer(0, d.grid.columns - 1);
+  d.station.row = cells[1].Integer(0, d.grid.rows - 1);
+  d.station.gate = f["gate"].Way();
+  for (const BlockSpec& b : d.blocks)
+    if (b.column == d.station.column && b.row == d.station.row)
+      f["block"].Fail("the station's block is also given under blocks.special");
+}
+
+void ReadObstacles(const Field& f, Description& d) {
+  for (const Field& o : f.Items()) {
+    o.Object({"kind", "at", "along"});
+    ObstacleSpec spec;
+    spec.kind = o["kind"].Choice({ObstacleKind::Barrier, ObstacleKind::Blocks, ObstacleKind::Cones, ObstacleKind::Crates},
+                                 ObstacleKindName, "obstacle kind");
+    spec.at = o["at"].Place();
+    if (o.Has("along")) {
+      const std::string axis = o["along"].Text();
+      if (axis != "x" && axis != "z") o["along"].Fail("expected \"x\" or \"z\", got '" + axis + "'");
+      spec.alongX = axis == "x";
+    }
+    d.obstacles.push_back(spec);
+  }
+}
+
+void ReadPickups(const Field& f, Description& d) {
+  for (const Field& p : f.Items()) {
+    p.Object({"kind", "at", "from", "to", "count"});
+    PickupSpec spec;
+    const std::string kind = p["kind"].Text();
+    if (kind != "coin" && kind != "shield") p["kind"].Fail("unknown pickup kind '" + kind + "' (one of coin, shield)");
+    spec.shield = kind == "shield";
+    if (p.Has("at")) {
+      if (p.Has("from") || p.Has("to")) p.Fail("give either 'at' or 'from' and 'to'");
+      spec.from = spec.to = p["at"].Place();
+    } else {
+      spec.from = p["from"].Place();
+      spec.to = p["to"].Place();
+      spec.count = p["count"].Integer(1, 100);
+    }
+    d.pickups.push_back(spec);
+  }
+}
+
+void ReadCatalogue(const Field& f, Description& d) {
+  const auto cars = f.Items();
+  if (cars.size() != 5) f.Fail("the catalogue holds 5 cars, got " + std::to_string(cars.size()));
+  for (const Field& c : cars) {
+    c.Object({"name", "speed", "hp", "price", "purchase", "state"});
+    CatalogueCar car;
+    car.name = c["name"].Text();
+    if (car.name.empty()) c["name"].Fail("empty name");
+    car.speed = c["speed"].Number(0, CarData::MAX_SPEED);
+    car.hp = c["hp"].Number(1, CarData::MAX_HP);
+    car.purchase = c["purchase"].Choice({CarData::StatePurchaseCar::Free, CarData::StatePurchaseCar::PurchaseCoin,
+                                         CarData::StatePurchaseCar::PurchaseVideo},
+                                        PurchaseName, "purchase kind");
+    if (c.Has("price")) car.price = c["price"].Integer(0, 1000000);
+    if (car.purchase == CarData::StatePurchaseCar::PurchaseCoin && car.price <= 0)
+      c.Fail("a car bought with coins needs a price");
+    if (c.Has("state")) car.state = c["state"].Integer(-1, 1);
+    d.catalogue.push_back(car);
+  }
+}
+
+void ReadTemplates(const Field& f, Templates& t) {
+  f.Object({});
+  for (const Field& entry : f.Entries()) {
+    const std::string& key = entry.key();
+    const auto& known = TemplateFields();
+    if (std::find(known.begin(), known.end(), key) == known.end()) f.Fail("unknown template field '" + key + "'");
+    const std::string n = entry.Text();
+    if (n.empty() || n.find('/') != std::string::npos || n.find("..") != std::string::npos)
+      entry.Fail("'" + n + "' is not a plain template name");
+    t[key] = n;
+  }
+}
+
+void ReadLevels(const Field& f, Description& d) {
+  const auto levels = f.Items();
+  if (levels.empty()) f.Fail("no level");
+  for (const Field& l : levels) {
+    l.Object({"name", "time", "start", "safe", "zones"});
+    LevelSpec level;
+    level.name = l["name"].Text();
+    level.time = l["time"].Number(1, 3600);
+    level.start = ReadPose(l["start"]);
+    level.safe = l.Has("safe") ? ReadPose(l["safe"]) : level.start;
+    const auto zones = l["zones"].Items();
+    if (zones.empty()) l["zones"].Fail("a level needs at least one zone");
+    for (const Field& z : zones) {
+      z.Object({"at", "facing", "along", "across", "title", "text", "coin"});
+      ZoneSpec zone;
+      zone.pose = {z["at"].Place(), z["facing"].Way()};
+      if (z.Has("along")) zone.along = z["along"].Number(2, 100);
+      if (z.Has("across")) zone.across = z["across"].Number(2, 100);
+      zone.title = z["title"].Text();
+      if (z.Has("text")) zone.text = z["text"].Text();
+      if (z.Has("coin")) zone.coin = z["coin"].Integer(0, 10000);
+      level.zones.push_back(zone);
+    }
+    d.levels.push_back(level);
+  }
+}
+
+// The first run of digits in a name, or -1.
+int NumberIn(const std::string& name) {
+  const auto first = std::find_if(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c); });
+  if (first == name.end()) return -1;
+  const auto last = std::find_if(first, name.end(), [](unsigned char c) { return !std::isdigit(c); });
+  const std::string digits(first, last);
+  return digits.size() > 6 ? -1 : std::stoi(digits);
+}
+
+bool Inside(const Rect& r, const engine::Vector3& p) { return r.Contains(p.x, p.z); }
+
+std::string Where(const engine::Vector3& p) {
+  return "[" + Field::Shortest(p.x) + ", " + Field::Shortest(p.z) + "]";
+}
+
+// On a street, and facing along it (anything goes on a crossing).
+void CheckOnStreet(const std::string& path, const Pose& pose, const StreetGraph& graph) {
+  int edge = -1;
+  const float off = graph.DistanceToStreet(pose.at, &edge);
+  if (off > graph.Road_Width / 2)
+    throw DescriptionError(path + ": " + Where(pose.at) + " is not on a street (" + Field::Shortest(off) +
+                           " m from the nearest centre line, the road is " + Field::Shortest(graph.Road_Width) +
+                           " m wide)");
+  const int node = graph.NearestNode(pose.at);
+  const engine::Vector3 n = graph.Nodes[node];
+  if (std::abs(n.x - pose.at.x) <= graph.Road_Width / 2 && std::abs(n.z - pose.at.z) <= graph.Road_Width / 2) return;
+  const engine::Vector3 a = graph.Nodes[graph.Edges[edge].a], b = graph.Nodes[graph.Edges[edge].b];
+  const bool streetAlongX = std::abs(b.x - a.x) > std::abs(b.z - a.z);
+  const bool facingAlongX = pose.facing == Facing::PlusX || pose.facing == Facing::MinusX;
+  if (streetAlongX != facingAlongX)
+    throw DescriptionError(path + ": facing " + FacingName(pose.facing) + " at " + Where(pose.at) +
+                           " points across a street that runs along " + (streetAlongX ? "x" : "z"));
+}
+
+void CheckPlaces(Description& d) {
+  const CityLayout layout(d.grid);
+  StreetGraph graph;
+  layout.FillGraph(graph);
+  const Rect ground = layout.Ground();
+  auto inside = [&](const std::string& path, const engine::Vector3& p) {
+    if (!Inside(ground, p))
+      throw DescriptionError(path + ": " + Where(p) + " is outside the city (x and z from " +
+                             Where({ground.x0, 0, ground.z0}) + " to " + Where({ground.x1, 0, ground.z1}) + ")");
+  };
+
+  for (std::size_t i = 0; i < d.obstacles.size(); ++i) {
+    const std::string path = "obstacles[" + std::to_string(i) + "]";
+    inside(path + ".at", d.obstacles[i].at);
+    // Obstacles stand beside the road, never in a lane.
+    if (graph.DistanceToStreet(d.obstacles[i].at) < graph.Road_Width / 2 + 1.5f)
+      throw DescriptionError(path + ".at: " + Where(d.obstacles[i].at) + " is on a street; obstacles stand beside it");
+  }
+  for (std::size_t i = 0; i < d.pickups.size(); ++i) {
+    const std::string path = "pickups[" + std::to_string(i) + "]";
+    inside(path, d.pickups[i].from);
+    inside(path, d.pickups[i].to);
+  }
+  inside("revive.at", d.revive.at);
+  CheckOnStreet("revive", d.revive, graph);
+
+  for (std::size_t i = 0; i < d.levels.size(); ++i) {
+    const LevelSpec& level = d.levels[i];
+    const std::string path = "levels[" + std::to_string(i) + "]";
+    const int number = NumberIn(level.name);
+    if (number != static_cast<int>(i) + 1)
+      throw DescriptionError(path + ".name: '" + level.name + "' must hold its level number " + std::to_string(i + 1));
+    inside(path + ".start.at", level.start.at);
+    CheckOnStreet(path + ".start", level.start, graph);
+    inside(path + ".safe.at", level.safe.at);
+    CheckOnStreet(path + ".safe", level.safe, graph);
+    float distance = 0;
+    engine::Vector3 from = level.start.at;
+    for (std::size_t k = 0; k < level.zones.size(); ++k) {
+      const ZoneSpec& z = level.zones[k];
+      const std::string zpath = path + ".zones[" + std::to_string(k) + "]";
+      inside(zpath + ".at", z.pose.at);
+      CheckOnStreet(zpath, z.pose, graph);
+      const bool alongX = z.pose.facing == Facing::PlusX || z.pose.facing == Facing::MinusX;
+      const float hx = (alongX ? z.along : z.across) / 2, hz = (alongX ? z.across : z.along) / 2;
+      for (const engine::Vector3 corner : {z.pose.at + engine::Vector3(-hx, 0, -hz), z.pose.at + engine::Vector3(hx, 0, hz)})
+        inside(zpath + " rectangle", corner);
+      distance += graph.DrivingDistance(from, z.pose.at);
+      from = z.pose.at;
+    }
+    // A new player drives at the slowest cap, 9 m/s, and holds a second in each zone.
+    const float needed = distance / 9 + 2.0f * static_cast<float>(level.zones.size());
+    if (level.time < needed)
+      throw DescriptionError(path + ".time: " + Field::Shortest(level.time) + " s is too short: the shortest drive is " +
+                             Field::Shortest(std::round(distance)) + " m, which takes at least " +
+                             Field::Shortest(std::ceil(needed)) + " s at 9 m/s");
+  }
+}
+
+}  // namespace
+
+Description ReadDescription(const Json& json) {
+  const Field root(json, "");
+  root.Object({"name", "seed", "grid", "look", "blocks", "station", "obstacles", "pickups", "car", "camera", "minimap",
+               "catalogue", "templates", "revive", "levels"});
+  Description d;
+  if (root.Has("name")) d.name = root["name"].Text();
+  if (root.Has("seed")) d.seed = static_cast<unsigned>(root["seed"].Integer(0, 1 << 30));
+  ReadGrid(root["grid"], d.grid);
+  if (root.Has("look")) ReadLook(root["look"], d.look);
+  ReadBlocks(root["blocks"], d);
+  if (root.Has("station")) ReadStation(root["station"], d);
+  if (root.Has("obstacles")) ReadObstacles(root["obstacles"], d);
+  if (root.Has("pickups")) ReadPickups(root["pickups"], d);
+  if (root.Has("car")) {
+    const Field car = root["car"];
+    car.Object({"paint", "speed"});
+    if (car.Has("paint")) d.car.paint = car["paint"].Colour();
+    if (car.Has("speed")) d.car.speed = car["speed"].Number(1, 100);
+  }
+  if (root.Has("camera")) {
+    const Field cam = root["camera"];
+    cam.Object({"distance", "height", "follow_speed"});
+    d.camera.distance = cam["distance"].Number(0, 100);
+    d.camera.height = cam["height"].Number(0, 100);
+    if (cam.Has("follow_speed")) d.camera.followSpeed = cam["follow_speed"].Number(0.1f, 1000);
+  }
+  if (root.Has("minimap")) {
+    const Field map = root["minimap"];
+    map.Object({"radius", "altitude", "viewport"});
+    d.minimap.radius = map["radius"].Number(5, 1000);
+    if (map.Has("altitude")) d.minimap.altitude = map["altitude"].Number(5, 1000);
+    if (map.Has("viewport")) {
+      const auto v = map["viewport"].Items();
+      if (v.size() != 4) map["viewport"].Fail("expected [x, y, width, height] from 0 to 1");
+      d.minimap.x = v[0].Number(0, 1);
+      d.minimap.y = v[1].Number(0, 1);
+      d.minimap.width = v[2].Number(0.01f, 1);
+      d.minimap.height = v[3].Number(0.01f, 1);
+    }
+  }
+  ReadCatalogue(root["catalogue"], d);
+  if (root.Has("templates")) ReadTemplates(root["templates"], d.templates);
+  d.revive = ReadPose(root["revive"]);
+  ReadLevels(root["levels"], d);
+  CheckPlaces(d);
+  return d;
+}
+
+Description LoadDescription(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) throw DescriptionError(file.string() + ": cannot open the file");
+  Json json;
+  try {
+    json = Json::parse(in);
+  } catch (const Json::parse_error& e) {
+    throw DescriptionError(file.string() + ": not valid JSON: " + e.what());
+  }
+  try {
+    return ReadDescription(json);
+  } catch (const DescriptionError& e) {
+    throw DescriptionError(file.string() + ": " + e.what());
+  }
+}
+
+}  // namespace city_build
