@@ -108,8 +108,10 @@ void BuildHud(engine::GameObject& world, GamePlayController& controller) {
   engine::GameObject& overlay = BuildOverlay(*hud.ui);
   controller.Mission_Panel = engine::Ref<engine::GameObject>(hud.missionPanel);
   Wire(hud, parts, controller);
-  hud.canvas->SetActive(true);
-  overlay.SetActive(true);
+  for (engine::GameObject* canvas : {hud.canvas, &overlay}) {
+    canvas->transform().SetParent(&world.transform(), false);
+    canvas->SetActive(true);
+  }
 }
 
 }  // namespace city_build

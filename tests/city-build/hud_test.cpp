@@ -1,0 +1,437 @@
+// The gameplay HUD as the scene file keeps it: a one-level world is built with the HUD,
+// saved, loaded back into a fresh scene and played: every reference is set, the wiring
+// survives, and the level's start, ends, revive and notice work through it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../core/engine_test_fixture.h"
+#include "engine/core/game_object.h"
+#include "engine/core/prefs.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/ui/button.h"
+#include "game/city/spawner.h"
+#include "game/quest/arrow_direction_quest.h"
+#include "game/quest/panel_mission.h"
+#include "game/quest/slot_quest_content.h"
+#include "game/quest/system_quest.h"
+#include "game/quest/zone.h"
+#include "game/session/boss_city.h"
+#include "game/session/gameplay_controller.h"
+#include "game/session/level_controller.h"
+#include "game/session/manager_object_gameplay.h"
+#include "game/ui/immortal_canvas.h"
+#include "game/ui/panel_reviail.h"
+#include "game/ui/ui_manager.h"
+#include "game/vehicle/car_controller2.h"
+#include "game/vehicle/car_health.h"
+#include "game/vehicle/health_bar_world.h"
+#include "game/vehicle/input_manager.h"
+#include "tools/city-build/build_scene.h"
+#include "tools/city-build/hud.h"
+#include "tools/city-build/hud_layout.h"
+
+namespace {
+
+using engine::GameObject;
+
+const engine::Vector3 kZone{0, 0, 100};  // the level's one road race: stop here facing +z
+const engine::Vector3 kSafePoint{50, 0, 50};
+
+class HudTest : public engine::testing::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("errand-hud-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "assets" / "templates");
+    // The templates the scene names: the HUD's quest line and the level's markers.
+    Write("slot_quest_content", city_build::SlotQuestContentTemplate().json());
+    for (const char* name : {"arrow", "target", "arrow_green"}) Write(name, {{"name", name}});
+    engine::Assets::root(dir_ / "assets");
+    engine::Prefs::Open(dir_ / "prefs.sqlite3");
+  }
+  void TearDown() override {
+    EngineTest::TearDown();
+    std::filesystem::remove_all(dir_);
+  }
+  // A clean runtime and an empty store, for the next case of a table.
+  void Fresh() {
+    engine::Runtime::Reset();  // also closes the store
+    engine::Assets::root(dir_ / "assets");
+    engine::Prefs::Open(dir_ / "prefs.sqlite3");
+    engine::Prefs::store().DeleteAll();
+  }
+
+  // The world as the city builder makes it: an inactive root whose children are the
+  // scene's objects, the driver joining last.
+  GameObject& BuildWorld(float timeLimit) {
+    GameObject& world = GameObject::Create("World");
+    world.SetActive(false);
+    GameObject& camera = Child(world, "Main Camera");
+    camera.tag("MainCamera");
+    camera.transform().position({0, 30, -30});
+    camera.transform().LookAt({0, 0, 20}, engine::vec3::up);
+    camera.AddComponent<engine::Camera>();
+    GameObject& car = Child(world, "Car");
+    car.AddComponent<CarController2>();
+    car.AddComponent<CarHealth>();
+    Child(world, "Manager").AddComponent<ManagerObjectGameplay>().Car_Transform =
+        engine::Ref<engine::Transform>(&car.transform());
+    Child(world, "Spawner").AddComponent<Spawner>().arrowGreenTemplate = engine::Template::Load("arrow_green");
+    GameObject& city = Child(world, "BossCity");
+    city.AddComponent<BossCity>().Point_Safe = engine::Ref<engine::Transform>(&Child(city, "Safe").transform());
+    city.transform().Find("Safe")->position(kSafePoint);
+
+    GameObject& level = Child(world, "Level_1");
+    level.SetActive(false);
+    auto& layout = level.AddComponent<LevelController>();
+    layout.Point_Start_Of_CAR = engine::Ref<engine::Transform>(&Child(level, "Start").transform());
+    GameObject& zoneObject = Child(level, "Zone0");
+    zoneObject.transform().position(kZone);
+    Zone& zone = zoneObject.AddComponent<Zone>();
+    zone.delta_X_Left = zone.delta_X_Right = zone.delta_Z_Bottom = zone.delta_Z_Top = 5;
+    zone.arrowDirectionOnLocationStat.Mode = ModeArrowDirection::foward;
+    layout.List_Zone_In_City.emplace_back(&zone);
+    auto& quests = level.AddComponent<SystemQuest>();
+    quests.Const_Time_Finish_Level = timeLimit;
+    QUEST quest;
+    quest.Quest_Mode = QUESTMODE::roadrace;
+    quest.description_Content = "Drive to the bakery";
+    quests.List_Quest.push_back(quest);
+
+    GameObject& aside = GameObject::Create("Aside");
+    aside.SetActive(false);
+    GameObject& driver = Child(aside, "GamePlayController");
+    auto& controller = driver.AddComponent<GamePlayController>();
+    controller.List_Level.emplace_back(&level);
+    controller.arrowTemplate = engine::Template::Load("arrow");
+    controller.targetTemplate = engine::Template::Load("target");
+    city_build::BuildHud(world, controller);
+    driver.transform().SetParent(&world.transform(), false);
+    engine::Runtime::DestroyImmediate(aside);
+    return world;
+  }
+
+  // Saves the built world as a scene file, drops it and plays the file.
+  void SaveAndPlay(GameObject& world) {
+    const std::filesystem::path file = dir_ / "GamePlay.json";
+    std::ofstream(file) << city_build::SceneJson(world, "GamePlay").dump(1);
+    engine::Runtime::DestroyImmediate(world);
+    engine::SceneFile::LoadInto(engine::SceneManager::GetActiveScene(), file);
+    engine::Runtime::Step(0.02f);
+    controller = engine::FindObjectOfType<GamePlayController>();
+    ASSERT_NE(controller, nullptr);
+    hud = UIManager::INSTANCE.get();
+    ASSERT_NE(hud, nullptr);
+  }
+
+  void BuildAndPlay(float timeLimit = 120) { SaveAndPlay(BuildWorld(timeLimit)); }
+
+  // Presses the named button as the autopilot does: found by name, its binding invoked.
+  void Press(const std::string& name) {
+    GameObject* go = Named(name);
+    ASSERT_NE(go, nullptr) << name;
+    ASSERT_TRUE(go->activeInHierarchy()) << name << " is not on the screen";
+    auto* button = go->GetComponent<engine::Button>();
+    ASSERT_NE(button, nullptr) << name;
+    ASSERT_TRUE(button->IsInteractable()) << name;
+    button->onClick.Invoke();
+  }
+  void Start() {
+    Press("Button_Start_Mission");
+    engine::Runtime::Step(0.02f);
+  }
+
+  void PlaceCar(const engine::Vector3& position, float heading) {
+    engine::Transform& car = *ManagerObjectGameplay::Get_Transform_Car();
+    car.position(position);
+    const float r = glm::radians(heading);
+    car.forward({std::cos(r), 0, std::sin(r)});
+  }
+
+  // The object of that name in the played scenes, shown or not.
+  static GameObject* Named(const std::string& name) {
+    std::vector<GameObject*> all;
+    for (engine::Scene* scene : {&engine::SceneManager::GetActiveScene(), &engine::Runtime::persistentScene()})
+      for (GameObject* root : scene->GetRootGameObjects()) Collect(*root, all);
+    for (GameObject* go : all)
+      if (go->name() == name) return go;
+    return nullptr;
+  }
+  static bool Shown(const std::string& name) {
+    GameObject* go = Named(name);
+    return go && go->activeInHierarchy();
+  }
+
+  GamePlayController* controller = nullptr;
+  UIManager* hud = nullptr;
+
+ private:
+  static GameObject& Child(GameObject& parent, const std::string& name) {
+    GameObject& go = GameObject::Create(name);
+    go.transform().SetParent(&parent.transform(), false);
+    return go;
+  }
+  static void Collect(GameObject& go, std::vector<GameObject*>& out) {
+    out.push_back(&go);
+    for (engine::Transform* child : go.transform().children()) Collect(child->gameObject(), out);
+  }
+  void Write(const std::string& name, const engine::Json& json) {
+    std::ofstream(dir_ / "assets" / "templates" / (name + ".json")) << json.dump();
+  }
+
+  std::filesystem::path dir_;
+};
+
+// Every reference field of a component, by name, that reads as empty.
+std::vector<std::string> EmptyReferences(const engine::Component& c) {
+  std::vector<std::string> empty;
+  engine::SaveContext context;
+  const engine::TypeInfo* type = engine::TypeRegistry::Of(c);
+  for (const engine::FieldInfo& field : type->fields)
+    if (field.write(type->fromComponent(const_cast<engine::Component*>(&c)), context).is_null())
+      empty.push_back(type->name + "." + field.name);
+  return empty;
+}
+
+TEST_F(HudTest, EveryReferenceOfTheScreenLayerIsSetInTheLoadedScene) {
+  BuildAndPlay();
+  ASSERT_TRUE(controller->Mission_Panel);
+  ASSERT_NE(Named("Panel_Reviail"), nullptr);
+  const engine::Component* components[] = {
+      hud,
+      controller->Mission_Panel->GetComponent<PanelMission>(),
+      Named("Panel_Reviail")->GetComponent<PanelReviail>(),
+      ImmortalCanvas::Instance(),
+      ArrowDirectionQuest::INSTANCE(),
+      Named("Health_Bar")->GetComponent<HealthBarWorld>(),
+      Named("Car")->GetComponent<CarHealth>(),
+  };
+  std::vector<std::string> empty;
+  for (const engine::Component* c : components) {
+    ASSERT_NE(c, nullptr);
+    for (const std::string& field : EmptyReferences(*c)) empty.push_back(field);
+  }
+  // The win particles need a screen-space effect the engine does not draw yet.
+  EXPECT_EQ(empty, std::vector<std::string>{"ImmortalCanvas.particle_Win"});
+  EXPECT_EQ(ArrowDirectionQuest::INSTANCE()->Cm_Main.get(), engine::Camera::main());
+  EXPECT_EQ(Named("ImmortalCanvas")->scene(), &engine::Runtime::persistentScene()) << "the overlay outlives the scene";
+}
+
+// What each button does is its persistent listeners; the autopilot finds it by name.
+using Bindings = std::vector<std::string>;
+Bindings BindingsOf(const engine::Event& e) {
+  Bindings out;
+  for (const auto& l : e.persistentListeners())
+    out.push_back((l.target ? l.target->name() : "<none>") + ":" + l.component + "." + l.method +
+                  (l.argument.is_null() ? "" : "(" + l.argument.dump() + ")"));
+  return out;
+}
+
+TEST_F(HudTest, TheSceneFileKeepsEveryBindingAndEachButtonIsNamedAfterItsOperation) {
+  GameObject& world = BuildWorld(120);
+  std::map<std::string, Bindings> before;  // button or event -> its listeners
+  for (auto* button : world.GetComponentsInChildren<engine::Button>(true))
+    before[button->name()] = BindingsOf(button->onClick);  // names repeat only with equal bindings
+  GamePlayController& built = *world.GetComponentInChildren<GamePlayController>(true);
+  const std::pair<const char*, engine::Event GamePlayController::*> events[] = {
+      {"Event_Game_Win", &GamePlayController::Event_Game_Win},
+      {"Event_Game_Lose", &GamePlayController::Event_Game_Lose},
+      {"Event_Game_Defeat", &GamePlayController::Event_Game_Defeat},
+      {"Event_Game_Start", &GamePlayController::Event_Game_Start},
+      {"Event_Game_Reviail", &GamePlayController::Event_Game_Reviail}};
+  for (const auto& [name, event] : events) before[name] = BindingsOf(built.*event);
+  SaveAndPlay(world);
+
+  std::map<std::string, Bindings> after;
+  std::vector<engine::Button*> buttons;
+  for (engine::Scene* scene : {&engine::SceneManager::GetActiveScene(), &engine::Runtime::persistentScene()})
+    for (GameObject* root : scene->GetRootGameObjects())
+      for (auto* button : root->GetComponentsInChildren<engine::Button>(true)) after[button->name()] = BindingsOf(button->onClick);
+  for (const auto& [name, event] : events) after[name] = BindingsOf(controller->*event);
+  EXPECT_EQ(after, before);
+
+  struct Case {
+    const char* button;
+    const char* operation;  // the HUD's operation it calls; empty: not bound yet
+  } cases[] = {
+      {"Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction", "Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction"},
+      {"Button_Reviail", "Button_Reviail"},
+      {"Button_Win", "Button_Win"},
+      {"Button_Home_In_Panel_Win", "Button_Home_In_Panel_Win"},
+      {"Button_Next_Level", "Button_Next_Level"},
+      {"Button_Replay", "Button_Replay"},
+      {"Button_Home_In_Panel_Lose", "Button_Home_In_Panel_Lose"},
+      {"ButtonX2Coin", "ButtonX2Coin"},
+      {"Button_Start_Mission", "Gameplay_Start_Update"},
+      {"Button_No_Thanks", "SetActive"},
+      {"Button_Hide_Lucky_Spin", "ShowPanelWin"},
+      {"Button_Close_Daily_Reward", "ShowPanelWin"},
+      {"Button_Nhan_Banh", ""},
+      {"Button_Giao_Banh", ""},
+      {"Button_Nhan_Nguoi", ""},
+      {"Button_Giao_Nguoi", ""},
+      {"Button_Nhan_Xe", ""},
+      {"Button_Giao_Xe", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    ASSERT_TRUE(after.count(c.button));
+    const Bindings& b = after[c.button];
+    if (!*c.operation) {
+      EXPECT_TRUE(b.empty());
+      continue;
+    }
+    EXPECT_TRUE(std::any_of(b.begin(), b.end(), [&](const std::string& s) {
+      return s.find(std::string(".") + c.operation) != std::string::npos;
+    })) << testing::PrintToString(b);
+  }
+  EXPECT_EQ(after.size(), std::size(cases) + std::size(events)) << "a button without a row here";
+}
+
+TEST_F(HudTest, TheMissionPanelStatesTheLevelAndItsButtonStartsTheDriverAndTheClock) {
+  BuildAndPlay(90);
+  EXPECT_TRUE(Shown("Panel_Mission"));
+  EXPECT_FALSE(controller->enabled()) << "the driver waits for the button";
+  auto* panel = controller->Mission_Panel->GetComponent<PanelMission>();
+  EXPECT_EQ(panel->text_Time_Finish->text, "1:30");
+  ASSERT_EQ(panel->Transform_Content_Slot_Mission->childCount(), 1u);
+  auto* line = panel->Transform_Content_Slot_Mission->GetChild(0)->gameObject().GetComponent<SlotQuestContent>();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->Text_Content->text, "Drive to the bakery");
+  EXPECT_FALSE(Shown("Joystick"));
+
+  Start();
+  EXPECT_FALSE(Shown("Panel_Mission"));
+  EXPECT_TRUE(controller->enabled());
+  EXPECT_TRUE(controller->IS_START_UPDATE_GAME);
+  EXPECT_TRUE(Shown("Joystick"));
+  EXPECT_TRUE(Shown("Hint_Drive"));
+  engine::Runtime::StepFrames(3, 0.25f);  // each frame draws the clock, then counts it down
+  EXPECT_EQ(hud->Text_Time_Finish->text, "01:29") << "the clock runs from the first frame";
+
+  engine::Input::SimulateMouseButton(0, true);
+  engine::Runtime::Step(0.02f);
+  EXPECT_TRUE(controller->IS_STARTED_GAME);
+  EXPECT_FALSE(Shown("Hint_Drive")) << "the first touch takes the hint away";
+}
+
+TEST_F(HudTest, EachEndShowsItsPanelOnceAndStopsTheDriver) {
+  enum class End { Win, Lose, Defeat };
+  struct Case {
+    End end;
+    const char* panel;
+    engine::Event GamePlayController::*event;
+  } cases[] = {{End::Win, "Panel_Win", &GamePlayController::Event_Game_Win},
+               {End::Lose, "Panel_Reviail", &GamePlayController::Event_Game_Lose},
+               {End::Defeat, "Panel_Defeat", &GamePlayController::Event_Game_Defeat}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.panel);
+    Fresh();
+    BuildAndPlay(c.end == End::Defeat ? 1.0f : 120.0f);
+    Start();
+    int ends = 0;
+    (controller->*c.event).AddListener([&] { ++ends; });
+    switch (c.end) {
+      case End::Win:
+        PlaceCar(kZone, 90);
+        break;
+      case End::Lose:
+        Named("Car")->GetComponent<CarHealth>()->Take_Damge_Normal(1e6f);
+        break;
+      case End::Defeat:
+        break;
+    }
+    engine::Runtime::StepFrames(8, 0.25f);
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(Shown(c.panel));
+    EXPECT_FALSE(controller->enabled());
+    EXPECT_FALSE(Shown("Joystick"));
+    for (const char* other : {"Panel_Win", "Panel_Reviail", "Panel_Defeat", "Panel_Lose"})
+      if (std::string(other) != c.panel) {
+        EXPECT_FALSE(Shown(other)) << other;
+      }
+  }
+}
+
+TEST_F(HudTest, AfterAWinTheWheelsCloseButtonHandsBackToTheWinPanel) {
+  BuildAndPlay();
+  Start();
+  PlaceCar(kZone, 90);
+  engine::Runtime::StepFrames(6, 0.25f);
+  ASSERT_TRUE(Shown("Panel_Win"));
+  EXPECT_TRUE(Shown("Lucky_Spin"));
+  EXPECT_TRUE(Shown("Coin_Info"));
+  EXPECT_FALSE(hud->panel_Win_Canvas_Group->interactable) << "the wheel lies over the win panel";
+  EXPECT_EQ(hud->WinCoinText->text, std::to_string(hud->winBonusCoin));
+
+  Press("Button_Hide_Lucky_Spin");
+  EXPECT_FALSE(Shown("Lucky_Spin"));
+  EXPECT_FALSE(Shown("Overlay"));
+  EXPECT_FALSE(Shown("Coin_Info"));
+  EXPECT_TRUE(hud->panel_Win_Canvas_Group->interactable);
+  for (const char* button : {"Button_Next_Level", "Button_Home_In_Panel_Win", "Button_Win", "ButtonX2Coin"}) {
+    GameObject* go = Named(button);
+    ASSERT_NE(go, nullptr) << button;
+    EXPECT_TRUE(go->activeInHierarchy() && go->GetComponent<engine::Button>()->IsInteractable()) << button;
+  }
+}
+
+TEST_F(HudTest, ALossOffersAReviveThatDrivesOnOrTheLossPanel) {
+  struct Case {
+    const char* button;
+    bool revived;
+  } cases[] = {{"Button_Reviail", true}, {"Button_No_Thanks", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    Fresh();
+    BuildAndPlay();
+    Start();
+    auto* health = Named("Car")->GetComponent<CarHealth>();
+    health->Take_Damge_Normal(1e6f);
+    engine::Runtime::Step(0.02f);
+    ASSERT_TRUE(Shown("Panel_Reviail"));
+    EXPECT_FALSE(Shown("Button_No_Thanks")) << "not during the countdown";
+    engine::Runtime::StepFrames(21, 0.25f);  // the countdown's five seconds
+    EXPECT_EQ(Named("Text_Count_Down")->GetComponent<engine::Text>()->text, "0");
+
+    Press(c.button);
+    engine::Runtime::Step(0.02f);
+    EXPECT_FALSE(Shown("Panel_Reviail"));
+    EXPECT_EQ(Shown("Panel_Lose"), !c.revived);
+    EXPECT_EQ(controller->enabled(), c.revived);
+    EXPECT_EQ(Shown("Joystick"), c.revived);
+    if (c.revived) {
+      EXPECT_EQ(ManagerObjectGameplay::Get_Position_Car(), kSafePoint);
+      EXPECT_EQ(health->m_Current_Health, health->m_Max_Health);
+    }
+  }
+}
+
+TEST_F(HudTest, TheNoticesOkOpensTheInputGateAndClosesTheNotice) {
+  BuildAndPlay();
+  Start();
+  PlaceCar(kZone, -90);  // inside, facing the wrong way
+  engine::Runtime::Step(0.1f);
+  ASSERT_TRUE(Shown("Panel_Notify_Wrong_Arrow_Direction"));
+  ASSERT_FALSE(InputManager::IS_LOOP_INPUT);
+  Press("Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction");
+  EXPECT_TRUE(InputManager::IS_LOOP_INPUT);
+  EXPECT_FALSE(Shown("Panel_Notify_Wrong_Arrow_Direction"));
+  EXPECT_TRUE(controller->enabled()) << "the level goes on";
+}
+
+}  // namespace
