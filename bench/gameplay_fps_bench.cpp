@@ -1,0 +1,130 @@
+// Frames of level 1 of the gameplay scene (a road race) with the autopilot driving:
+// CPU time per frame headless, and in a 1280x720 window under whatever GL is there
+// (Mesa's software GL in CI: run under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1; skipped
+// when no display can be opened). Counters: frames per second, simulated seconds per
+// wall second (at 1/60 s a frame), and the frame split into the fixed steps (physics
+// and the fixed-step game code), the per-frame game code, and drawing with the UI.
+// A level that ends is loaded again, outside the timing.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "engine/audio/audio.h"
+#include "engine/core/active_registry.h"
+#include "engine/core/game_object.h"
+#include "engine/core/prefs.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
+#include "engine/core/settings.h"
+#include "engine/render/platform.h"
+#include "game/autopilot/autopilot.h"
+#include "game/economy/game_data_base.h"
+#include "game/quest/system_quest.h"
+#include "game/session/gameplay_controller.h"
+
+namespace {
+
+using namespace engine;
+using Clock = std::chrono::steady_clock;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Where in the frame the time went: stamps taken by systems at the stage boundaries.
+struct Split {
+  Clock::time_point start, afterFixedSteps, afterUpdate;
+  double fixedSteps = 0, update = 0, draw = 0;  // seconds, summed
+};
+Split& split() {
+  static Split s;
+  return s;
+}
+void HookSplit() {
+  if (Runtime::HasSystem("bench.split")) return;
+  // Registered after the engine's own systems, so each runs last in its stage.
+  Runtime::AddSystem(Stage::PreUpdate, "bench.split", [] { split().afterFixedSteps = Clock::now(); });
+  Runtime::AddSystem(Stage::LateUpdate, "bench.split.late", [] { split().afterUpdate = Clock::now(); });
+}
+
+bool LevelOver() {
+  const SystemQuest* quests = FindObjectOfType<SystemQuest>();
+  return !quests || quests->Count_QUEST_COMPLETED >= quests->Count_Quest || quests->Time_Current_To_Finish <= 0;
+}
+
+void LoadLevel1() {
+  SetSavedInt(GameDataBase::current_level, 1);
+  SceneManager::LoadSceneNow("GamePlay");
+  GameObject::Create("Autopilot").AddComponent<Autopilot>();
+}
+
+void Frames(benchmark::State& state, DisplayMode mode) {
+  if (!std::filesystem::is_regular_file(ERRAND_GAMEPLAY_SCENE)) {
+    state.SkipWithError("the gameplay scene has not been built (target gameplay_scene)");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  DisplayOptions o = DisplayOptions::FromSettings(mode);
+  o.vsync = false;
+  try {
+    Display::Init(o);
+  } catch (const DisplayError& e) {
+    state.SkipWithError((std::string("no display: ") + e.what()).c_str());
+    for (auto _ : state) {
+    }
+    return;
+  }
+  Audio::Init(AudioDevice::Null);
+  const auto dir = std::filesystem::temp_directory_path() / ("errand-gameplay-bench-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  DataDir::path(dir);
+  std::filesystem::create_directories(dir);
+  Assets::root(ERRAND_ASSETS_DIR);
+  Prefs::Open(Prefs::DefaultFile());
+  SceneManager::ClearBuild();
+  SceneManager::AddToBuild({"GamePlay", ERRAND_GAMEPLAY_SCENE, {}});
+  HookSplit();
+  LoadLevel1();
+  Runtime::StepFrames(3, kFrame);  // meshes uploaded, the mission panel pressed
+  Split& s = split();
+  s = {};
+  long long frames = 0;
+  for (auto _ : state) {
+    s.start = Clock::now();
+    Runtime::Step(kFrame);
+    const auto end = Clock::now();
+    s.fixedSteps += std::chrono::duration<double>(s.afterFixedSteps - s.start).count();
+    s.update += std::chrono::duration<double>(s.afterUpdate - s.afterFixedSteps).count();
+    s.draw += std::chrono::duration<double>(end - s.afterUpdate).count();
+    ++frames;
+    if (LevelOver()) {
+      state.PauseTiming();
+      LoadLevel1();
+      state.ResumeTiming();
+    }
+  }
+  const double n = static_cast<double>(frames > 0 ? frames : 1);
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  state.counters["sim_s_per_s"] =
+      benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
+  state.counters["fixed_steps_ms"] = 1000 * s.fixedSteps / n;
+  state.counters["update_ms"] = 1000 * s.update / n;
+  state.counters["draw_ms"] = 1000 * s.draw / n;
+  Runtime::Reset();
+  Prefs::Close();
+  Audio::Shutdown();
+  Display::Shutdown();
+  std::filesystem::remove_all(dir);
+}
+
+void BM_GamePlayFrameHeadless(benchmark::State& state) { Frames(state, DisplayMode::Headless); }
+BENCHMARK(BM_GamePlayFrameHeadless)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_GamePlayFrameWindow1280x720(benchmark::State& state) { Frames(state, DisplayMode::Window); }
+BENCHMARK(BM_GamePlayFrameWindow1280x720)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+
+}  // namespace
