@@ -101,7 +101,7 @@ void BuildHealthBar(engine::GameObject& controls, const WorldParts& world) {
   auto& follow = bar.AddComponent<HealthBarWorld>();
   follow.car_Target = engine::Ref<engine::Transform>(world.car);
   follow.main_Camera = engine::Ref<engine::Camera>(world.camera);
-  follow.offset = {0, 90, 0};
+  follow.offset = {0, -24, 0};  // just under the car's ground point
   if (world.carHealth) {
     world.carHealth->Fill_Bar_Car_Health = engine::Ref<engine::Image>(&fill);
     world.carHealth->Root_Car_Health = engine::Ref<engine::Image>(&glow);

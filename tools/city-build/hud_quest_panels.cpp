@@ -31,9 +31,9 @@ void BuildMissionPanel(HudParts& hud) {
   const ModalParts modal = Modal(*hud.canvas, "Panel_Mission", {1000, 620}, "MISSION", colour::kOrange);
   engine::GameObject& card = modal.card;
   auto& panel = modal.panel.AddComponent<PanelMission>();
-  Label(card, "Time_Caption", Centre({-130, 150}, {440, 70}), "Finish within", kBodyText, colour::kMuted,
+  Label(card, "Time_Caption", Centre({-230, 150}, {440, 70}), "Finish within", kBodyText, colour::kMuted,
         engine::TextAnchor::MiddleRight);
-  panel.text_Time_Finish = engine::Ref<engine::Text>(&Label(card, "text_Time_Finish", Centre({210, 150}, {300, 80}),
+  panel.text_Time_Finish = engine::Ref<engine::Text>(&Label(card, "text_Time_Finish", Centre({150, 150}, {260, 80}),
                                                             "", kTitleText, colour::kGold, engine::TextAnchor::MiddleLeft));
   Label(card, "Errand_Caption", Centre({0, 70}, {880, 40}), "YOUR ERRAND", kSmallText, colour::kMuted);
   engine::GameObject& slot = Panel(card, "Content_Slot_Mission", Centre({0, -5}, {880, 100}), colour::kPill).gameObject();
@@ -79,7 +79,7 @@ struct DialogRefs {
 };
 
 void BuildDialog(engine::GameObject& root, const Dialog& d, const DialogRefs& refs) {
-  engine::GameObject& card = Panel(root, d.name, At({0.5f, 0}, {0, 40}, {1240, 280}), colour::kCard, false).gameObject();
+  engine::GameObject& card = Panel(root, d.name, At({0.5f, 0}, {0, 40}, {1400, 280}), colour::kCard, false).gameObject();
   Panel(card, "Accent", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 10}}, d.colour).raycastTarget = false;
   Label(card, "Title", {{0, 1}, {1, 1}, {0, 1}, {40, -34}, {-80, 60}}, d.title, kTitleText, d.colour,
         engine::TextAnchor::MiddleLeft);

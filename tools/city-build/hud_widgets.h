@@ -34,7 +34,7 @@ Box Stretch(engine::Vector2 min = {0, 0}, engine::Vector2 max = {1, 1}, float in
 
 // The palette of the HUD.
 namespace colour {
-inline const engine::Color kCard{0.09f, 0.13f, 0.20f, 0.94f};
+inline const engine::Color kCard{0.09f, 0.13f, 0.20f, 1};
 inline const engine::Color kCardEdge{1, 1, 1, 0.10f};
 inline const engine::Color kPill{0.05f, 0.07f, 0.11f, 0.72f};
 inline const engine::Color kBackdrop{0, 0, 0, 0.55f};
