@@ -1,5 +1,7 @@
 #include "tools/city-build/build_scene.h"
 
+#include <map>
+
 #include "engine/core/layers.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_file.h"
@@ -32,17 +34,28 @@ using engine::GameObject;
 using engine::Transform;
 using engine::Vector3;
 
-// The template the description names for a field, read now so that a missing or broken
-// file stops the build; empty when the description names none.
-engine::Template NamedTemplate(const Description& d, const std::string& field) {
-  const auto it = d.templates.find(field);
-  if (it == d.templates.end()) return {};
-  try {
-    return engine::Template::Load(it->second);
-  } catch (const engine::SceneLoadError& e) {
-    throw DescriptionError("templates." + field + ": " + e.what());
+// The templates the description names, by field, read before anything is built so
+// that a missing or broken file stops the build with nothing made.
+class NamedTemplates {
+ public:
+  explicit NamedTemplates(const Description& d) {
+    for (const auto& [field, name] : d.templates) {
+      try {
+        loaded_[field] = engine::Template::Load(name);
+      } catch (const engine::SceneLoadError& e) {
+        throw DescriptionError("templates." + field + ": " + e.what());
+      }
+    }
   }
-}
+  // Empty when the description names none for `field`.
+  engine::Template operator()(const std::string& field) const {
+    const auto it = loaded_.find(field);
+    return it == loaded_.end() ? engine::Template() : it->second;
+  }
+
+ private:
+  std::map<std::string, engine::Template> loaded_;
+};
 
 void Services(const Description& d, Transform& world) {
   auto& data = Make(world, "GameDataBase").AddComponent<GameDataBase>();
@@ -138,6 +151,7 @@ bool RefersTo(const engine::Json& j, const std::string& id) {
 }  // namespace
 
 BuiltScene BuildScene(const Description& d) {
+  const NamedTemplates NamedTemplate(d);
   BuiltScene built;
   GameObject& world = GameObject::Create("World");
   world.SetActive(false);
@@ -154,16 +168,16 @@ BuiltScene BuildScene(const Description& d) {
   CameraFollow* camera = MainCamera(d, w, car);
   Make(w, kManager).AddComponent<ManagerObjectGameplay>().Car_Transform = engine::Ref<Transform>(&car);
   auto& spawner = Make(w, kSpawner).AddComponent<Spawner>();
-  spawner.Template_Person_Cake = NamedTemplate(d, "Template_Person_Cake");
-  spawner.Template_Person_Taxi = NamedTemplate(d, "Template_Person_Taxi");
-  spawner.Template_Bad_Car = NamedTemplate(d, "Template_Bad_Car");
-  spawner.Template_Day_1 = NamedTemplate(d, "Template_Day_1");
-  spawner.Template_Day_2 = NamedTemplate(d, "Template_Day_2");
-  spawner.Template_Day_3 = NamedTemplate(d, "Template_Day_3");
-  spawner.Template_People_Walking = NamedTemplate(d, "Template_People_Walking");
-  spawner.Template_Effect_Coin = NamedTemplate(d, "Template_Effect_Coin");
-  spawner.Template_Effect_Car_Collision = NamedTemplate(d, "Template_Effect_Car_Collision");
-  spawner.arrowGreenTemplate = NamedTemplate(d, "arrowGreenTemplate");
+  spawner.Template_Person_Cake = NamedTemplate("Template_Person_Cake");
+  spawner.Template_Person_Taxi = NamedTemplate("Template_Person_Taxi");
+  spawner.Template_Bad_Car = NamedTemplate("Template_Bad_Car");
+  spawner.Template_Day_1 = NamedTemplate("Template_Day_1");
+  spawner.Template_Day_2 = NamedTemplate("Template_Day_2");
+  spawner.Template_Day_3 = NamedTemplate("Template_Day_3");
+  spawner.Template_People_Walking = NamedTemplate("Template_People_Walking");
+  spawner.Template_Effect_Coin = NamedTemplate("Template_Effect_Coin");
+  spawner.Template_Effect_Car_Collision = NamedTemplate("Template_Effect_Car_Collision");
+  spawner.arrowGreenTemplate = NamedTemplate("arrowGreenTemplate");
   BuildBossCity(d, w);
   const std::vector<GameObject*> levels = BuildLevels(d, Make(w, kLevels).transform());
 
@@ -176,8 +190,8 @@ BuiltScene BuildScene(const Description& d) {
   for (GameObject* level : levels) controller.List_Level.emplace_back(level);
   controller.Barrie_Car_Station = engine::Ref<Transform>(city.barrier);
   controller.Barrie_Car_Station_BoxCollider_Safe = engine::Ref<GameObject>(city.barrierSafe);
-  controller.arrowTemplate = NamedTemplate(d, "arrowTemplate");
-  controller.targetTemplate = NamedTemplate(d, "targetTemplate");
+  controller.arrowTemplate = NamedTemplate("arrowTemplate");
+  controller.targetTemplate = NamedTemplate("targetTemplate");
   controller.cameraFollow = engine::Ref<CameraFollow>(camera);
   built.controller = &controller;
 

@@ -1,0 +1,78 @@
+// Tests of the gameplay city: a fresh runtime and an empty store per test, and the
+// generated gameplay scene loaded headless with a chosen stored level.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "../core/engine_test_fixture.h"
+#include "engine/core/game_object.h"
+#include "engine/core/prefs.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
+#include "engine/input/input.h"
+#include "tools/city-build/hud_layout.h"
+
+namespace city_testing {
+
+class CityTest : public engine::testing::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("errand-city-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    Fresh();
+  }
+  void TearDown() override {
+    engine::Input::ClearAxisOverride("Horizontal");
+    engine::Input::ClearAxisOverride("Vertical");
+    EngineTest::TearDown();
+    std::filesystem::remove_all(dir_);
+  }
+
+  // A clean runtime and an empty store, for the next case of a table.
+  void Fresh() {
+    engine::Runtime::Reset();
+    engine::Prefs::Open(dir_ / "prefs.sqlite3");
+    engine::Prefs::store().DeleteAll();
+    UseAssets();
+  }
+
+  // The game's templates, and the HUD's quest line where the assets do not carry it yet.
+  void UseAssets() {
+    const std::filesystem::path assets = dir_ / "assets";
+    std::filesystem::create_directories(assets / "templates");
+    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(ERRAND_ASSETS_DIR) / "templates"))
+      std::filesystem::copy_file(file.path(), assets / "templates" / file.path().filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+    const engine::Template& line = city_build::SlotQuestContentTemplate();
+    const std::filesystem::path lineFile = assets / "templates" / (line.name() + ".json");
+    if (!std::filesystem::exists(lineFile)) std::ofstream(lineFile) << line.json().dump();
+    engine::Assets::root(assets);
+  }
+
+  // The generated gameplay scene with `level` stored as the current level.
+  void LoadGamePlay(int level = 1) {
+    engine::Prefs::SetInt("current_level", level);
+    engine::SceneManager::ClearBuild();
+    engine::SceneManager::AddToBuild({"GamePlay", CITY_SCENE_FILE, {}});
+    engine::SceneManager::LoadSceneNow("GamePlay");
+  }
+
+  static engine::GameObject& Named(const std::string& name) {
+    engine::GameObject* go = engine::GameObject::Find(name);
+    if (!go) throw std::runtime_error("no active object named '" + name + "'");
+    return *go;
+  }
+
+  std::filesystem::path dir_;
+};
+
+}  // namespace city_testing

@@ -1,0 +1,112 @@
+// A description that cannot be built stops the builder with a message naming the field
+// and the fault: each case breaks the city's own description in one place.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "tools/city-build/description.h"
+
+namespace {
+
+using city_build::DescriptionError;
+using engine::Json;
+
+Json CityDescription() {
+  std::ifstream in(CITY_DESCRIPTION_FILE);
+  return Json::parse(in);
+}
+
+std::string ErrorOf(const Json& j) {
+  try {
+    city_build::ReadDescription(j);
+  } catch (const DescriptionError& e) {
+    return e.what();
+  }
+  return "<no error>";
+}
+
+TEST(DescriptionTest, TheCitysOwnDescriptionReads) {
+  const city_build::Description d = city_build::ReadDescription(CityDescription());
+  EXPECT_GE(d.levels.size(), 3u);
+  for (const auto& level : d.levels) {
+    EXPECT_GE(level.zones.size(), 2u) << level.name;
+    EXPECT_LE(level.zones.size(), 4u) << level.name;
+  }
+}
+
+TEST(DescriptionTest, ABrokenDescriptionNamesTheFieldAndTheFault) {
+  struct Case {
+    const char* what;
+    std::function<void(Json&)> breakIt;
+    const char* message;
+  } cases[] = {
+      {"missing field", [](Json& j) { j["grid"].erase("road"); }, "grid: missing field 'road'"},
+      {"unknown field", [](Json& j) { j["look"]["sky_colour"] = "#ffffff"; }, "look: unknown field 'sky_colour'"},
+      {"wrong type", [](Json& j) { j["levels"][0]["time"] = "sixty"; }, "levels[0].time: expected a number, got a string"},
+      {"unknown block kind", [](Json& j) { j["blocks"]["special"][0]["kind"] = "castle"; },
+       "blocks.special[0].kind: unknown block kind 'castle' (one of towers, houses, park, station)"},
+      {"unknown obstacle kind", [](Json& j) { j["obstacles"][0]["kind"] = "tank"; },
+       "obstacles[0].kind: unknown obstacle kind 'tank'"},
+      {"unknown facing", [](Json& j) { j["levels"][0]["zones"][0]["facing"] = "north"; },
+       "levels[0].zones[0].facing: unknown facing 'north'"},
+      {"unknown template field", [](Json& j) { j["templates"]["Template_Ghost"] = "ghost"; },
+       "unknown template field 'Template_Ghost'"},
+      {"zone outside the city", [](Json& j) { j["levels"][0]["zones"][0]["at"] = {500, 0}; },
+       "levels[0].zones[0].at: [500, 0] is outside the city"},
+      {"zone rectangle outside the city", [](Json& j) { j["levels"][2]["zones"][0]["across"] = 60; },
+       "levels[2].zones[0] rectangle: [-148, 42] is outside the city"},
+      {"zone off the streets", [](Json& j) { j["levels"][0]["zones"][1]["at"] = {0, 0}; },
+       "levels[0].zones[1]: [0, 0] is not on a street"},
+      {"start across the street", [](Json& j) { j["levels"][0]["start"]["facing"] = "+x"; },
+       "levels[0].start: facing +x at [-22, -96] points across a street that runs along z"},
+      {"start off the streets", [](Json& j) { j["levels"][2]["start"]["at"] = {-100, -100}; },
+       "levels[2].start: [-100, -100] is not on a street"},
+      {"time too short", [](Json& j) { j["levels"][0]["time"] = 10; }, "levels[0].time: 10 s is too short"},
+      {"level without zones", [](Json& j) { j["levels"][1]["zones"] = Json::array(); },
+       "levels[1].zones: a level needs at least one zone"},
+      {"level number out of order", [](Json& j) { j["levels"][1]["name"] = "Level_7"; },
+       "levels[1].name: 'Level_7' must hold its level number 2"},
+      {"catalogue short of a car", [](Json& j) { j["catalogue"].erase(4); },
+       "catalogue: the catalogue holds 5 cars, got 4"},
+      {"car without a price", [](Json& j) { j["catalogue"][1].erase("price"); },
+       "catalogue[1]: a car bought with coins needs a price"},
+      {"obstacle in a lane", [](Json& j) { j["obstacles"][0]["at"] = {-22, -40}; },
+       "obstacles[0].at: [-22, -40] is on a street"},
+      {"station block given twice", [](Json& j) { j["station"]["block"] = {0, 0}; },
+       "station.block: the station's block is also given under blocks.special"},
+      {"block outside the grid", [](Json& j) { j["blocks"]["special"][0]["block"] = {9, 0}; },
+       "blocks.special[0].block[0]: 9 is outside 0 to 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json j = CityDescription();
+    c.breakIt(j);
+    EXPECT_NE(ErrorOf(j).find(c.message), std::string::npos) << ErrorOf(j);
+  }
+}
+
+TEST(DescriptionTest, AnUnreadableFileIsNamed) {
+  const auto dir = std::filesystem::temp_directory_path() / ("errand-description-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "broken.json") << "{\"grid\": ";
+  struct Case {
+    std::filesystem::path file;
+    const char* message;
+  } cases[] = {{dir / "broken.json", "broken.json: not valid JSON"}, {dir / "absent.json", "absent.json: cannot open the file"}};
+  for (const Case& c : cases) {
+    try {
+      city_build::LoadDescription(c.file);
+      ADD_FAILURE() << c.file << " read";
+    } catch (const DescriptionError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

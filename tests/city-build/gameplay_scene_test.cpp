@@ -1,0 +1,129 @@
+// The gameplay scene that the build makes from assets/city/gameplay.json, loaded
+// headless: what it carries, and that every level passes the level check.
+#include <fstream>
+
+#include "city_fixture.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "game/city/level_check.h"
+#include "game/city/street_graph.h"
+#include "game/economy/game_data_base.h"
+#include "game/quest/mini_map.h"
+#include "game/quest/system_quest.h"
+#include "game/session/gameplay_controller.h"
+#include "game/session/level_controller.h"
+#include "game/session/manager_object_gameplay.h"
+#include "game/vehicle/camera_follow.h"
+#include "game/vehicle/car_controller2.h"
+#include "tools/city-build/build_scene.h"
+#include "tools/city-build/description.h"
+#include "tools/city-build/scene_names.h"
+
+namespace {
+
+using city_testing::CityTest;
+using namespace city_build;
+
+TEST_F(CityTest, EveryLevelOfTheGeneratedScenePassesTheLevelCheck) {
+  LoadGamePlay();
+  EXPECT_EQ(CheckLevels(), std::vector<std::string>{});
+}
+
+TEST_F(CityTest, SceneCarriesTheCarCamerasGraphAndServices) {
+  LoadGamePlay();
+  engine::GameObject& car = Named(kPlayerCar);
+  ASSERT_NE(car.GetComponent<CarController2>(), nullptr);
+  EXPECT_EQ(ManagerObjectGameplay::Get_Transform_Car(), &car.transform());
+
+  auto* follow = Named(kMainCamera).GetComponent<CameraFollow>();
+  ASSERT_NE(follow, nullptr);
+  EXPECT_EQ(follow->target.get(), &car.transform());
+  EXPECT_EQ(engine::Camera::main(), Named(kMainCamera).GetComponent<engine::Camera>());
+
+  engine::GameObject& map = Named(kMiniMapCamera);
+  EXPECT_EQ(map.transform().parent(), &car.transform());
+  ASSERT_NE(map.GetComponent<engine::Camera>(), nullptr);
+  EXPECT_TRUE(map.GetComponent<engine::Camera>()->orthographic);
+  EXPECT_EQ(MiniMap::INSTANCE(), map.GetComponent<MiniMap>());
+  // The main view leaves out the map markers that the mini-map shows.
+  EXPECT_FALSE(Named(kMainCamera).GetComponent<engine::Camera>()->cullingMask.Contains(kMiniMapLayer));
+
+  StreetGraph* graph = StreetGraph::Get();
+  ASSERT_NE(graph, nullptr);
+  EXPECT_EQ(graph->Nodes.size(), 36u);
+  EXPECT_EQ(graph->Edges.size(), 60u);
+
+  ASSERT_TRUE(GameDataBase::INSTANCE);
+  const std::vector<CarData>& cars = GameDataBase::INSTANCE->CarDatas;
+  ASSERT_EQ(cars.size(), 5u);
+  const float speeds[] = {GameDataBase::speed_CAR_1, GameDataBase::speed_CAR_2, GameDataBase::speed_CAR_3,
+                          GameDataBase::speed_CAR_4, GameDataBase::speed_CAR_5};
+  const float hps[] = {GameDataBase::hp_CAR_1, GameDataBase::hp_CAR_2, GameDataBase::hp_CAR_3,
+                       GameDataBase::hp_CAR_4, GameDataBase::hp_CAR_5};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(cars[i].ID(), i);
+    EXPECT_EQ(cars[i].SPEED(), speeds[i]) << "car " << i;
+    EXPECT_EQ(cars[i].HP(), hps[i]) << "car " << i;
+  }
+}
+
+// What the collisions of the car react to: tagged obstacles are solid, pickups are
+// triggers, and buildings of the three fadeable tags stand on the camera's layer.
+TEST_F(CityTest, TaggedObjectsHaveTheCollidersTheCarExpects) {
+  LoadGamePlay();
+  struct Case {
+    const char* tag;
+    bool trigger;
+    int layer;  // -1: any
+  } cases[] = {{"lose", false, -1},
+               {"barrie", false, -1},
+               {"coin", true, -1},
+               {"shield", true, -1},
+               {CameraFollow::kTagSmallColor03.c_str(), false, kBuildingLayer},
+               {CameraFollow::kTagBigColor02.c_str(), false, kBuildingLayer},
+               {CameraFollow::kTagBigColor03.c_str(), false, kBuildingLayer}};
+  for (const Case& c : cases) {
+    const auto objects = engine::GameObject::FindGameObjectsWithTag(c.tag);
+    EXPECT_FALSE(objects.empty()) << c.tag;
+    for (engine::GameObject* go : objects) {
+      auto* collider = go->GetComponent<engine::Collider>();
+      ASSERT_NE(collider, nullptr) << go->name();
+      EXPECT_EQ(collider->isTrigger, c.trigger) << go->name();
+      if (c.layer >= 0) {
+        EXPECT_EQ(go->layer(), c.layer) << go->name();
+      }
+    }
+  }
+}
+
+// Each stored level activates its own level object and puts the car on its start.
+TEST_F(CityTest, StoredLevelPlacesTheCarOnThatLevelsStart) {
+  const Description d = LoadDescription(CITY_DESCRIPTION_FILE);
+  for (std::size_t i = 0; i < d.levels.size(); ++i) {
+    SCOPED_TRACE(d.levels[i].name);
+    Fresh();
+    LoadGamePlay(static_cast<int>(i) + 1);
+    ASSERT_NE(LevelController::INSTANCE(), nullptr);
+    EXPECT_EQ(LevelController::INSTANCE()->name(), d.levels[i].name);
+    EXPECT_EQ(SystemQuest::INSTANCE()->List_Quest.size(), d.levels[i].zones.size());
+    const engine::Transform& car = Named(kPlayerCar).transform();
+    EXPECT_NEAR(glm::length(car.position() - d.levels[i].start.at), 0, 1e-3);
+    EXPECT_NEAR(glm::dot(car.forward(), FacingVector(d.levels[i].start.facing)), 1, 1e-3);
+  }
+}
+
+// A template the description names must be there when the scene is built.
+TEST_F(CityTest, ATemplateTheAssetsLackStopsTheBuild) {
+  engine::Json j = engine::Json::parse(std::ifstream(CITY_DESCRIPTION_FILE));
+  j["templates"]["Template_Bad_Car"] = "no_such_car";
+  const Description d = ReadDescription(j);
+  try {
+    BuildScene(d);
+    ADD_FAILURE() << "built";
+  } catch (const DescriptionError& e) {
+    EXPECT_NE(std::string(e.what()).find("templates.Template_Bad_Car: "), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("no_such_car.json: cannot open the file"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
