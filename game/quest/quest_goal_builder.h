@@ -6,5 +6,6 @@
 
 class Zone;
 
-// Null for NONE, and for a kind whose goal this build does not have (logged).
+// Null for NONE and for a value outside the enumeration (logged). A `getcar` goal first
+// has the spawner create its broken car at the zone's broken-car point.
 std::shared_ptr<IQuestGoal> Build_Quest_Goal(QUESTMODE mode, Zone& zone);

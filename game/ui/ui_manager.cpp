@@ -2,9 +2,14 @@
 
 #include "engine/core/reflection.h"
 #include "engine/core/scene.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "game/city/traffic_person.h"
 #include "game/economy/game_data_base.h"
 #include "game/quest/system_quest.h"
 #include "game/session/gameplay_controller.h"
+#include "game/quest/quest_goal_person.h"
+#include "game/ui/audio_manager.h"
 #include "game/ui/hud_ads.h"
 #include "game/ui/immortal_canvas.h"
 #include "game/ui/number_text.h"
@@ -34,6 +39,12 @@ ENGINE_REFLECT(UIManager) {
       .Field("x2Button", &UIManager::x2Button)
       .Field("Panel_Notify_Wrong_Arrow_Direction", &UIManager::Panel_Notify_Wrong_Arrow_Direction)
       .Method("ShowPanelWin", &UIManager::ShowPanelWin)
+      .Method("Button_Nhan_Banh", &UIManager::Button_Nhan_Banh)
+      .Method("Button_Giao_Banh", &UIManager::Button_Giao_Banh)
+      .Method("Button_Nhan_Nguoi", &UIManager::Button_Nhan_Nguoi)
+      .Method("Button_Giao_Nguoi", &UIManager::Button_Giao_Nguoi)
+      .Method("Button_Nhan_Xe", &UIManager::Button_Nhan_Xe)
+      .Method("Button_Giao_Xe", &UIManager::Button_Giao_Xe)
       .Method("Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction",
               &UIManager::Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction)
       .Method("Button_Reviail", &UIManager::Button_Reviail)
@@ -123,6 +134,65 @@ void UIManager::ShowPanelWin() {
   panel_Win_Canvas_Group->interactable = true;
   panel_Win_Canvas_Group->blocksRaycasts = true;
 }
+
+namespace {
+void HandOver() { AudioManager::INSTANCE()->Play_Nhan_Va_Giao_Clip(); }
+
+// The cake customer of the open dialog hands the cake over or takes it and walks home.
+void CakeCustomerGoesHome(bool takesCake) {
+  PersonCake* customer = TrafficPerson::INSTANCE()->Current_Personcake.get();
+  if (!customer) return;  // already home, or never made (the spawner logged why)
+  if (takesCake)
+    customer->NhanBanh();
+  else
+    customer->GiaoBanh();
+}
+}  // namespace
+
+void UIManager::Button_Nhan_Banh() {
+  Show(Panel_Dialog_Quest_Cake, false);
+  SystemQuest::INSTANCE()->Next_Quest();
+  CakeCustomerGoesHome(false);
+  InputManager::IS_LOOP_INPUT = true;
+  HandOver();
+}
+
+void UIManager::Button_Giao_Banh() {
+  Show(Panel_Dialog_Quest_Cake, false);
+  SystemQuest::INSTANCE()->Next_Quest();
+  CakeCustomerGoesHome(true);
+  InputManager::IS_LOOP_INPUT = true;
+  HandOver();
+}
+
+void UIManager::Button_Nhan_Nguoi() {
+  Show(Panel_Dialog_Quest_Person, false);
+  InputManager::IS_LOOP_INPUT = true;
+  if (PersonTaxi* passenger = TrafficPerson::INSTANCE()->Current_Persontaxi.get())
+    engine::Runtime::Destroy(passenger->gameObject());
+  SystemQuest::INSTANCE()->Next_Quest();
+  HandOver();
+}
+
+void UIManager::Button_Giao_Nguoi() {
+  Show(Panel_Dialog_Quest_Person, false);
+  InputManager::IS_LOOP_INPUT = true;
+  if (const QuestGoalServePerson* dropOff = SystemQuest::INSTANCE()->temp_Ref_QuestGoalServePerson)
+    TrafficPerson::INSTANCE()->Make_Single_PersonGoDownCarGrab_In_Quest(dropOff->Position_House,
+                                                                       dropOff->Position_TiepXuc);
+  else
+    engine::Log::Error("UIManager: Button_Giao_Nguoi with no passenger drop-off open; nobody gets out");
+  HandOver();
+}
+
+void UIManager::Button_Nhan_Xe() {
+  Show(Panel_Dialog_Quest_Car, false);
+  InputManager::IS_LOOP_INPUT = true;
+  SystemQuest::INSTANCE()->Next_Quest();
+  HandOver();
+}
+
+void UIManager::Button_Giao_Xe() { Button_Nhan_Xe(); }
 
 void UIManager::Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction() { InputManager::IS_LOOP_INPUT = true; }
 

@@ -1,8 +1,7 @@
 // The gameplay scene's screen layer: coin counter, level clock, the quest hold bar, the
 // quest dialogs, the wrong-direction notice and the win panel with its bonus. Buttons of
 // the scene are bound to the public operations; quests and the gameplay controller call
-// the others. The errand dialogs' and the boosters' buttons join it with the errands and
-// the boosters.
+// the others. The boosters' buttons join it with the boosters.
 #pragma once
 #include <string>
 
@@ -61,6 +60,18 @@ class UIManager : public engine::Behaviour {
   void ShowPanelWin();
 
   // Bound to buttons
+  // The errand dialogs' buttons. Each reopens the input gate, plays the hand-over sound
+  // and closes its dialog. Take and deliver the cake: the quest advances and the customer
+  // walks home without or with the cake. Take the passenger: the waiting passenger gets
+  // in (is removed) and the quest advances. Drop the passenger: a passenger walks from
+  // the car to the house of the open drop-off, and the quest advances on arrival. Hook
+  // and leave the broken car: the quest advances (the hitch acted at completion).
+  void Button_Nhan_Banh();
+  void Button_Giao_Banh();
+  void Button_Nhan_Nguoi();
+  void Button_Giao_Nguoi();
+  void Button_Nhan_Xe();
+  void Button_Giao_Xe();
   void Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction();
   void Button_Reviail();
   void Button_Win();

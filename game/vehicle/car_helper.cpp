@@ -1,6 +1,14 @@
 #include "game/vehicle/car_helper.h"
 
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/reflection.h"
+#include "engine/core/runtime.h"
+#include "game/city/hinge_joint_day.h"
+#include "game/city/spawner.h"
+#include "game/vehicle/car_controller2.h"
 
 ENGINE_REFLECT(CarHelper) {
   type.Base<engine::Behaviour>();
@@ -18,6 +26,90 @@ ENGINE_REFLECT(CarHelper) {
       .Field("bad_Car_GO_Selected", &CarHelper::bad_Car_GO_Selected);
 }
 
+namespace {
+engine::Rigidbody* BodyOf(HingeJointDay* segment) {
+  return segment->gameObject().GetComponent<engine::Rigidbody>();
+}
+void Connect(const engine::Ref<engine::HingeJoint>& joint, engine::Rigidbody* body) {
+  if (joint) joint->connectedBody = engine::Ref<engine::Rigidbody>(body);
+}
+void DestroySegmentOf(const engine::Ref<engine::HingeJoint>& joint) {
+  if (joint) engine::Runtime::Destroy(joint->gameObject());
+}
+}  // namespace
+
 engine::Vector3 CarHelper::Position_Diem_Moc_Xe() const {
   return Diem_Moc_Xe ? Diem_Moc_Xe->position() : transform().position();
+}
+
+HingeJointDay* CarHelper::MakeSegment(int n) {
+  const engine::Ref<engine::Transform>& point = n == 1 ? Point_Day_1 : n == 2 ? Point_Day_2 : Point_Day_3;
+  if (!point) {
+    engine::Log::Error("CarHelper on '" + gameObject().name() + "': no Point_Day_" + std::to_string(n));
+    return nullptr;
+  }
+  Spawner* spawner = Spawner::INSTANCE();
+  const engine::Vector3 at = point->position();
+  const engine::Quaternion facing = point->rotation();
+  HingeJointDay* segment = n == 1   ? spawner->Create_Day1(at, facing)
+                           : n == 2 ? spawner->Create_Day2(at, facing)
+                                    : spawner->Create_Day3(at, facing);
+  if (segment && (!segment->joint_Foward || !segment->joint_Backward || !BodyOf(segment))) {
+    engine::Log::Error("CarHelper: rope segment " + std::to_string(n) + " '" + segment->gameObject().name() +
+                       "' lacks its body or a joint");
+    engine::Runtime::Destroy(segment->gameObject());
+    return nullptr;
+  }
+  return segment;
+}
+
+void CarHelper::Lay_Xe_Hu(engine::Rigidbody* Rigidbody_Xe_Hu) {
+  if (!Rigidbody_Xe_Hu) {
+    engine::Log::Error("CarHelper: Lay_Xe_Hu without a broken car's body; nothing is hooked");
+    return;
+  }
+  bad_Car_GO_Selected = engine::Ref<engine::Rigidbody>(Rigidbody_Xe_Hu);
+  engine::Transform& bad = Rigidbody_Xe_Hu->transform();
+  bad.position(Position_Diem_Moc_Xe());
+  bad.forward(Diem_Moc_Xe ? Diem_Moc_Xe->forward() : transform().forward());
+
+  HingeJointDay* day1 = MakeSegment(1);
+  HingeJointDay* day2 = MakeSegment(2);
+  HingeJointDay* day3 = MakeSegment(3);
+  if (!day1 || !day2 || !day3) {
+    engine::Log::Error("CarHelper: the tow rope cannot be made; the broken car is not tied");
+    for (HingeJointDay* made : {day1, day2, day3})
+      if (made) engine::Runtime::Destroy(made->gameObject());
+    return;
+  }
+  day1_Foward = day1->joint_Foward;
+  day1_Backward = day1->joint_Backward;
+  day2_Foward = day2->joint_Foward;
+  day2_Backward = day2->joint_Backward;
+  day3_Foward = day3->joint_Foward;
+  day3_Backward = day3->joint_Backward;
+  Connect(day1_Foward, Rigidbody_Xe.get());
+  Connect(day1_Backward, BodyOf(day2));
+  Connect(day2_Foward, BodyOf(day1));
+  Connect(day2_Backward, BodyOf(day3));
+  Connect(day3_Foward, BodyOf(day2));
+  Connect(day3_Backward, Rigidbody_Xe_Hu);
+}
+
+void CarHelper::Tha_Xe_Hu(const engine::Vector3& Position, const engine::Vector3& DirectionFoward) {
+  DestroySegmentOf(day1_Foward);
+  DestroySegmentOf(day2_Foward);
+  day1_Foward.reset();
+  day1_Backward.reset();
+  day2_Foward.reset();
+  day2_Backward.reset();
+  if (engine::Rigidbody* bad = bad_Car_GO_Selected.get()) {
+    bad->isKinematic = true;
+    bad->transform().position(Position);
+    bad->transform().forward(DirectionFoward);
+    bad_Car_GO_Selected.reset();  // the hitch is empty again
+  } else {
+    engine::Log::Error("CarHelper: Tha_Xe_Hu with no broken car on the hitch");
+  }
+  if (CarController2* driving = GetComponent<CarController2>()) driving->ResetMaxVelocity();
 }

@@ -1,12 +1,14 @@
-// The tow hitch on the player's car: the hook point, the three rope points and the
-// joints of the rope while a broken car hangs on it. Hooking and releasing the broken car
-// come with the towing errands; here are the hitch's scene values and its two queries.
+// The tow hitch on the player's car: the hook point where a broken car hangs, the three
+// points where the rope's segments are made, and the rope's joints while a broken car is
+// on it. The hitch holds one broken car at a time.
 #pragma once
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/hinge_joint.h"
 #include "engine/physics/rigidbody.h"
+
+class HingeJointDay;
 
 class CarHelper : public engine::Behaviour {
  public:
@@ -16,7 +18,21 @@ class CarHelper : public engine::Behaviour {
   engine::Ref<engine::HingeJoint> day1_Foward, day1_Backward, day2_Foward, day2_Backward, day3_Foward, day3_Backward;
   engine::Ref<engine::Rigidbody> bad_Car_GO_Selected;  // the broken car on the hitch now
 
+  // Hooks the broken car whose body is given: it is put on the hook point facing the
+  // point's forward and tied to the car by a rope of three segments (car, 1, 2, 3,
+  // broken car), so the physics drags it along. Without a body nothing happens (logged);
+  // when a segment cannot be made the car is placed but no rope is tied (logged).
+  void Lay_Xe_Hu(engine::Rigidbody* Rigidbody_Xe_Hu);
+  // Lets the broken car go: segments 1 and 2 are destroyed, segment 3 stays on the broken
+  // car, which stands frozen (kinematic) at `Position` facing `DirectionFoward`; the car's
+  // speed cap is restored and the hitch is empty. With no broken car on the hitch only
+  // the cap is restored (logged).
+  void Tha_Xe_Hu(const engine::Vector3& Position, const engine::Vector3& DirectionFoward);
+
   // The hook point's world position; the car's own position when the scene set none.
   engine::Vector3 Position_Diem_Moc_Xe() const;
   engine::Rigidbody* Get_Rigidbody_Xe() const { return Rigidbody_Xe.get(); }
+
+ private:
+  HingeJointDay* MakeSegment(int n);
 };

@@ -2,7 +2,8 @@
 // driving model, health, collisions and skills on its root, the body mesh, four wheel
 // meshes posed on the simulated wheels, and a mini-map marker. Tuned to drive at caps of
 // 9 to 15 m/s: it stays on its wheels at full lock and stops within a few metres when
-// the throttle is let go.
+// the throttle is let go. The tow hitch hangs a broken car 7.2 m behind the car's centre
+// on three 1 m rope segments.
 #pragma once
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
@@ -11,6 +12,7 @@
 #include "game/vehicle/car_collision.h"
 #include "game/vehicle/car_controller2.h"
 #include "game/vehicle/car_health.h"
+#include "game/vehicle/car_helper.h"
 #include "game/vehicle/car_skill.h"
 
 struct PlayerCarRig {
@@ -20,6 +22,7 @@ struct PlayerCarRig {
   CarHealth* health = nullptr;
   CarCollision* collision = nullptr;
   CarSkill* skill = nullptr;
+  CarHelper* hitch = nullptr;
   engine::WheelCollider* wheels[4] = {};  // front-left, front-right, rear-left, rear-right
   engine::Transform* mapIcon = nullptr;
 };
