@@ -24,6 +24,7 @@
 #include "tools/city-build/city_layout.h"
 #include "tools/city-build/city_models.h"
 #include "tools/city-build/hud.h"
+#include "tools/city-build/hud_layout.h"
 #include "tools/city-build/scene_names.h"
 
 namespace city_build {
@@ -106,7 +107,7 @@ Transform& Car(const Description& d, Transform& world) {
   cam.orthographicSize = d.minimap.radius;
   cam.nearClipPlane = 1;
   cam.farClipPlane = d.minimap.altitude + 50;
-  cam.rect = {d.minimap.x, d.minimap.y, d.minimap.width, d.minimap.height};
+  cam.rect = kMiniMapViewport;  // the corner the HUD frames
   cam.depth = 1;
   cam.clearColor = d.look.grass;
   mapCamera.AddComponent<MiniMap>().Size_MiniMap = d.minimap.radius * 0.85f;

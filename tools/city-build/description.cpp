@@ -505,17 +505,9 @@ Description ReadDescription(const Json& json) {
   }
   if (root.Has("minimap")) {
     const Field map = root["minimap"];
-    map.Object({"radius", "altitude", "viewport"});
+    map.Object({"radius", "altitude"});
     d.minimap.radius = map["radius"].Number(5, 1000);
     if (map.Has("altitude")) d.minimap.altitude = map["altitude"].Number(5, 1000);
-    if (map.Has("viewport")) {
-      const auto v = map["viewport"].Items();
-      if (v.size() != 4) map["viewport"].Fail("expected [x, y, width, height] from 0 to 1");
-      d.minimap.x = v[0].Number(0, 1);
-      d.minimap.y = v[1].Number(0, 1);
-      d.minimap.width = v[2].Number(0.01f, 1);
-      d.minimap.height = v[3].Number(0.01f, 1);
-    }
   }
   ReadCatalogue(root["catalogue"], d);
   if (root.Has("templates")) ReadTemplates(root["templates"], d.templates);

@@ -100,11 +100,10 @@ struct CameraSpec {
   float distance = 8, height = 4, followSpeed = 10;
 };
 
+// The mini-map draws in the HUD's corner for it (hud_layout.h).
 struct MiniMapSpec {
   float radius = 45;    // metres shown from the centre to the edge
   float altitude = 80;  // metres above the car
-  // The corner of the screen it draws in, 0..1 from the bottom-left.
-  float x = 0.76f, y = 0.6f, width = 0.22f, height = 0.38f;
 };
 
 struct CatalogueCar {
