@@ -104,9 +104,22 @@ void CarHelper::Tha_Xe_Hu(const engine::Vector3& Position, const engine::Vector3
   day2_Foward.reset();
   day2_Backward.reset();
   if (engine::Rigidbody* bad = bad_Car_GO_Selected.get()) {
+    engine::Transform& car = bad->transform();
+    // The last segment moves with the broken car, so it stays on it where it hung.
+    engine::Transform* last = day3_Backward ? &day3_Backward->transform() : nullptr;
+    const engine::Quaternion toCar = glm::inverse(car.rotation());
+    const engine::Vector3 lastAt = last ? toCar * (last->position() - car.position()) : engine::Vector3{};
+    const engine::Quaternion lastFacing = last ? toCar * last->rotation() : engine::Quaternion{1, 0, 0, 0};
     bad->isKinematic = true;
-    bad->transform().position(Position);
-    bad->transform().forward(DirectionFoward);
+    car.position(Position);
+    car.forward(DirectionFoward);
+    if (last) {
+      last->SetPositionAndRotation(car.position() + car.rotation() * lastAt, car.rotation() * lastFacing);
+      if (auto* body = last->gameObject().GetComponent<engine::Rigidbody>()) {
+        body->velocity(engine::vec3::zero);
+        body->angularVelocity(engine::vec3::zero);
+      }
+    }
     bad_Car_GO_Selected.reset();  // the hitch is empty again
   } else {
     engine::Log::Error("CarHelper: Tha_Xe_Hu with no broken car on the hitch");

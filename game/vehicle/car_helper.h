@@ -24,8 +24,9 @@ class CarHelper : public engine::Behaviour {
   // when a segment cannot be made the car is placed but no rope is tied (logged).
   void Lay_Xe_Hu(engine::Rigidbody* Rigidbody_Xe_Hu);
   // Lets the broken car go: segments 1 and 2 are destroyed, segment 3 stays on the broken
-  // car, which stands frozen (kinematic) at `Position` facing `DirectionFoward`; the car's
-  // speed cap is restored and the hitch is empty. With no broken car on the hitch only
+  // car (moved with it, so it hangs where it did), which stands frozen (kinematic) at
+  // `Position` facing `DirectionFoward`; the car's speed cap is restored and the hitch is
+  // empty. With no broken car on the hitch only
   // the cap is restored (logged).
   void Tha_Xe_Hu(const engine::Vector3& Position, const engine::Vector3& DirectionFoward);
 

@@ -1,0 +1,127 @@
+// The tow hitch on the car rig: a broken car hooked from wherever it stood hangs on the
+// rope through a turn; let go while it is pulled, it stands frozen exactly where it is
+// put with the last segment on it; bad hooks and releases are told and harm nothing.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/active_registry.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_file.h"
+#include "game/city/bad_car.h"
+#include "game/city/hinge_joint_day.h"
+#include "game/city/spawner.h"
+#include "vehicle_fixture.h"
+
+namespace vehicle_testing {
+namespace {
+
+class CarHelperTest : public VehicleTest {
+ protected:
+  // The car rig on the ground, a spawner with the rope templates and one broken car.
+  void Scene() {
+    engine::Assets::root(ERRAND_ASSETS_DIR);
+    rig = SettledCar();
+    spawner = &engine::GameObject::Create("Spawner").AddComponent<Spawner>();
+    spawner->Template_Bad_Car = engine::Template::Load("bad_car");
+    spawner->Template_Day_1 = engine::Template::Load("rope_day_1");
+    spawner->Template_Day_2 = engine::Template::Load("rope_day_2");
+    spawner->Template_Day_3 = engine::Template::Load("rope_day_3");
+    bad = spawner->Create_Bad_Car({15, 0, 10}, engine::FromEuler({0, 45, 0}));
+    Steps(10);
+  }
+  static std::size_t Segments() { return engine::FindObjectsOfType<HingeJointDay>().size(); }
+
+ public:  // the cases of a table act on the scene
+  PlayerCarRig rig;
+  Spawner* spawner = nullptr;
+  BadCar* bad = nullptr;
+};
+
+TEST_F(CarHelperTest, ABrokenCarLetGoWhilePulledStandsExactlyWhereItIsPut) {
+  Scene();
+  CarHelper& hitch = *rig.hitch;
+  hitch.Lay_Xe_Hu(bad->_Rigidbody.get());
+  EXPECT_LT(glm::length(bad->transform().position() - hitch.Position_Diem_Moc_Xe()), 1e-4f);
+  EXPECT_GT(glm::dot(bad->transform().forward(), rig.root->transform().forward()), 0.9999f);
+  EXPECT_EQ(Segments(), 3u);
+
+  // Through a left turn the rope keeps it behind the car.
+  Drive(-0.6f, 1);
+  for (int f = 0; f < 200; ++f) {
+    Steps(1);
+    ASSERT_LT(glm::length(bad->transform().position() - rig.root->transform().position()), 9.0f) << "frame " << f;
+  }
+  EXPECT_GT(glm::length(bad->transform().position() - hitch.Position_Diem_Moc_Xe()), 0.0f);
+  EXPECT_GT(glm::length(bad->_Rigidbody->velocity()), 1.0f) << "pulled when let go";
+
+  const engine::Vector3 point{-30, 0, 40};
+  const engine::Vector3 facing = glm::normalize(engine::Vector3{-1, 0, 1});
+  engine::Ref<engine::GameObject> segment3(&hitch.day3_Backward->gameObject());
+  rig.controller->Take_MaxVelocity_Of_Car(2);
+  hitch.Tha_Xe_Hu(point, facing);
+  EXPECT_FLOAT_EQ(rig.controller->MaxVelocityVariable, rig.controller->MaxVelocityConst);
+  EXPECT_TRUE(bad->_Rigidbody->isKinematic);
+  Drive(0, 1);  // the car drives away
+  for (int f = 0; f < 100; ++f) {
+    Steps(1);
+    ASSERT_LT(glm::length(bad->transform().position() - point), 1e-5f) << "frame " << f;
+    ASSERT_GT(glm::dot(bad->transform().forward(), facing), 0.99999f) << "frame " << f;
+  }
+  EXPECT_EQ(Segments(), 1u) << "segments 1 and 2 are gone";
+  ASSERT_TRUE(segment3);
+  EXPECT_EQ(hitch.day3_Backward->connectedBody.get(), bad->_Rigidbody.get());
+  EXPECT_LT(glm::length(segment3->transform().position() - point), 4.0f) << "hangs on the broken car";
+}
+
+TEST_F(CarHelperTest, BadHooksAndReleasesAreToldAndHarmNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(CarHelperTest&)> act;
+    const char* error;
+    bool placed;  // the broken car was put on the hook point
+  };
+  const Case cases[] = {
+      {"hook without a body", [](CarHelperTest& t) { t.rig.hitch->Lay_Xe_Hu(nullptr); },
+       "CarHelper: Lay_Xe_Hu without a broken car's body; nothing is hooked", false},
+      {"hook without the second segment's template",
+       [](CarHelperTest& t) {
+         t.spawner->Template_Day_2 = engine::Template();
+         t.rig.hitch->Lay_Xe_Hu(t.bad->_Rigidbody.get());
+       },
+       "CarHelper: the tow rope cannot be made; the broken car is not tied", true},
+      {"hook without rope points",
+       [](CarHelperTest& t) {
+         t.rig.hitch->Point_Day_3.reset();
+         t.rig.hitch->Lay_Xe_Hu(t.bad->_Rigidbody.get());
+       },
+       "CarHelper: the tow rope cannot be made; the broken car is not tied", true},
+      {"release with nothing hooked",
+       [](CarHelperTest& t) {
+         t.rig.controller->Take_MaxVelocity_Of_Car(2);
+         t.rig.hitch->Tha_Xe_Hu({0, 0, 50}, {1, 0, 0});
+       },
+       "CarHelper: Tha_Xe_Hu with no broken car on the hitch", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    Scene();
+    const engine::Vector3 before = bad->transform().position();
+    engine::Log::Capture log;
+    c.act(*this);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.error));
+    Steps(2);
+    EXPECT_EQ(Segments(), 0u) << "no loose segment is left";
+    EXPECT_FALSE(rig.hitch->day1_Foward || rig.hitch->day2_Foward || rig.hitch->day3_Backward);
+    EXPECT_FLOAT_EQ(rig.controller->MaxVelocityVariable, rig.controller->MaxVelocityConst);
+    const engine::Vector3 now = bad->transform().position();
+    if (c.placed)
+      EXPECT_LT(glm::length(now - rig.hitch->Position_Diem_Moc_Xe()), 0.2f);
+    else
+      EXPECT_LT(glm::length(now - before), 0.05f);
+  }
+}
+
+}  // namespace
+}  // namespace vehicle_testing
