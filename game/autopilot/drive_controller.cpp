@@ -14,9 +14,11 @@ Vector3 FlatUnit(const Vector3& v) {
   const float l = glm::length(f);
   return l > 1e-6f ? f / l : Vector3(0, 0, 1);
 }
-float HeadingDegrees(const Vector3& forward) { return glm::degrees(std::atan2(forward.z, forward.x)); }
 
-constexpr float kTurnBackSpeed = 2.0f;  // m/s when reaching a place to turn round
+constexpr float kTurnBackSpeed = 2.0f;  // m/s when starting to turn round
+// The turn round starts this far before its point: the forward part of it needs about a
+// turning radius of road ahead.
+constexpr float kTurnBackLead = 6.0f;
 constexpr float kCreepSpeed = 0.8f;     // m/s for the last metre to the stop point
 constexpr float kStuckSeconds = 2.5f;
 constexpr float kUnstickSeconds = 1.5f;
@@ -33,12 +35,6 @@ void DriveController::Follow(LanePath path) {
   modeTime_ = 0;
 }
 
-void DriveController::StartTurnBack(const CarState& car) {
-  mode_ = Mode::TurnLeft;
-  modeTime_ = 0;
-  turnStartHeading_ = HeadingDegrees(FlatUnit(car.forward));
-}
-
 float DriveController::TargetSpeed(const LanePath::Place& place, float cap) const {
   float v = cap - 0.3f;
   // The stop point.
@@ -47,16 +43,18 @@ float DriveController::TargetSpeed(const LanePath::Place& place, float cap) cons
   float distance = path_.SegmentLength(place.segment) - place.along;
   for (int s = place.segment; s + 1 < path_.segmentCount() && distance < 80; ++s) {
     float corner = std::numeric_limits<float>::infinity();
+    // Slowing starts a few metres before the corner's point, where the car begins to turn.
+    float lead = 4;
     if (path_.turnBack[s + 1]) {
       corner = kTurnBackSpeed;
+      lead = kTurnBackLead;
     } else {
       const Vector3 in = FlatUnit(path_.points[s + 1] - path_.points[s]);
       const Vector3 out = FlatUnit(path_.points[s + 2] - path_.points[s + 1]);
       const float angle = glm::degrees(std::acos(std::clamp(glm::dot(in, out), -1.0f, 1.0f)));
       if (angle > 15) corner = std::clamp(5.0f + 7.0f * (1 - angle / 90), 4.0f, cap);
     }
-    // Slowing starts a few metres before the corner's point, where the car begins to turn.
-    v = std::min(v, std::sqrt(corner * corner + 2 * kBraking * std::max(0.0f, distance - 4)));
+    v = std::min(v, std::sqrt(corner * corner + 2 * kBraking * std::max(0.0f, distance - lead)));
     distance += path_.SegmentLength(s + 1);
   }
   return std::max(0.0f, v);
@@ -66,11 +64,15 @@ DriveCommand DriveController::FollowPath(const CarState& car, float forwardSpeed
   const LanePath::Place place = path_.Locate(car.position, segment_);
   segment_ = place.segment;
   offPath_ = place.offset;
-  if (segment_ + 1 < static_cast<int>(path_.turnBack.size()) && path_.turnBack[segment_ + 1] &&
-      path_.SegmentLength(segment_) - place.along < 2) {
-    StartTurnBack(car);
-    ++segment_;
-    return {-1, 0};
+  if (segment_ + 2 < static_cast<int>(path_.points.size()) && path_.turnBack[segment_ + 1] &&
+      path_.SegmentLength(segment_) - place.along < kTurnBackLead) {
+    // The lane's end on the way in and its start on the way out lie either side of the
+    // street's centre, half its width apart.
+    const Vector3 in = path_.points[segment_ + 1], out = path_.points[segment_ + 2];
+    turnRound_.Start(car, (in + out) * 0.5f, in - path_.points[segment_], glm::length(out - in));
+    mode_ = Mode::TurnRound;
+    segment_ = std::min(segment_ + 2, path_.segmentCount() - 1);
+    return {0, 0};
   }
   const float lookAhead = std::clamp(3 + 0.5f * std::abs(forwardSpeed), 4.0f, 10.0f);
   const Vector3 target = path_.Ahead(place, lookAhead);
@@ -105,21 +107,22 @@ DriveCommand DriveController::Update(const CarState& car, float dt, bool gateOpe
   const float forwardSpeed = glm::dot(car.velocity, f);
   modeTime_ += dt;
   if (path_.turnBackAtStart) {
+    // Turning round where it stands: it is taken to be in its lane, a quarter of the
+    // street's width right of the centre.
     path_.turnBackAtStart = false;
-    StartTurnBack(car);
+    const Vector3 left{-f.z, 0, f.x};
+    turnRound_.Start(car, car.position + left * (path_.halfWidth / 2), f, path_.halfWidth);
+    mode_ = Mode::TurnRound;
   }
-  const float turned = engine::DeltaAngle(turnStartHeading_, HeadingDegrees(f));
   switch (mode_) {
-    case Mode::TurnLeft:
-      if (turned < 75 && modeTime_ < 6) return {-1, forwardSpeed < 2 ? 0.4f : 0.02f};
-      mode_ = Mode::TurnBackRight;
-      modeTime_ = 0;
-      return {1, 0};
-    case Mode::TurnBackRight:
-      if ((turned > 0 && turned < 160) && modeTime_ < 5) return {1, forwardSpeed > -2 ? -0.5f : -0.02f};
+    case Mode::TurnRound:
+      if (turnRound_.active()) {
+        const DriveCommand c = turnRound_.Update(car, dt);
+        if (turnRound_.active()) return c;
+      }
       mode_ = Mode::Follow;
       modeTime_ = 0;
-      return {0, 0};
+      break;
     case Mode::Unstick:
       if (modeTime_ < kUnstickSeconds) return {0, -0.7f};
       mode_ = Mode::Follow;

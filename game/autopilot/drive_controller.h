@@ -1,11 +1,11 @@
 // Turns a lane path and the car's state into the two input axes a player would give:
 // steering by pursuing a point ahead on the path, and a speed that the next corners and
 // the stop point allow, braking by letting the throttle go. Turns the car round where
-// the path says so (forward on full left lock, then backward on full right lock), and
-// backs off when it is stuck.
+// the path says so, and backs off when it is stuck.
 #pragma once
 #include "engine/core/math.h"
 #include "game/autopilot/lane_path.h"
+#include "game/autopilot/turn_round.h"
 
 namespace autopilot {
 
@@ -41,10 +41,9 @@ class DriveController {
   DriveCommand Update(const CarState& car, float dt, bool gateOpen = true);
 
  private:
-  enum class Mode { Follow, TurnLeft, TurnBackRight, Unstick };
+  enum class Mode { Follow, TurnRound, Unstick };
   DriveCommand FollowPath(const CarState& car, float forwardSpeed);
   float TargetSpeed(const LanePath::Place& place, float cap) const;
-  void StartTurnBack(const CarState& car);
 
   LanePath path_;
   bool following_ = false;
@@ -53,7 +52,7 @@ class DriveController {
   int segment_ = 0;
   Mode mode_ = Mode::Follow;
   float modeTime_ = 0;
-  float turnStartHeading_ = 0;
+  TurnRound turnRound_;
   float stuckTime_ = 0;
 };
 

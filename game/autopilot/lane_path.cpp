@@ -21,17 +21,38 @@ Vector3 FlatUnit(const Vector3& v) {
   return l > 1e-6f ? f / l : Vector3(0, 0, 0);
 }
 Vector3 RightOf(const Vector3& way) { return {way.z, 0, -way.x}; }
+float HeadingOf(const Vector3& v) { return glm::degrees(std::atan2(v.z, v.x)); }
+
+// Of the target's two headings, the one on the side the car turns onto the last street
+// from: turning left the heading grows toward the street's way, turning right it falls.
+float ApproachHeading(const std::vector<Vector3>& centre, const Route& route, const ZoneTarget& target) {
+  const std::size_t n = centre.size();  // the last is the stop point
+  if (n < 3 || target.heading == target.otherHeading) return target.heading;
+  const float street = HeadingOf(target.goal.direction);
+  float turn = 0;  // > 0: left
+  if (route.turnBack[n - 3]) {
+    turn = 1;  // the car turns round to the left
+  } else {
+    const Vector3 in = centre[n - 2] - centre[n - 3];
+    if (glm::length(Flat(in)) < 1e-3f) return target.heading;
+    turn = engine::DeltaAngle(HeadingOf(in), street);
+  }
+  if (std::abs(turn) < 1) return target.heading;
+  const bool belowFirst = engine::DeltaAngle(street, target.heading) < 0;
+  return (turn > 0) == belowFirst ? target.heading : target.otherHeading;
+}
 }  // namespace
 
 LanePath BuildLanePath(const Vector3& from, const Route& route, const ZoneTarget& target, float laneOffset) {
   LanePath path;
   path.turnBackAtStart = route.turnBackAtStart;
-  path.endFacing = target.facing;
+  path.halfWidth = 2 * laneOffset;
   path.points.push_back(Flat(from));
   path.turnBack.push_back(false);
   // Road-centre points: the car, the route's crossings, the stop point.
   std::vector<Vector3> centre{Flat(from)};
   for (const Vector3& p : route.points) centre.push_back(Flat(p));
+  path.endFacing = FacingOf(ApproachHeading(centre, route, target));
   for (std::size_t i = 1; i + 1 < centre.size(); ++i) {
     const Vector3 in = FlatUnit(centre[i] - centre[i - 1]);
     const Vector3 out = FlatUnit(centre[i + 1] - centre[i]);
@@ -50,9 +71,9 @@ LanePath BuildLanePath(const Vector3& from, const Route& route, const ZoneTarget
     path.turnBack.push_back(false);
   }
   const Vector3 stop = Flat(target.goal.point);
-  const Vector3 runIn = stop - target.facing * kRunIn;
+  const Vector3 runIn = stop - path.endFacing * kRunIn;
   if (glm::length(runIn - path.points.back()) > 2 &&
-      glm::dot(runIn - path.points.back(), target.facing) > 0)
+      glm::dot(runIn - path.points.back(), path.endFacing) > 0)
     path.points.push_back(runIn), path.turnBack.push_back(false);
   path.points.push_back(stop);
   path.turnBack.push_back(false);

@@ -15,6 +15,7 @@ struct LanePath {
   std::vector<bool> turnBack;           // the car turns round on reaching points[i]
   bool turnBackAtStart = false;
   engine::Vector3 endFacing{0, 0, 1};   // the way the car faces at the stop point
+  float halfWidth = 4;                  // half the streets' width
 
   // Where a position is along the path, searching segments from `fromSegment` on (a
   // segment i runs from points[i] to points[i + 1]).

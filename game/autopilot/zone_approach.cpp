@@ -9,10 +9,6 @@ namespace autopilot {
 namespace {
 using engine::Vector3;
 
-Vector3 FromHeading(float degrees) {
-  const float r = glm::radians(degrees);
-  return {std::cos(r), 0, std::sin(r)};
-}
 float Wrap(float degrees) {
   while (degrees > 180) degrees -= 360;
   while (degrees < -180) degrees += 360;
@@ -20,16 +16,24 @@ float Wrap(float degrees) {
 }
 }  // namespace
 
-std::optional<float> SafeHeading(const ArrowDirectionOnLocationStat& rule, float axis, float margin) {
+Vector3 FacingOf(float heading) {
+  const float r = glm::radians(heading);
+  return {std::cos(r), 0, std::sin(r)};
+}
+
+std::vector<float> SafeHeadings(const ArrowDirectionOnLocationStat& rule, float axis, float margin) {
   auto acceptedAround = [&](float h) {
     for (float d = -margin; d <= margin + 1e-3f; d += 0.25f)
       if (!rule.Check_Right_Arrow_Direction(Wrap(h + d))) return false;
     return true;
   };
-  for (float o = 0; o <= 20 - margin; o += 1)
-    for (float h : {axis + o, axis - o})
-      if (acceptedAround(h)) return Wrap(h);
-  return std::nullopt;
+  for (float o = 0; o <= 20 - margin; o += 1) {
+    std::vector<float> found;
+    if (acceptedAround(axis - o)) found.push_back(Wrap(axis - o));
+    if (o > 0 && acceptedAround(axis + o)) found.push_back(Wrap(axis + o));
+    if (!found.empty()) return found;
+  }
+  return {};
 }
 
 std::optional<ZoneTarget> ApproachZone(const LocationZone& zone, const ArrowDirectionOnLocationStat& rule,
@@ -39,9 +43,9 @@ std::optional<ZoneTarget> ApproachZone(const LocationZone& zone, const ArrowDire
   std::optional<ZoneTarget> best;
   float bestOffset = std::numeric_limits<float>::infinity();
   for (float axis : {90.0f, -90.0f, 0.0f, 180.0f}) {
-    const std::optional<float> heading = SafeHeading(rule, axis, 6);
-    if (!heading) continue;
-    const Vector3 way = FromHeading(axis);
+    const std::vector<float> headings = SafeHeadings(rule, axis, 6);
+    if (headings.empty()) continue;
+    const Vector3 way = FacingOf(axis);
     float along = 0, offset = 0;
     const int street = NearestStreet(nodes, edges, centre, way, 30, &along, &offset);
     if (street < 0 || offset >= bestOffset) continue;
@@ -49,6 +53,11 @@ std::optional<ZoneTarget> ApproachZone(const LocationZone& zone, const ArrowDire
     Vector3 a = nodes[e.a], b = nodes[e.b];
     a.y = b.y = 0;
     const Vector3 onStreet = a + glm::normalize(b - a) * along;
+    // The street must run through the zone (or its kerb touch it).
+    const float reach = roadWidth / 2;
+    if (onStreet.x < zone.Min_X_Zone - reach || onStreet.x > zone.Max_X_Zone + reach ||
+        onStreet.z < zone.Min_Z_Zone - reach || onStreet.z > zone.Max_Z_Zone + reach)
+      continue;
     // Traffic keeps to the right half of the street: a quarter of its width off the centre.
     const Vector3 right{way.z, 0, -way.x};
     Vector3 stop = onStreet + right * (roadWidth / 4);
@@ -57,7 +66,7 @@ std::optional<ZoneTarget> ApproachZone(const LocationZone& zone, const ArrowDire
     stop.x = std::clamp(stop.x, zone.Min_X_Zone + mx, zone.Max_X_Zone - mx);
     stop.z = std::clamp(stop.z, zone.Min_Z_Zone + mz, zone.Max_Z_Zone - mz);
     bestOffset = offset;
-    best = ZoneTarget{{stop, way}, *heading, FromHeading(*heading)};
+    best = ZoneTarget{{stop, way}, headings.front(), FacingOf(headings.front()), headings.back()};
   }
   return best;
 }

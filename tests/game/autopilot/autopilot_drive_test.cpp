@@ -30,6 +30,9 @@ TEST_F(AutopilotDriveTest, StopsInTheZoneFacingAnAllowedWay) {
       {"angle 90, forward: +x at the first crossing", {{25, 0, 48}, 90, ModeArrowDirection::foward}, 0},
       {"angle 90, backward: -x, where exactly -x is refused", {{75, 0, 52}, 90, ModeArrowDirection::backward}, 0},
       {"starting in the zone facing the wrong way", {{2, 0, 14}, 0, ModeArrowDirection::backward}, 1},
+      {"a dead end, left facing back: turns round at its end",
+       {{125, 0, 52}, 90, ModeArrowDirection::backward, 3},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,5 @@
 // A small city on a real Bullet world for the autopilot: two by two blocks of streets
-// 50 m apart (the streets are the only ground, so a car that leaves them falls), a
+// 50 m apart and a dead end (the streets are the only ground, so a car that leaves them falls), a
 // building on each block, the street graph, the player's car rig and a level of
 // road-race zones, with the wrong-direction notice's OK button on the HUD.
 #pragma once
@@ -19,7 +19,7 @@ namespace autopilot_testing {
 
 class CityTest : public game_testing::LevelTest {
  protected:
-  static constexpr float kSpacing = 50, kRoadWidth = 8;
+  static constexpr float kSpacing = 50, kRoadWidth = 8, kDeadEnd = 40;
 
   void TearDown() override {
     engine::Input::ClearAxisOverride("Horizontal");
@@ -49,6 +49,13 @@ class CityTest : public game_testing::LevelTest {
         if (c < 2) graph.Edges.push_back({r * 3 + c, r * 3 + c + 1});
         if (r < 2) graph.Edges.push_back({r * 3 + c, (r + 1) * 3 + c});
       }
+    // A dead end 40 m east of crossing 5, closed by a wall.
+    graph.Nodes.push_back({2 * kSpacing + kDeadEnd, 0, kSpacing});
+    graph.Edges.push_back({5, 9});
+    slab({2 * kSpacing + kDeadEnd / 2 + kRoadWidth / 2, 0, kSpacing}, {kDeadEnd + kRoadWidth, 0, kRoadWidth});
+    engine::GameObject& wall = engine::GameObject::Create("Wall");
+    wall.transform().position({2 * kSpacing + kDeadEnd + kRoadWidth / 2 + 0.5f, 1, kSpacing});
+    wall.AddComponent<engine::BoxCollider>().size = {1, 2, kRoadWidth};
     // Buildings fill the blocks up to a 4 m pavement.
     for (int r = 0; r < 2; ++r)
       for (int c = 0; c < 2; ++c) {
