@@ -9,6 +9,12 @@ execute_process(
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
   RESULT_VARIABLE code)
+# The end of the game's log, for the failure messages.
+string(LENGTH "${err}" err_length)
+if(err_length GREATER 3000)
+  math(EXPR from "${err_length} - 3000")
+  string(SUBSTRING "${err}" ${from} -1 err)
+endif()
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "errand-city exited with ${code}:\n${err}")
 endif()
