@@ -421,6 +421,7 @@ void Runtime::EndOfFrame() {
     list.holes = false;
   }
   SceneManagerEndOfFrame();
+  RunSystems(Stage::EndOfFrame);
 }
 
 // ---- scenes and reset ----------------------------------------------------------------

@@ -8,7 +8,8 @@
 //   systems of Stage::PreUpdate (input), Update, systems of Stage::Update (tweens),
 //   coroutines, LateUpdate, systems of Stage::LateUpdate,
 //   systems of Stage::Render, OnGUI, systems of Stage::Present,
-//   end of frame: due and pending destroys (OnDisable, OnDestroy), scene loads.
+//   end of frame: due and pending destroys (OnDisable, OnDestroy), scene loads, systems
+//     of Stage::EndOfFrame.
 #pragma once
 #include <chrono>
 #include <cstdint>

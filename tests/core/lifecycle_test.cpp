@@ -42,6 +42,28 @@ TEST_F(LifecycleTest, OneFrameRunsTheCallsInOrder) {
   EXPECT_EQ(calls, (std::vector<std::string>{"p.Update", "p.LateUpdate", "p.OnDisable", "p.OnDestroy"}));
 }
 
+TEST_F(LifecycleTest, SystemsOfEveryStageRunOnceAFrameInOrder) {
+  // Systems persist across resets: they record only while this test listens.
+  static bool listening = false;
+  const std::pair<Stage, const char*> stages[] = {
+      {Stage::Physics, "Physics"}, {Stage::PreUpdate, "PreUpdate"}, {Stage::Update, "Update"},
+      {Stage::LateUpdate, "LateUpdate"}, {Stage::Render, "Render"}, {Stage::Present, "Present"},
+      {Stage::EndOfFrame, "EndOfFrame"}};
+  for (const auto& [stage, name] : stages) {
+    const std::string key = std::string("lifecycle-test.") + name;
+    if (!Runtime::HasSystem(key))
+      Runtime::AddSystem(stage, key, [label = std::string(name)] {
+        if (listening) calls.push_back(label);
+      });
+  }
+  calls.clear();
+  listening = true;
+  Runtime::Step(Time::kFixedStep);
+  listening = false;
+  EXPECT_EQ(calls, (std::vector<std::string>{"Physics", "PreUpdate", "Update", "LateUpdate", "Render",
+                                             "Present", "EndOfFrame"}));
+}
+
 TEST_F(LifecycleTest, InactiveObjectIsSetUpOnlyWhenFirstActivated) {
   calls.clear();
   GameObject& parent = GameObject::Create("parent");
