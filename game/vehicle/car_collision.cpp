@@ -6,9 +6,11 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
+#include "game/city/car_taxi_interable.h"
+#include "game/city/people_walking.h"
+#include "game/city/spawner.h"
 #include "game/session/gameplay_controller.h"
 #include "game/ui/audio_manager.h"
-#include "game/vehicle/named_call.h"
 
 ENGINE_REFLECT(CarCollision) {
   type.Base<engine::Behaviour>();
@@ -24,6 +26,7 @@ void CarCollision::OnCollisionEnter(const engine::Collision& collision) {
   AudioManager::INSTANCE()->Play_Va_Cham_Clip();
   const CarSkill* skill = Skill();
   if (skill && skill->IS_HAVE_SHIELD) return;
+  Spawner::INSTANCE()->Create_Effect_Car_Collision(transform().position() + engine::Vector3(0, kEffectHeight, 0));
   if (!car_Health_Ref || !collision.gameObject) return;
   if (collision.gameObject->CompareTag(kTagLose)) {
     const float speed = m_Car_Rigidbody_Ref ? glm::length(m_Car_Rigidbody_Ref->velocity()) : 0.0f;
@@ -38,22 +41,24 @@ void CarCollision::OnTriggerEnter(engine::Collider& other) {
   if (object.CompareTag(kTagCoin)) {
     const CarSkill* skill = Skill();
     GamePlayController::INSTANCE()->USER_STAT().Increament_Coin(skill && skill->IS_X2_COIN ? 2 : 1);
+    Spawner::INSTANCE()->Create_Effect_Coin(object.transform().position());
     AudioManager::INSTANCE()->Play_Collect_Coin_Clip();
     engine::Runtime::Destroy(object);
   } else if (object.CompareTag(kTagShield)) {
     if (CarSkill* skill = Skill()) skill->Use_Shield();
     engine::Runtime::Destroy(object);
   } else if (object.CompareTag(kTagPerson)) {
-    CallNamed(object, "PeopleWalking", "BiDa");
+    if (auto* person = object.GetComponent<PeopleWalking>()) person->BiDa();
   } else if (object.CompareTag(kTagCarTraffic)) {
-    if (HasNamed(object, "CarTaxiInterable")) {
+    if (auto* traffic = object.GetComponent<CarTaxiInterable>()) {
       engine::Log::Error("ok traffic");
-      CallNamed(object, "CarTaxiInterable", "DeactiveCarTraffic");
+      traffic->DeactiveCarTraffic();
     }
   }
 }
 
 void CarCollision::OnTriggerExit(engine::Collider& other) {
   engine::GameObject& object = other.gameObject();
-  if (object.CompareTag(kTagCarTraffic)) CallNamed(object, "CarTaxiInterable", "ActiveCarTraffic");
+  if (!object.CompareTag(kTagCarTraffic)) return;
+  if (auto* traffic = object.GetComponent<CarTaxiInterable>()) traffic->ActiveCarTraffic();
 }

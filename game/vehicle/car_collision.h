@@ -1,6 +1,7 @@
-// What the city does to the car: solid hits cost hit points (unless the shield is up),
-// trigger pickups give coins and the shield, a struck pedestrian falls, and a traffic
-// car waits while the player's car overlaps it.
+// What the city does to the car: solid hits cost hit points and throw up a crash effect
+// (unless the shield is up), trigger pickups give coins (with a coin effect) and the
+// shield, a struck pedestrian falls, and a traffic car waits while the player's car
+// overlaps it.
 #pragma once
 #include <string>
 
@@ -20,6 +21,7 @@ class CarCollision : public engine::Behaviour {
   static inline const std::string kTagPerson = "person";
   static inline const std::string kTagCarTraffic = "cartraffic";
   static constexpr float kBarrieDamage = 30;
+  static constexpr float kEffectHeight = 2;  // the crash effect, straight above the car
 
   engine::Ref<CarHealth> car_Health_Ref;
   engine::Ref<engine::Rigidbody> m_Car_Rigidbody_Ref;

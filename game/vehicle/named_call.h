@@ -1,7 +1,5 @@
 // Calls a method of a component by the names under which its class is registered for
-// scene files, the way scene listeners do. The car reaches the city's pedestrians and
-// traffic, and sounds it plays, this way: their classes come with the city and need not
-// be known here.
+// scene files, the way scene listeners do: what a scene's listener would reach.
 #pragma once
 #include <string>
 
