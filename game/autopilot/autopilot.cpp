@@ -16,6 +16,7 @@
 #include "game/session/level_controller.h"
 #include "game/session/manager_object_gameplay.h"
 #include "game/vehicle/car_controller2.h"
+#include "game/vehicle/car_helper.h"
 #include "game/vehicle/input_manager.h"
 
 ENGINE_REFLECT(Autopilot) {
@@ -34,8 +35,12 @@ Zone* Autopilot::CurrentZone() const {
   LevelController* layout = engine::FindObjectOfType<LevelController>();
   if (!quests || !layout) return nullptr;
   if (quests->Count_QUEST_COMPLETED >= quests->Count_Quest) return nullptr;
-  const int i = quests->index_Quest;
-  if (i < 0 || i >= static_cast<int>(layout->List_Zone_In_City.size())) return nullptr;
+  int i = quests->index_Quest;
+  // Done and waiting for its button or its character: the next zone is where to go.
+  if (i >= 0 && i < static_cast<int>(quests->List_Quest.size()) &&
+      quests->List_Quest[static_cast<std::size_t>(i)].QUEST_COMPLETED)
+    ++i;
+  if (i < 0 || i >= quests->Count_Quest || i >= static_cast<int>(layout->List_Zone_In_City.size())) return nullptr;
   return layout->List_Zone_In_City[static_cast<std::size_t>(i)].get();
 }
 
@@ -98,6 +103,9 @@ void Autopilot::Update() {
   engine::GameObject& carObject = car->gameObject();
   if (auto* body = carObject.GetComponent<engine::Rigidbody>()) state.velocity = body->velocity();
   if (auto* controller = carObject.GetComponent<CarController2>()) state.speedCap = controller->MaxVelocityVariable;
+  const CarHelper* hitch = carObject.GetComponent<CarHelper>();
+  drive_.Towing(hitch && hitch->bad_Car_GO_Selected);
+  drive_.Watch(watch_.Look(state.position, engine::Time::deltaTime()));
   const autopilot::DriveCommand c = drive_.Update(state, engine::Time::deltaTime(), InputManager::IS_LOOP_INPUT);
   Steer(c.steer, c.throttle);
 }

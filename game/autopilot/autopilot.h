@@ -1,8 +1,11 @@
 // The autopilot: drives the player's car through the same input axes a player uses (the
 // input gate still applies) to the active quest's zone, stops there facing an allowed
-// way for the hold, and presses the buttons a player would press. Added to the gameplay
-// scene by `errand-city --autoplay`; it plans again whenever the quest moves on or the
-// car leaves its path.
+// way for the hold, and presses the buttons a player would press: an errand's dialog
+// button once its character has walked up. Once a quest is done (a passenger walking
+// home, say) it drives on to the next zone. It keeps clear of pedestrians and traffic and
+// drives gentler with a broken car on the rope. Added to the gameplay scene by
+// `errand-city --autoplay`; it plans again whenever the quest moves on or the car leaves
+// its path.
 #pragma once
 #include <string>
 #include <vector>
@@ -11,14 +14,22 @@
 #include "engine/core/object.h"
 #include "game/autopilot/button_presser.h"
 #include "game/autopilot/drive_controller.h"
+#include "game/autopilot/street_watch.h"
 
 class Zone;
 
 class Autopilot : public engine::Behaviour {
  public:
-  // The buttons it presses when they are shown: the mission panel's start and the
-  // wrong-direction notice's OK.
-  std::vector<std::string> Buttons_To_Press{"Button_Start_Mission", "Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction"};
+  // The buttons it presses when they are shown: the mission panel's start, the
+  // wrong-direction notice's OK and the errand dialogs' take and hand-over buttons.
+  std::vector<std::string> Buttons_To_Press{"Button_Start_Mission",
+                                            "Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction",
+                                            "Button_Nhan_Banh",
+                                            "Button_Giao_Banh",
+                                            "Button_Nhan_Nguoi",
+                                            "Button_Giao_Nguoi",
+                                            "Button_Nhan_Xe",
+                                            "Button_Giao_Xe"};
 
   const autopilot::DriveController& drive() const { return drive_; }
 
@@ -27,7 +38,8 @@ class Autopilot : public engine::Behaviour {
   void OnDestroy() override;
 
  private:
-  // The zone of the current quest, or null when the level has none left.
+  // The zone of the current quest, or of the next one once the current quest is done;
+  // null when the level has none left.
   Zone* CurrentZone() const;
   bool Plan(Zone& zone);
   void Steer(float steer, float throttle);
@@ -35,6 +47,7 @@ class Autopilot : public engine::Behaviour {
 
   autopilot::DriveController drive_;
   autopilot::ButtonPresser presser_;
+  autopilot::StreetWatch watch_;
   engine::Ref<Zone> plannedZone_;
   float sincePlan_ = 0;
   std::string lastProblem_;

@@ -22,6 +22,10 @@ constexpr float kTurnBackLead = 6.0f;
 constexpr float kCreepSpeed = 0.8f;     // m/s for the last metre to the stop point
 constexpr float kStuckSeconds = 2.5f;
 constexpr float kUnstickSeconds = 1.5f;
+constexpr float kTowingCorner = 0.7f;      // corner speeds while towing, as a share
+constexpr float kYieldWait = 1.5f;         // seconds before backing off from waiting traffic
+constexpr float kBackOffSeconds = 4;       // at most this long backing off
+constexpr float kBackOffSpeed = 1.5f;      // m/s backwards
 }  // namespace
 
 void DriveController::Follow(LanePath path) {
@@ -31,6 +35,8 @@ void DriveController::Follow(LanePath path) {
   segment_ = 0;
   offPath_ = 0;
   stuckTime_ = 0;
+  waitedForYielding_ = 0;
+  blocker_ = {};
   mode_ = Mode::Follow;
   modeTime_ = 0;
 }
@@ -38,7 +44,7 @@ void DriveController::Follow(LanePath path) {
 float DriveController::TargetSpeed(const LanePath::Place& place, float cap) const {
   float v = cap - 0.3f;
   // The stop point.
-  v = std::min(v, std::max(kCreepSpeed, std::sqrt(2 * kBraking * std::max(0.0f, place.remaining - 0.2f))));
+  v = std::min(v, std::max(kCreepSpeed, std::sqrt(2 * braking() * std::max(0.0f, place.remaining - 0.2f))));
   // The corners ahead, within braking distance of the top speed.
   float distance = path_.SegmentLength(place.segment) - place.along;
   for (int s = place.segment; s + 1 < path_.segmentCount() && distance < 80; ++s) {
@@ -53,8 +59,9 @@ float DriveController::TargetSpeed(const LanePath::Place& place, float cap) cons
       const Vector3 out = FlatUnit(path_.points[s + 2] - path_.points[s + 1]);
       const float angle = glm::degrees(std::acos(std::clamp(glm::dot(in, out), -1.0f, 1.0f)));
       if (angle > 15) corner = std::clamp(5.0f + 7.0f * (1 - angle / 90), 4.0f, cap);
+      if (towing_) corner *= kTowingCorner, lead += 3;
     }
-    v = std::min(v, std::sqrt(corner * corner + 2 * kBraking * std::max(0.0f, distance - lead)));
+    v = std::min(v, std::sqrt(corner * corner + 2 * braking() * std::max(0.0f, distance - lead)));
     distance += path_.SegmentLength(s + 1);
   }
   return std::max(0.0f, v);
@@ -90,7 +97,13 @@ DriveCommand DriveController::FollowPath(const CarState& car, float forwardSpeed
     return c;
   }
   arrived_ = false;
-  const float want = TargetSpeed(place, car.speedCap);
+  blocker_ = NearestInPath(path_, place, obstacles_);
+  const float clear = SpeedToStopBefore(blocker_, kObstacleGap, braking());
+  const float want = std::min(TargetSpeed(place, car.speedCap), clear);
+  if (clear < 0.5f) {
+    c.throttle = 0;  // brakes and waits
+    return c;
+  }
   const float error = want - forwardSpeed;
   if (error > 0)
     c.throttle = std::clamp(0.25f + 0.4f * error, 0.1f, 1.0f);
@@ -123,6 +136,17 @@ DriveCommand DriveController::Update(const CarState& car, float dt, bool gateOpe
       mode_ = Mode::Follow;
       modeTime_ = 0;
       break;
+    case Mode::BackOff:
+      // Out of the waiting traffic's way, until it sets off again.
+      if (modeTime_ < kBackOffSeconds && blocker_.yields) {
+        const LanePath::Place place = path_.Locate(car.position, segment_);
+        blocker_ = NearestInPath(path_, place, obstacles_);
+        return {0, forwardSpeed > -kBackOffSpeed ? -0.4f : -0.02f};
+      }
+      mode_ = Mode::Follow;
+      modeTime_ = 0;
+      waitedForYielding_ = 0;
+      break;
     case Mode::Unstick:
       if (modeTime_ < kUnstickSeconds) return {0, -0.7f};
       mode_ = Mode::Follow;
@@ -134,12 +158,20 @@ DriveCommand DriveController::Update(const CarState& car, float dt, bool gateOpe
   }
   const DriveCommand c = FollowPath(car, forwardSpeed);
   if (mode_ != Mode::Follow) return c;
+  // Stopped before traffic that stands as long as the car does: back off.
+  const bool held = blocker_.yields && c.throttle == 0 && !arrived_;
+  waitedForYielding_ = held && gateOpen ? waitedForYielding_ + dt : 0;
+  if (waitedForYielding_ > kYieldWait) {
+    mode_ = Mode::BackOff;
+    modeTime_ = 0;
+    return {0, 0};
+  }
   // Pushing but not moving: something is in the way.
   if (gateOpen && c.throttle > 0.2f && std::abs(forwardSpeed) < 0.3f)
     stuckTime_ += dt;
   else
     stuckTime_ = 0;
-  if (stuckTime_ > kStuckSeconds) {
+  if (stuckTime_ > (towing_ ? 3 * kStuckSeconds : kStuckSeconds)) {
     mode_ = Mode::Unstick;
     modeTime_ = 0;
   }

@@ -1,10 +1,14 @@
 // Turns a lane path and the car's state into the two input axes a player would give:
 // steering by pursuing a point ahead on the path, and a speed that the next corners and
-// the stop point allow, braking by letting the throttle go. Turns the car round where
-// the path says so, and backs off when it is stuck.
+// the stop point allow, braking by letting the throttle go. Slows or waits for what stands
+// in its path, backing off from traffic that waits for it. Turns the car round where the
+// path says so, and backs off when it is stuck. Towing, it drives gentler.
 #pragma once
+#include <vector>
+
 #include "engine/core/math.h"
 #include "game/autopilot/lane_path.h"
+#include "game/autopilot/obstacle_watch.h"
 #include "game/autopilot/turn_round.h"
 
 namespace autopilot {
@@ -27,6 +31,16 @@ class DriveController {
   static constexpr float kMaxSteer = 30.0f;     // degrees at full lock
   static constexpr float kBraking = 2.5f;       // m/s^2 planned for slowing down
   static constexpr float kStopDistance = 0.4f;  // close enough to the stop point
+  static constexpr float kObstacleGap = 1.5f;   // metres kept from an obstacle's edge
+
+  // What stands in the streets this frame (read by the next Update).
+  void Watch(std::vector<Obstacle> obstacles) { obstacles_ = std::move(obstacles); }
+  // A broken car on the rope: wider, slower turns, earlier braking, and no reversing
+  // unless nothing else gets the car free.
+  void Towing(bool towing) { towing_ = towing; }
+  bool towing() const { return towing_; }
+  // The nearest obstacle in the path at the last Update.
+  const Blocker& blocker() const { return blocker_; }
 
   void Follow(LanePath path);
   void Clear() { path_ = {}; following_ = false; }
@@ -41,9 +55,10 @@ class DriveController {
   DriveCommand Update(const CarState& car, float dt, bool gateOpen = true);
 
  private:
-  enum class Mode { Follow, TurnRound, Unstick };
+  enum class Mode { Follow, TurnRound, Unstick, BackOff };
   DriveCommand FollowPath(const CarState& car, float forwardSpeed);
   float TargetSpeed(const LanePath::Place& place, float cap) const;
+  float braking() const { return towing_ ? kBraking * 0.6f : kBraking; }
 
   LanePath path_;
   bool following_ = false;
@@ -54,6 +69,10 @@ class DriveController {
   float modeTime_ = 0;
   TurnRound turnRound_;
   float stuckTime_ = 0;
+  std::vector<Obstacle> obstacles_;
+  Blocker blocker_;
+  float waitedForYielding_ = 0;  // seconds stopped before traffic that waits for the car
+  bool towing_ = false;
 };
 
 }  // namespace autopilot
