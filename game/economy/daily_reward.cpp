@@ -6,6 +6,7 @@
 #include "engine/core/runtime.h"
 #include "game/economy/game_data_base.h"
 #include "game/economy/local_date_text.h"
+#include "game/ui/ui_manager.h"
 
 ENGINE_REFLECT(DailyReward) {
   type.Base<engine::Behaviour>();
@@ -13,7 +14,8 @@ ENGINE_REFLECT(DailyReward) {
       .Field("button_Clim_Daily_Reward", &DailyReward::button_Clim_Daily_Reward)
       .Field("sprites_Item_Reward", &DailyReward::sprites_Item_Reward)
       .Field("dayRewards", &DailyReward::dayRewards)
-      .Method("UpdateDailyReward", &DailyReward::UpdateDailyReward);
+      .Method("UpdateDailyReward", &DailyReward::UpdateDailyReward)
+      .Method("Button_Close", &DailyReward::Button_Close);
 }
 
 namespace {
@@ -53,6 +55,10 @@ void DailyReward::UpdateDailyReward() {
   }
   for (const engine::Ref<DayReward>& cell : dayRewards)
     if (cell) cell->SetInfoDayReward();
+}
+
+void DailyReward::Button_Close() {
+  if (UIManager* hud = UIManager::INSTANCE.get()) hud->ShowPanelWin();
 }
 
 const std::string& DailyReward::GetSpriteFromTypeItemReward(DayReward::RewardItem item) const {

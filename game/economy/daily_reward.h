@@ -26,6 +26,10 @@ class DailyReward : public engine::Behaviour {
 
   // Reads the day, starts a new cycle when due, redraws every cell.
   void UpdateDailyReward();
+  // The calendar's close button: the win panel of the HUD playing now, if any, comes
+  // back (looked up at each call, as the calendar outlives scenes). Hiding the calendar
+  // is the button's own scene binding.
+  void Button_Close();
   const std::string& GetSpriteFromTypeItemReward(DayReward::RewardItem item) const;
   void EnableButtonClaimDailyReward();
   void DisableButtonClaimDailyReward();

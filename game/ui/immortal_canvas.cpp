@@ -2,6 +2,7 @@
 
 #include "engine/core/reflection.h"
 #include "game/economy/game_data_base.h"
+#include "game/ui/ui_manager.h"
 
 ENGINE_REFLECT(ImmortalCanvas) {
   type.Base<engine::Behaviour>();
@@ -13,7 +14,8 @@ ENGINE_REFLECT(ImmortalCanvas) {
       .Field("coinText", &ImmortalCanvas::coinText)
       .Field("particle_Win", &ImmortalCanvas::particle_Win)
       .Method("ShowDailyReward", &ImmortalCanvas::ShowDailyReward)
-      .Method("ShowLuckySpin", &ImmortalCanvas::ShowLuckySpin);
+      .Method("ShowLuckySpin", &ImmortalCanvas::ShowLuckySpin)
+      .Method("HideLuckySpin", &ImmortalCanvas::HideLuckySpin);
 }
 
 namespace {
@@ -32,6 +34,14 @@ void ImmortalCanvas::ShowLuckySpin() {
   Show(luckySpin, true);
   Show(overlay, true);
   ShowCoinInfo();
+}
+
+void ImmortalCanvas::HideLuckySpin() {
+  Show(luckySpin, false);
+  Show(overlay, false);
+  if (UIManager* hud = UIManager::INSTANCE.get()) hud->ShowPanelWin();
+  // The home screen keeps the coin display when it comes; until then it always goes.
+  HideCoinInfo();
 }
 
 void ImmortalCanvas::ShowParticleWinUI() {

@@ -20,6 +20,10 @@ class ImmortalCanvas : public MySingleton<ImmortalCanvas> {
 
   void ShowDailyReward();
   void ShowLuckySpin();
+  // The wheel's close button: hides the wheel, its backdrop and the coin display and
+  // hands back to the win panel of the HUD playing now, if any. The HUD is looked up at
+  // each call: this canvas outlives the scene whose HUD it lay over.
+  void HideLuckySpin();
   // Switches the particles' object off and on again, which restarts them.
   void ShowParticleWinUI();
   // coinText = the stored coins.
