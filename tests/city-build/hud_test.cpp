@@ -1,6 +1,7 @@
 // The gameplay HUD as the scene file keeps it: a one-level world is built with the HUD,
 // saved, loaded back into a fresh scene and played: every reference is set, the wiring
-// survives, and the level's start, ends, revive and notice work through it.
+// survives, and the level's start, ends, revive, notice and the overlay's closes (also
+// on the next level, under a new HUD) work through it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -21,6 +22,8 @@
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "game/city/spawner.h"
+#include "game/economy/daily_reward.h"
+#include "game/economy/day_reward.h"
 #include "game/quest/arrow_direction_quest.h"
 #include "game/quest/panel_mission.h"
 #include "game/quest/slot_quest_content.h"
@@ -33,6 +36,7 @@
 #include "game/ui/immortal_canvas.h"
 #include "game/ui/panel_reviail.h"
 #include "game/ui/ui_manager.h"
+#include "game/vehicle/camera_follow.h"
 #include "game/vehicle/car_controller2.h"
 #include "game/vehicle/car_health.h"
 #include "game/vehicle/health_bar_world.h"
@@ -85,6 +89,7 @@ class HudTest : public engine::testing::EngineTest {
     camera.transform().position({0, 30, -30});
     camera.transform().LookAt({0, 0, 20}, engine::vec3::up);
     camera.AddComponent<engine::Camera>();
+    camera.AddComponent<CameraFollow>();
     GameObject& car = Child(world, "Car");
     car.AddComponent<CarController2>();
     car.AddComponent<CarHealth>();
@@ -125,13 +130,20 @@ class HudTest : public engine::testing::EngineTest {
     return world;
   }
 
-  // Saves the built world as a scene file, drops it and plays the file.
+  // Saves the built world as the scene file of the build's "GamePlay", drops it and
+  // plays the file.
   void SaveAndPlay(GameObject& world) {
     const std::filesystem::path file = dir_ / "GamePlay.json";
     std::ofstream(file) << city_build::SceneJson(world, "GamePlay").dump(1);
     engine::Runtime::DestroyImmediate(world);
-    engine::SceneFile::LoadInto(engine::SceneManager::GetActiveScene(), file);
+    engine::SceneManager::ClearBuild();
+    engine::SceneManager::AddToBuild({"GamePlay", file.string(), {}});
+    engine::SceneManager::LoadSceneNow("GamePlay");
     engine::Runtime::Step(0.02f);
+    FindPlayed();
+  }
+  // The driver and the HUD of the scene playing now.
+  void FindPlayed() {
     controller = engine::FindObjectOfType<GamePlayController>();
     ASSERT_NE(controller, nullptr);
     hud = UIManager::INSTANCE.get();
@@ -228,6 +240,10 @@ TEST_F(HudTest, EveryReferenceOfTheScreenLayerIsSetInTheLoadedScene) {
   // The win particles need a screen-space effect the engine does not draw yet.
   EXPECT_EQ(empty, std::vector<std::string>{"ImmortalCanvas.particle_Win"});
   EXPECT_EQ(ArrowDirectionQuest::INSTANCE()->Cm_Main.get(), engine::Camera::main());
+  // The driver places the bar and moves the camera.
+  EXPECT_EQ(controller->healthBarWorld.get(), Named("Health_Bar")->GetComponent<HealthBarWorld>());
+  EXPECT_EQ(controller->cameraFollow.get(), Named("Main Camera")->GetComponent<CameraFollow>());
+  EXPECT_NE(controller->cameraFollow.get(), nullptr);
   EXPECT_EQ(Named("ImmortalCanvas")->scene(), &engine::Runtime::persistentScene()) << "the overlay outlives the scene";
 }
 
@@ -266,7 +282,7 @@ TEST_F(HudTest, TheSceneFileKeepsEveryBindingAndEachButtonIsNamedAfterItsOperati
 
   struct Case {
     const char* button;
-    const char* operation;  // the HUD's operation it calls; empty: not bound yet
+    const char* operation;  // the operation it calls, or component.operation
   } cases[] = {
       {"Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction", "Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction"},
       {"Button_Reviail", "Button_Reviail"},
@@ -278,25 +294,23 @@ TEST_F(HudTest, TheSceneFileKeepsEveryBindingAndEachButtonIsNamedAfterItsOperati
       {"ButtonX2Coin", "ButtonX2Coin"},
       {"Button_Start_Mission", "Gameplay_Start_Update"},
       {"Button_No_Thanks", "SetActive"},
-      {"Button_Hide_Lucky_Spin", "ShowPanelWin"},
-      {"Button_Close_Daily_Reward", "ShowPanelWin"},
-      {"Button_Nhan_Banh", ""},
-      {"Button_Giao_Banh", ""},
-      {"Button_Nhan_Nguoi", ""},
-      {"Button_Giao_Nguoi", ""},
-      {"Button_Nhan_Xe", ""},
-      {"Button_Giao_Xe", ""},
+      {"Button_Hide_Lucky_Spin", "ImmortalCanvas.HideLuckySpin"},
+      {"Button_Close_Daily_Reward", "DailyReward.Button_Close"},
+      {"Button_Nhan_Banh", "UIManager.Button_Nhan_Banh"},
+      {"Button_Giao_Banh", "UIManager.Button_Giao_Banh"},
+      {"Button_Nhan_Nguoi", "UIManager.Button_Nhan_Nguoi"},
+      {"Button_Giao_Nguoi", "UIManager.Button_Giao_Nguoi"},
+      {"Button_Nhan_Xe", "UIManager.Button_Nhan_Xe"},
+      {"Button_Giao_Xe", "UIManager.Button_Giao_Xe"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     ASSERT_TRUE(after.count(c.button));
     const Bindings& b = after[c.button];
-    if (!*c.operation) {
-      EXPECT_TRUE(b.empty());
-      continue;
-    }
+    // "target:Component.method(argument)": the operation follows the target or the component.
     EXPECT_TRUE(std::any_of(b.begin(), b.end(), [&](const std::string& s) {
-      return s.find(std::string(".") + c.operation) != std::string::npos;
+      const std::size_t at = s.find(c.operation);
+      return at != std::string::npos && at > 0 && (s[at - 1] == '.' || s[at - 1] == ':');
     })) << testing::PrintToString(b);
   }
   EXPECT_EQ(after.size(), std::size(cases) + std::size(events)) << "a button without a row here";
@@ -387,6 +401,47 @@ TEST_F(HudTest, AfterAWinTheWheelsCloseButtonHandsBackToTheWinPanel) {
     GameObject* go = Named(button);
     ASSERT_NE(go, nullptr) << button;
     EXPECT_TRUE(go->activeInHierarchy() && go->GetComponent<engine::Button>()->IsInteractable()) << button;
+  }
+}
+
+// The overlay survives the load of the next level and its new HUD; its closes reach the
+// win panel of the HUD playing when they are pressed.
+TEST_F(HudTest, AfterTheNextLevelLoadsTheOverlaysClosesHandBackToItsNewWinPanel) {
+  struct Case {
+    const char* close;
+    const char* screen;  // what the win opens over the win panel
+    bool pendingReward;  // a claimed day not taken yet: the win opens the calendar
+  } cases[] = {{"Button_Hide_Lucky_Spin", "Lucky_Spin", false},
+               {"Button_Close_Daily_Reward", "Daily_Reward_Root", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.close);
+    Fresh();
+    if (c.pendingReward) {
+      GameObject& day = GameObject::Create("Pending_Day");
+      engine::Runtime::DontDestroyOnLoad(day);
+      DailyReward::currentDayReward = engine::Ref<DayReward>(&day.AddComponent<DayReward>());
+    }
+    BuildAndPlay();
+    const UIManager* first = hud;
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      if (round == 1) {
+        Press("Button_Next_Level");
+        engine::Runtime::StepFrames(2, 0.02f);
+        FindPlayed();
+        ASSERT_NE(hud, first) << "the next level brings a new HUD";
+      }
+      Start();
+      PlaceCar(kZone, 90);
+      engine::Runtime::StepFrames(6, 0.25f);
+      ASSERT_TRUE(Shown("Panel_Win"));
+      ASSERT_TRUE(Shown(c.screen));
+      ASSERT_FALSE(hud->panel_Win_Canvas_Group->interactable);
+      Press(c.close);
+      EXPECT_FALSE(Shown(c.screen));
+      EXPECT_TRUE(hud->panel_Win_Canvas_Group->interactable);
+      EXPECT_TRUE(hud->panel_Win_Canvas_Group->blocksRaycasts);
+    }
   }
 }
 

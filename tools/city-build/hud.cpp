@@ -21,6 +21,7 @@ WorldParts FindWorldParts(engine::GameObject& world) {
     // Otherwise the first camera that fills the screen (the mini-map's does not).
     if (!parts.camera && camera->rect == engine::ViewportRect{}) parts.camera = camera;
   }
+  if (parts.camera) parts.cameraFollow = parts.camera->gameObject().GetComponent<CameraFollow>();
   parts.carController = world.GetComponentInChildren<CarController2>(true);
   parts.carHealth = world.GetComponentInChildren<CarHealth>(true);
   if (parts.carController)
@@ -41,6 +42,10 @@ void StopCar(engine::Event& event, const WorldParts& world) {
 void Wire(const HudParts& hud, const WorldParts& world, GamePlayController& controller) {
   engine::GameObject& driver = controller.gameObject();
   engine::GameObject& ui = *hud.canvas;
+
+  // The driver moves the camera and places the health bar while it runs.
+  controller.healthBarWorld = engine::Ref<HealthBarWorld>(hud.healthBar);
+  if (world.cameraFollow) controller.cameraFollow = engine::Ref<CameraFollow>(world.cameraFollow);
 
   // The mission panel's button starts the level: the driver runs and the clock starts.
   engine::Event& start = hud.startMission->onClick;
@@ -105,7 +110,7 @@ void BuildHud(engine::GameObject& world, GamePlayController& controller) {
   BuildPlayLayer(hud, parts);
   BuildQuestPanels(hud);
   BuildEndPanels(hud);
-  engine::GameObject& overlay = BuildOverlay(*hud.ui);
+  engine::GameObject& overlay = BuildOverlay();
   controller.Mission_Panel = engine::Ref<engine::GameObject>(hud.missionPanel);
   Wire(hud, parts, controller);
   for (engine::GameObject* canvas : {hud.canvas, &overlay}) {

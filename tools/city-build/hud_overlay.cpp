@@ -1,6 +1,7 @@
 // The overlay canvas over the HUD: the coin display shown with the lucky spin, the
 // backdrop, and stand-ins for the daily reward calendar and the lucky spin wheel, each
 // with a close button that hands back to the win panel.
+#include "game/economy/daily_reward.h"
 #include "game/ui/immortal_canvas.h"
 #include "tools/city-build/hud_parts.h"
 #include "tools/city-build/hud_widgets.h"
@@ -20,10 +21,13 @@ engine::Button& StandIn(engine::GameObject& parent, const std::string& name, con
 
 }  // namespace
 
-engine::GameObject& BuildOverlay(UIManager& ui) {
+engine::GameObject& BuildOverlay() {
   engine::GameObject& root = NewCanvas("ImmortalCanvas", 10);
   root.SetActive(false);
   auto& overlay = root.AddComponent<ImmortalCanvas>();
+  // The calendar's behaviour, with no day cells yet: a win asks it whether a day can be
+  // claimed, and its close button hands back to the win panel.
+  root.AddComponent<DailyReward>();
 
   engine::GameObject& backdrop = Panel(root, "Overlay", Stretch(), {0, 0, 0, 0.7f}, false).gameObject();
   engine::GameObject& dailyRoot = Element(root, "Daily_Reward_Root", Stretch(), false);
@@ -46,17 +50,11 @@ engine::GameObject& BuildOverlay(UIManager& ui) {
   overlay.coin_Info = engine::Ref<engine::GameObject>(&coinInfo);
   overlay.coinText = engine::Ref<engine::Text>(&coins);
 
-  // Closing hands back to the win panel. The overlay outlives the scene whose HUD it
-  // points at here, so it does that by itself once it can.
-  if (HasMethod("ImmortalCanvas", "HideLuckySpin")) {
-    Call(closeSpin.onClick, root, "ImmortalCanvas", "HideLuckySpin");
-  } else {
-    for (engine::GameObject* shown : {overlay.luckySpin.get(), &backdrop, &coinInfo})
-      SetActive(closeSpin.onClick, *shown, false);
-    Call(closeSpin.onClick, ui.gameObject(), "UIManager", "ShowPanelWin");
-  }
+  // Closing hands back to the win panel of the HUD playing then: the overlay outlives
+  // the scene it was built with, so the operations look the HUD up when pressed.
+  Call(closeSpin.onClick, root, "ImmortalCanvas", "HideLuckySpin");
   SetActive(closeDaily.onClick, dailyRoot, false);
-  Call(closeDaily.onClick, ui.gameObject(), "UIManager", "ShowPanelWin");
+  Call(closeDaily.onClick, root, "DailyReward", "Button_Close");
   return root;
 }
 

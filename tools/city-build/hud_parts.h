@@ -6,14 +6,17 @@
 #include "engine/ui/button.h"
 #include "game/session/gameplay_controller.h"
 #include "game/ui/ui_manager.h"
+#include "game/vehicle/camera_follow.h"
 #include "game/vehicle/car_controller2.h"
 #include "game/vehicle/car_health.h"
+#include "game/vehicle/health_bar_world.h"
 
 namespace city_build::hud {
 
 // What the HUD follows and drives in the world; any of it may be missing.
 struct WorldParts {
-  engine::Camera* camera = nullptr;  // the main camera
+  engine::Camera* camera = nullptr;      // the main camera
+  CameraFollow* cameraFollow = nullptr;  // on the main camera
   engine::Transform* car = nullptr;
   CarController2* carController = nullptr;
   CarHealth* carHealth = nullptr;
@@ -24,6 +27,7 @@ struct HudParts {
   engine::GameObject* canvas = nullptr;
   UIManager* ui = nullptr;
   engine::GameObject* controls = nullptr;   // stick, hint, arrow, health bar: shown while driving
+  HealthBarWorld* healthBar = nullptr;      // placed under the car by the driver
   engine::GameObject* hintDrive = nullptr;  // gone at the first touch
   engine::GameObject* missionPanel = nullptr;
   engine::Button* startMission = nullptr;
@@ -51,8 +55,7 @@ void BuildPlayLayer(HudParts& hud, const WorldParts& world);
 void BuildQuestPanels(HudParts& hud);
 // Win, loss, time-out and revive panels.
 void BuildEndPanels(HudParts& hud);
-// The overlay canvas that survives scene loads, as a root of its own; buttons that hand
-// back to the win panel go through `ui` until the overlay can do it by itself.
-engine::GameObject& BuildOverlay(UIManager& ui);
+// The overlay canvas that survives scene loads, as a root of its own.
+engine::GameObject& BuildOverlay();
 
 }  // namespace city_build::hud

@@ -2,7 +2,6 @@
 // controls group with the stick, the screen arrow and the car's health bar.
 #include "engine/ui/virtual_joystick.h"
 #include "game/quest/arrow_direction_quest.h"
-#include "game/vehicle/health_bar_world.h"
 #include "tools/city-build/hud_layout.h"
 #include "tools/city-build/hud_parts.h"
 #include "tools/city-build/hud_widgets.h"
@@ -90,7 +89,7 @@ void BuildQuestArrow(engine::GameObject& root, engine::GameObject& controls, con
 }
 
 // Follows the car's point on the screen; the car's health fills it.
-void BuildHealthBar(engine::GameObject& controls, const WorldParts& world) {
+HealthBarWorld& BuildHealthBar(engine::GameObject& controls, const WorldParts& world) {
   engine::GameObject& bar = Element(controls, "Health_Bar", {{0, 0}, {0, 0}, {0.5f, 0.5f}, {960, 430}, {200, 26}});
   engine::Image& glow = Panel(bar, "Root_Car_Health", Stretch({0, 0}, {1, 1}, -8), {0.45f, 1, 0.6f, 0.55f}, false);
   engine::Image& back = Panel(bar, "Back", Stretch(), kTrack);
@@ -106,6 +105,7 @@ void BuildHealthBar(engine::GameObject& controls, const WorldParts& world) {
     world.carHealth->Fill_Bar_Car_Health = engine::Ref<engine::Image>(&fill);
     world.carHealth->Root_Car_Health = engine::Ref<engine::Image>(&glow);
   }
+  return follow;
 }
 
 }  // namespace
@@ -117,7 +117,7 @@ void BuildPlayLayer(HudParts& hud, const WorldParts& world) {
   BuildClock(root, *hud.ui);
   BuildHoldBar(root, *hud.ui);
   hud.controls = &Element(root, "Controls", Stretch(), false);
-  BuildHealthBar(*hud.controls, world);
+  hud.healthBar = &BuildHealthBar(*hud.controls, world);
   BuildStick(*hud.controls, hud);
   BuildQuestArrow(root, *hud.controls, world);
 }

@@ -60,7 +60,8 @@ void BuildNotice(HudParts& hud) {
 }
 
 // One errand dialog at the bottom of the screen: the quest's text and its two buttons,
-// one shown at a time. Their operations join them with the errands.
+// one shown at a time, each bound to the HUD's operation of its name (which closes the
+// dialog).
 struct Dialog {
   const char* name;
   const char* title;
@@ -89,6 +90,8 @@ void BuildDialog(engine::GameObject& root, const Dialog& d, const DialogRefs& re
   engine::Button& get = CaptionedButton(card, d.getName, button, d.getCaption, colour::kGreen);
   engine::Button& serve = CaptionedButton(card, d.serveName, button, d.serveCaption, colour::kOrange);
   serve.gameObject().SetActive(false);
+  Call(get.onClick, root, "UIManager", d.getName);  // `root` is the HUD canvas, with UIManager
+  Call(serve.onClick, root, "UIManager", d.serveName);
   *refs.panel = engine::Ref<engine::GameObject>(&card);
   *refs.text = engine::Ref<engine::Text>(&text);
   *refs.get = engine::Ref<engine::GameObject>(&get.gameObject());
