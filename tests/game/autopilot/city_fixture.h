@@ -3,6 +3,7 @@
 // building on each block, the street graph, the player's car rig and a level of
 // road-race zones, with the wrong-direction notice's OK button on the HUD.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,12 +69,14 @@ class CityTest : public game_testing::LevelTest {
   }
 
   // The level, the real car on its start point facing +z, the notice's OK button and
-  // the autopilot; the quest step runs.
-  void BuildCity(const game_testing::LevelSpec& level) {
+  // the autopilot; the quest step runs. `dress` runs before the first frame (to put
+  // errand points, characters' templates or traffic in place).
+  void BuildCity(const game_testing::LevelSpec& level, const std::function<void()>& dress = {}) {
     BuildStreets();
     Build({level});
     rig = BuildPlayerCar(level.start, engine::IdentityRotation(), {0.8f, 0.1f, 0.1f, 1});
     engine::FindObjectOfType<ManagerObjectGameplay>()->Car_Transform = engine::Ref<engine::Transform>(&rig.root->transform());
+    if (dress) dress();
     engine::GameObject& ok = engine::GameObject::Create("Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction");
     ok.transform().SetParent(&hud->Panel_Notify_Wrong_Arrow_Direction->transform());
     ok.AddComponent<engine::Button>().onClick.AddListener([this] {
@@ -86,10 +89,13 @@ class CityTest : public game_testing::LevelTest {
     pilot = &engine::GameObject::Create("Autopilot").AddComponent<Autopilot>();
   }
 
-  // Runs until the level is won or `seconds` of game time have passed.
-  void DriveUntilWon(float seconds) {
-    for (int frame = 0; wins == 0 && frame < static_cast<int>(seconds / kFrame); ++frame)
+  // Runs until the level is won or `seconds` of game time have passed; `watch` sees
+  // every frame.
+  void DriveUntilWon(float seconds, const std::function<void()>& watch = {}) {
+    for (int frame = 0; wins == 0 && frame < static_cast<int>(seconds / kFrame); ++frame) {
       engine::Runtime::Step(kFrame);
+      if (watch) watch();
+    }
   }
 
   static constexpr float kFrame = 1.0f / 60.0f;
