@@ -1,5 +1,6 @@
 // Frames of level 1 of the gameplay scene (a road race) with the autopilot driving:
-// CPU time per frame headless, and in a 1280x720 window under whatever GL is there
+// CPU time per frame headless (and, against it, of the busiest level: the most traffic
+// cars and pedestrians), and in a 1280x720 window under whatever GL is there
 // (Mesa's software GL in CI: run under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1; skipped
 // when no display can be opened). Counters: frames per second, simulated seconds per
 // wall second (at 1/60 s a frame), and the frame split into the fixed steps (physics
@@ -23,6 +24,8 @@
 #include "engine/core/settings.h"
 #include "engine/render/platform.h"
 #include "game/autopilot/autopilot.h"
+#include "game/city/people_walking.h"
+#include "game/city/traffic_car.h"
 #include "game/economy/game_data_base.h"
 #include "game/quest/system_quest.h"
 #include "game/session/gameplay_controller.h"
@@ -55,13 +58,37 @@ bool LevelOver() {
   return !quests || quests->Count_QUEST_COMPLETED >= quests->Count_Quest || quests->Time_Current_To_Finish <= 0;
 }
 
-void LoadLevel1() {
-  SetSavedInt(GameDataBase::current_level, 1);
+void LoadLevel(int level) {
+  SetSavedInt(GameDataBase::current_level, level);
   SceneManager::LoadSceneNow("GamePlay");
   GameObject::Create("Autopilot").AddComponent<Autopilot>();
 }
 
-void Frames(benchmark::State& state, DisplayMode mode) {
+// Traffic cars plus pedestrians in the level running now.
+int CityLife() {
+  int count = static_cast<int>(FindObjectsOfType<PeopleWalking>().size());
+  for (const TrafficCar* traffic : FindObjectsOfType<TrafficCar>())
+    count += static_cast<int>(traffic->Array_Car_In_Traffic.size());
+  return count;
+}
+
+// The level with the most city life (the first of equals), or 0 when none has any.
+int BusiestLevel() {
+  LoadLevel(1);
+  Runtime::StepFrames(3, kFrame);
+  const GamePlayController* controller = FindObjectOfType<GamePlayController>();
+  const int levels = controller ? static_cast<int>(controller->List_Level.size()) : 0;
+  int busiest = 0, most = 0;
+  for (int level = 1; level <= levels; ++level) {
+    LoadLevel(level);
+    Runtime::StepFrames(3, kFrame);  // pedestrians spawn at the level's start
+    if (const int life = CityLife(); life > most) most = life, busiest = level;
+  }
+  return busiest;
+}
+
+// `level` 0: the busiest.
+void Frames(benchmark::State& state, DisplayMode mode, int level = 1) {
   if (!std::filesystem::is_regular_file(ERRAND_GAMEPLAY_SCENE)) {
     state.SkipWithError("the gameplay scene has not been built (target gameplay_scene)");
     for (auto _ : state) {
@@ -88,8 +115,31 @@ void Frames(benchmark::State& state, DisplayMode mode) {
   SceneManager::ClearBuild();
   SceneManager::AddToBuild({"GamePlay", ERRAND_GAMEPLAY_SCENE, {}});
   HookSplit();
-  LoadLevel1();
+  auto finish = [&] {
+    Runtime::Reset();
+    Prefs::Close();
+    Audio::Shutdown();
+    Display::Shutdown();
+    std::filesystem::remove_all(dir);
+  };
+  if (level == 0 && (level = BusiestLevel()) == 0) {
+    state.SkipWithError("no level of the scene has traffic or pedestrians");
+    for (auto _ : state) {
+    }
+    finish();
+    return;
+  }
+  LoadLevel(level);
   Runtime::StepFrames(3, kFrame);  // meshes uploaded, the mission panel pressed
+  {
+    const int cars = [] {
+      int n = 0;
+      for (const TrafficCar* t : FindObjectsOfType<TrafficCar>()) n += static_cast<int>(t->Array_Car_In_Traffic.size());
+      return n;
+    }();
+    state.SetLabel("level " + std::to_string(level) + ": " + std::to_string(cars) + " traffic cars, " +
+                   std::to_string(CityLife() - cars) + " pedestrians");
+  }
   Split& s = split();
   s = {};
   long long frames = 0;
@@ -103,7 +153,7 @@ void Frames(benchmark::State& state, DisplayMode mode) {
     ++frames;
     if (LevelOver()) {
       state.PauseTiming();
-      LoadLevel1();
+      LoadLevel(level);
       state.ResumeTiming();
     }
   }
@@ -114,15 +164,14 @@ void Frames(benchmark::State& state, DisplayMode mode) {
   state.counters["fixed_steps_ms"] = 1000 * s.fixedSteps / n;
   state.counters["update_ms"] = 1000 * s.update / n;
   state.counters["draw_ms"] = 1000 * s.draw / n;
-  Runtime::Reset();
-  Prefs::Close();
-  Audio::Shutdown();
-  Display::Shutdown();
-  std::filesystem::remove_all(dir);
+  finish();
 }
 
 void BM_GamePlayFrameHeadless(benchmark::State& state) { Frames(state, DisplayMode::Headless); }
 BENCHMARK(BM_GamePlayFrameHeadless)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_GamePlayFrameHeadlessBusiestLevel(benchmark::State& state) { Frames(state, DisplayMode::Headless, 0); }
+BENCHMARK(BM_GamePlayFrameHeadlessBusiestLevel)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 void BM_GamePlayFrameWindow1280x720(benchmark::State& state) { Frames(state, DisplayMode::Window); }
 BENCHMARK(BM_GamePlayFrameWindow1280x720)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
