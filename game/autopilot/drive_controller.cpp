@@ -141,14 +141,16 @@ DriveCommand DriveController::Update(const CarState& car, float dt, bool gateOpe
       if (modeTime_ < kBackOffSeconds && blocker_.yields) {
         const LanePath::Place place = path_.Locate(car.position, segment_);
         blocker_ = NearestInPath(path_, place, obstacles_);
-        return {0, forwardSpeed > -kBackOffSpeed ? -0.4f : -0.02f};
+        if (ClearBehind(car.position, car.forward, obstacles_, 2))
+          return {0, forwardSpeed > -kBackOffSpeed ? -0.4f : -0.02f};
+        return {0, 0};  // something behind too: stands
       }
       mode_ = Mode::Follow;
       modeTime_ = 0;
       waitedForYielding_ = 0;
       break;
     case Mode::Unstick:
-      if (modeTime_ < kUnstickSeconds) return {0, -0.7f};
+      if (modeTime_ < kUnstickSeconds && ClearBehind(car.position, car.forward, obstacles_, 2)) return {0, -0.7f};
       mode_ = Mode::Follow;
       modeTime_ = 0;
       stuckTime_ = 0;

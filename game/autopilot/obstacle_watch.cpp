@@ -47,6 +47,22 @@ Blocker NearestInPath(const LanePath& path, const LanePath::Place& place, const 
   return best;
 }
 
+bool ClearBehind(const Vector3& position, const Vector3& forward, const std::vector<Obstacle>& obstacles, float room,
+                 const WatchSettings& settings) {
+  Vector3 f{forward.x, 0, forward.z};
+  if (glm::length(f) < 1e-6f) return true;
+  f = glm::normalize(f);
+  const Vector3 right{f.z, 0, -f.x};
+  for (const Obstacle& o : obstacles) {
+    const Vector3 d{o.position.x - position.x, 0, o.position.z - position.z};
+    const float behind = -glm::dot(d, f);
+    if (behind > 0 && behind < settings.halfLength + room + o.radius &&
+        std::abs(glm::dot(d, right)) < settings.halfWidth + o.radius)
+      return false;
+  }
+  return true;
+}
+
 float SpeedToStopBefore(const Blocker& blocker, float gap, float braking) {
   if (!blocker.found()) return std::numeric_limits<float>::infinity();
   const float room = blocker.distance - gap;

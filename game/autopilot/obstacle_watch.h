@@ -41,6 +41,11 @@ struct WatchSettings {
 Blocker NearestInPath(const LanePath& path, const LanePath::Place& place, const std::vector<Obstacle>& obstacles,
                       const WatchSettings& settings = {});
 
+// Whether the car can back straight up `room` metres past its rear bumper without
+// touching an obstacle.
+bool ClearBehind(const engine::Vector3& position, const engine::Vector3& forward, const std::vector<Obstacle>& obstacles,
+                 float room, const WatchSettings& settings = {});
+
 // The speed (m/s) from which the car can still stop `gap` metres short of the blocker
 // braking at `braking` m/s^2; 0 when it is already that close.
 float SpeedToStopBefore(const Blocker& blocker, float gap, float braking);

@@ -60,11 +60,13 @@ TEST(ObstacleWatchTest, WaitsForWhatWillMoveAndBacksOffFromTrafficWaitingForIt) 
   struct Case {
     std::string name;
     bool yields;
+    bool personBehind;
     bool reverses;  // within five seconds of standing
   };
   const Case cases[] = {
-      {"a pedestrian: waits", false, false},
-      {"traffic held by the car: backs off", true, true},
+      {"a pedestrian: waits", false, false, false},
+      {"traffic held by the car: backs off", true, false, true},
+      {"held traffic, but a pedestrian behind: stands", true, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -73,7 +75,9 @@ TEST(ObstacleWatchTest, WaitsForWhatWillMoveAndBacksOffFromTrafficWaitingForIt) 
     CarState car;  // standing at the path's start, facing up it
     bool reversed = false, movedOn = false;
     for (int frame = 0; frame < 300; ++frame) {
-      drive.Watch({{{0, 0, 4.5f}, {0, 0, 0}, 1.0f, c.yields}});  // closer than the gap kept
+      std::vector<Obstacle> around{{{0, 0, 4.5f}, {0, 0, 0}, 1.0f, c.yields}};  // closer than the gap kept
+      if (c.personBehind) around.push_back(Person({0, 0, -3.5f}));
+      drive.Watch(around);
       const DriveCommand cmd = drive.Update(car, 1.0f / 60);
       reversed = reversed || cmd.throttle < 0;
       movedOn = movedOn || cmd.throttle > 0;
