@@ -16,7 +16,6 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
 #include "engine/input/input.h"
-#include "tools/city-build/hud_layout.h"
 
 namespace city_testing {
 
@@ -45,16 +44,13 @@ class CityTest : public engine::testing::EngineTest {
     UseAssets();
   }
 
-  // The game's templates, and the HUD's quest line where the assets do not carry it yet.
+  // The game's templates.
   void UseAssets() {
     const std::filesystem::path assets = dir_ / "assets";
     std::filesystem::create_directories(assets / "templates");
     for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(ERRAND_ASSETS_DIR) / "templates"))
       std::filesystem::copy_file(file.path(), assets / "templates" / file.path().filename(),
                                  std::filesystem::copy_options::overwrite_existing);
-    const engine::Template& line = city_build::SlotQuestContentTemplate();
-    const std::filesystem::path lineFile = assets / "templates" / (line.name() + ".json");
-    if (!std::filesystem::exists(lineFile)) std::ofstream(lineFile) << line.json().dump();
     engine::Assets::root(assets);
   }
 

@@ -62,7 +62,8 @@ class HudTest : public engine::testing::EngineTest {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "assets" / "templates");
     // The templates the scene names: the HUD's quest line and the level's markers.
-    Write("slot_quest_content", city_build::SlotQuestContentTemplate().json());
+    std::filesystem::copy_file(std::filesystem::path(ERRAND_ASSETS_DIR) / "templates" / "slot_quest_content.json",
+                               dir_ / "assets" / "templates" / "slot_quest_content.json");
     for (const char* name : {"arrow", "target", "arrow_green"}) Write(name, {{"name", name}});
     engine::Assets::root(dir_ / "assets");
     engine::Prefs::Open(dir_ / "prefs.sqlite3");

@@ -9,8 +9,8 @@ namespace city_build {
 // Anchored by screen fractions, so frame and camera agree on every screen size.
 inline constexpr engine::ViewportRect kMiniMapViewport{0.805f, 0.655f, 0.175f, 0.31f};
 
-// The mission panel's quest line. A template field is saved by name: the scene needs it
-// as assets/templates/<name>.json (its json()).
-const engine::Template& SlotQuestContentTemplate();
+// The mission panel's quest line, assets/templates/slot_quest_content.json (a template
+// field is saved by name, so the scene finds it there when it loads).
+engine::Template SlotQuestContentTemplate();
 
 }  // namespace city_build

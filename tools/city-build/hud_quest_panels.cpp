@@ -8,21 +8,7 @@
 
 namespace city_build {
 
-const engine::Template& SlotQuestContentTemplate() {
-  static const engine::Template line = engine::Template::FromJson(
-      "slot_quest_content",
-      {{"id", "line"},
-       {"name", "Slot_Quest_Content"},
-       {"layer", engine::Layers::kUI},
-       {"components",
-        {{{"type", "RectTransform"},
-          {"fields", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {-40, 0}}}}},
-         {{"type", "Text"},
-          {"fields",
-           {{"fontSize", hud::kBodyText}, {"alignment", "MiddleCenter"}, {"color", "#ffffff"}, {"raycastTarget", false}}}},
-         {{"type", "SlotQuestContent"}, {"fields", {{"Text_Content", "line"}}}}}}});
-  return line;
-}
+engine::Template SlotQuestContentTemplate() { return engine::Template::Load("slot_quest_content"); }
 
 namespace hud {
 namespace {
