@@ -105,7 +105,7 @@ std::string CommandLine::Usage() {
        "  --seed N             the random seed (runs with the same seed repeat exactly)\n"
        "  --validate-levels    check every level of the GamePlay scene, print what is wrong\n"
        "                       and exit 1 if anything is, else 0\n"
-       "  --screenshot FILE    draw a few frames, save them as a PNG and stop\n\n"
+       "  --screenshot FILE    draw --frames N frames (5 by default), save a PNG and stop\n\n"
        "Settings (file < environment ERRAND_KEY < --set):\n";
   for (auto& d : engine::Settings::declarations())
     o << "  " << d.key << " (default \"" << d.defaultValue << "\"): " << d.help << "\n";

@@ -30,8 +30,9 @@ using namespace engine;
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 
-int TakeScreenshot(const std::filesystem::path& file) {
-  Runtime::StepFrames(5);
+// Draws `frames` frames (5 when not given), then saves the next one.
+int TakeScreenshot(const std::filesystem::path& file, long long frames) {
+  Runtime::StepFrames(frames > 0 ? static_cast<int>(frames) : 5);
   bool ok = false;
   Screenshot::Capture(file.string(), [&](bool done, const std::string&) { ok = done; });
   Runtime::StepFrames(2);
@@ -104,7 +105,7 @@ int Play(const app::CommandLine& cl) {
 
   int code = 0;
   if (cl.screenshot) {
-    code = TakeScreenshot(*cl.screenshot);
+    code = TakeScreenshot(*cl.screenshot, cl.frames);
   } else if (cl.headless) {
     // Headless frames advance a fixed 1/60 s each, as fast as the CPU allows: runs repeat
     // exactly.
