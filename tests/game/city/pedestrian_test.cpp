@@ -14,7 +14,6 @@
 #include "game/city/people_walking.h"
 #include "game/city/person_skin.h"
 #include "game/city/traffic_people_point.h"
-#include "game/vehicle/named_call.h"
 
 namespace {
 
@@ -133,8 +132,9 @@ TEST_F(PedestrianTest, AStrikeLosesTheLevelOneRealSecondLaterAndEveryStrikeCount
     for (std::size_t i = 0; i < k.strikes.size(); ++i) {
       At(k.strikes[i]);
       ASSERT_TRUE(walkers[i]);
-      // The player's car calls it by name.
-      ASSERT_TRUE(CallNamed(*walkers[i], "PeopleWalking", "BiDa"));
+      // What the player's car does to a pedestrian it strikes.
+      ASSERT_NE(walkers[i]->GetComponent<PeopleWalking>(), nullptr);
+      walkers[i]->GetComponent<PeopleWalking>()->BiDa();
       if (i == 0) engine::Time::timeScale(k.timeScaleAfter);
     }
     for (std::size_t i = 0; i < k.strikes.size(); ++i) {

@@ -12,7 +12,6 @@
 #include "game/city/car_taxi_interable.h"
 #include "game/city/traffic_car.h"
 #include "game/vehicle/car_rig.h"
-#include "game/vehicle/named_call.h"
 
 namespace {
 
@@ -150,15 +149,14 @@ TEST_F(TrafficTest, NothingMovesAfterTheTrafficIsDisabled) {
   EXPECT_TRUE(traffic.Array_Car_In_Traffic[1].IS_TRAVEL);
 }
 
-// The player's car reaches the trigger through the names under which it is registered.
-TEST_F(TrafficTest, TheCarsNamedCallsReachTheTrigger) {
+// What the player's car does to a trigger it enters and leaves.
+TEST_F(TrafficTest, TheTriggerStopsAndStartsItsCars) {
   TrafficCar& traffic = Traffic({{4, 10}});
   CarTaxiInterable& trigger = Trigger(4);
   Seconds(0.2f);
-  ASSERT_TRUE(HasNamed(trigger.gameObject(), "CarTaxiInterable"));
-  ASSERT_TRUE(CallNamed(trigger.gameObject(), "CarTaxiInterable", "DeactiveCarTraffic"));
+  trigger.DeactiveCarTraffic();
   EXPECT_FALSE(traffic.Array_Car_In_Traffic[0].IS_TRAVEL);
-  ASSERT_TRUE(CallNamed(trigger.gameObject(), "CarTaxiInterable", "ActiveCarTraffic"));
+  trigger.ActiveCarTraffic();
   EXPECT_TRUE(traffic.Array_Car_In_Traffic[0].IS_TRAVEL);
 }
 

@@ -2,10 +2,8 @@
 // time, pickups restart them, coins count double while the skill runs.
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
-#include "engine/core/reflection.h"
 #include "engine/core/time.h"
 #include "game/vehicle/car_skill.h"
-#include "game/vehicle/named_call.h"
 #include "vehicle_fixture.h"
 
 namespace vehicle_testing {
@@ -78,33 +76,6 @@ TEST_F(SkillTest, PeopleAndTrafficWithoutTheirBehavioursAndOtherTagsAreLeftAlone
     EXPECT_EQ(rig.health->m_Current_Health, 200);
     EXPECT_EQ(losses, 0);
   }
-}
-
-// A stand-in registered under its own name: what the car does to a city behaviour that
-// it knows only by its registered name.
-class NamedTarget : public engine::Behaviour {
- public:
-  int calls = 0;
-  void Hit() { ++calls; }
-};
-ENGINE_REFLECT(NamedTarget) {
-  type.Base<engine::Behaviour>();
-  type.Method("Hit", &NamedTarget::Hit);
-}
-
-TEST_F(VehicleTest, NamedCallsReachRegisteredBehavioursOnly) {
-  engine::GameObject& go = engine::GameObject::Create("Target");
-  NamedTarget& target = go.AddComponent<NamedTarget>();
-  engine::Log::Capture log;
-  EXPECT_TRUE(CallNamed(go, "NamedTarget", "Hit"));
-  EXPECT_EQ(target.calls, 1);
-  EXPECT_FALSE(CallNamed(go, "NoSuchType", "Hit"));
-  EXPECT_FALSE(CallNamed(engine::GameObject::Create("Bare"), "NamedTarget", "Hit"));
-  // A missing method is reported once.
-  EXPECT_TRUE(CallNamed(go, "NamedTarget", "Missing"));
-  EXPECT_TRUE(CallNamed(go, "NamedTarget", "Missing"));
-  EXPECT_EQ(log.Count("NamedTarget has no method Missing"), 1u);
-  EXPECT_EQ(target.calls, 1);
 }
 
 }  // namespace
