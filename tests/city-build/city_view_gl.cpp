@@ -1,0 +1,99 @@
+// The gameplay scene drawn in a real window (under Xvfb with Mesa's software GL): what a
+// player sees once the level has started, checked on the saved pixels.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "city_fixture.h"
+#include "engine/render/platform.h"
+#include "engine/render/screenshot.h"
+#include "engine/ui/button.h"
+#include "tools/city-build/hud_layout.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+namespace city_testing {
+namespace {
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgb;
+  // Pixels in the box of fractions [x0, x1) x [y0, y1), y from the top, that pass `test`.
+  template <class Test>
+  int Count(float x0, float x1, float y0, float y1, Test test) const {
+    int n = 0;
+    for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y)
+      for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x) {
+        const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+        n += test(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f) ? 1 : 0;
+      }
+    return n;
+  }
+};
+
+class CityViewTest : public CityTest {
+ protected:
+  void TearDown() override {
+    engine::Display::Shutdown();
+    CityTest::TearDown();
+  }
+  Picture Shoot() {
+    const std::filesystem::path file = dir_ / "view.png";
+    bool saved = false;
+    std::string error;
+    engine::Screenshot::Capture(file.string(), [&](bool ok, const std::string& e) {
+      saved = ok;
+      error = e;
+    });
+    engine::Runtime::StepFrames(1);
+    EXPECT_TRUE(saved) << error;
+    Picture pic;
+    int channels = 0;
+    unsigned char* data = stbi_load(file.string().c_str(), &pic.w, &pic.h, &channels, 3);
+    if (!data) {
+      ADD_FAILURE() << "cannot read back " << file;
+      return pic;
+    }
+    pic.rgb.assign(data, data + static_cast<std::size_t>(pic.w) * pic.h * 3);
+    stbi_image_free(data);
+    return pic;
+  }
+};
+
+TEST_F(CityViewTest, TheCarIsSeenFromItsCameraAndOnTheMiniMap) {
+  engine::DisplayOptions o;
+  o.mode = engine::DisplayMode::Window;
+  o.width = 1280;
+  o.height = 720;
+  o.vsync = false;
+  try {
+    engine::Display::Init(o);
+  } catch (const engine::DisplayError& e) {
+    GTEST_SKIP() << "no display: " << e.what();
+  }
+  LoadGamePlay(1);
+  engine::Runtime::StepFrames(3);
+  // The mission panel covers the street until the player starts the level.
+  Named("Button_Start_Mission").GetComponent<engine::Button>()->onClick.Invoke();
+  engine::Runtime::StepFrames(60);
+  const Picture pic = Shoot();
+  ASSERT_EQ(pic.w, 1280);
+
+  // The car's red paint fills the middle of the view, the camera behind it.
+  const int paint = pic.Count(0.4f, 0.6f, 0.3f, 0.65f, [](float r, float g, float b) {
+    return r > 0.55f && g < 0.3f && b < 0.3f;
+  });
+  EXPECT_GT(paint, 5000) << "car paint pixels in the middle of the view";
+  // The mini-map corner shows the car's blue marker.
+  const engine::ViewportRect map = city_build::kMiniMapViewport;
+  const float top = 1 - map.y - map.height;
+  const int marker = pic.Count(map.x, map.x + map.width, top, top + map.height, [](float r, float g, float b) {
+    return b > 0.85f && r < 0.3f && g > 0.4f && g < 0.8f;
+  });
+  EXPECT_GT(marker, 3) << "car marker pixels in the mini-map corner";
+}
+
+}  // namespace
+}  // namespace city_testing
