@@ -81,6 +81,28 @@ TEST(DescriptionTest, ABrokenDescriptionNamesTheFieldAndTheFault) {
        "station.block: the station's block is also given under blocks.special"},
       {"block outside the grid", [](Json& j) { j["blocks"]["special"][0]["block"] = {9, 0}; },
        "blocks.special[0].block[0]: 9 is outside 0 to 4"},
+      {"traffic loop outside the grid", [](Json& j) { j["traffic"][0]["around"][1] = {7, 1}; },
+       "traffic[0].around[1][0]: 7 is outside 0 to 4"},
+      {"traffic car on a level's start", [](Json& j) { j["traffic"][0]["cars"][0]["at"] = 70; },
+       "traffic[0].cars[0].at: starts at [-118, -48], within 15 m of levels[2].start [-118, -48]"},
+      {"traffic cars on top of each other", [](Json& j) { j["traffic"][0]["cars"][1]["at"] = 25; },
+       "traffic[0].cars[1].at: starts within 10 m of cars[0] on the same loop"},
+      {"traffic car beyond its loop", [](Json& j) { j["traffic"][0]["cars"][0]["at"] = 400; },
+       "traffic[0].cars[0].at: 400 m is beyond the loop's 368 m"},
+      {"traffic loop without cars", [](Json& j) { j["traffic"][0]["cars"] = Json::array(); },
+       "traffic[0].cars: a loop needs at least one car"},
+      {"pedestrian in the road", [](Json& j) { j["pedestrians"][0]["points"][0] = {-72, -100}; },
+       "pedestrians[0].points[0]: [-72, -100] is neither on a pavement nor on a zebra crossing"},
+      {"pedestrian walking diagonally", [](Json& j) { j["pedestrians"][0]["points"][1] = {-77, -100}; },
+       "pedestrians[0].points[1]: the leg from [-77.2, -110] runs neither along x nor along z"},
+      {"pedestrian crossing off the zebra",
+       [](Json& j) {
+         j["pedestrians"][2]["points"][1] = {-77.2, -90};
+         j["pedestrians"][2]["points"][2] = {-66.8, -90};
+       },
+       "pedestrians[2].points[2]: the leg from [-77.2, -90] leaves the pavement at [-75.7, -90]"},
+      {"pedestrian route without points", [](Json& j) { j["pedestrians"][0]["points"] = Json::array(); },
+       "pedestrians[0].points: a route needs its spawn point"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

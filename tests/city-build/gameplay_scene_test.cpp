@@ -5,7 +5,13 @@
 #include "city_fixture.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include <set>
+
+#include "game/city/car_taxi_interable.h"
 #include "game/city/level_check.h"
+#include "game/city/traffic_car.h"
+#include "game/city/traffic_people_point.h"
+#include "tools/city-build/city_layout.h"
 #include "game/city/street_graph.h"
 #include "game/economy/game_data_base.h"
 #include "game/quest/mini_map.h"
@@ -110,6 +116,67 @@ TEST_F(CityTest, StoredLevelPlacesTheCarOnThatLevelsStart) {
     EXPECT_NEAR(glm::length(car.position() - d.levels[i].start.at), 0, 1e-3);
     EXPECT_NEAR(glm::dot(car.forward(), FacingVector(d.levels[i].start.facing)), 1, 1e-3);
   }
+}
+
+// The traffic runs on several closed loops in the lanes, each car's trigger holding its
+// own record's ID and no car standing on a level's start; the pedestrians have their
+// routes; every house has its door and the contact point at the kerb before it.
+TEST_F(CityTest, CityLifeRunsInTheLanesAndOnThePavements) {
+  const Description d = LoadDescription(CITY_DESCRIPTION_FILE);
+  LoadGamePlay();
+  const CityLayout layout(d.grid);
+  const TrafficCar* traffic = engine::FindObjectOfType<TrafficCar>();
+  ASSERT_NE(traffic, nullptr);
+  EXPECT_GE(traffic->Array_Car_In_Traffic.size(), 12u);
+  std::set<int> ids;
+  for (const CarInTraffic& car : traffic->Array_Car_In_Traffic) {
+    ASSERT_TRUE(car.Car_Transform);
+    SCOPED_TRACE(car.Car_Transform->gameObject().name());
+    ids.insert(car.ID);
+    EXPECT_TRUE(car.Path_Creator.closed());
+    const auto* trigger = car.Car_Transform->gameObject().GetComponentInChildren<CarTaxiInterable>(true);
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->ID, car.ID);
+    // Every leg keeps to the right-hand lane: a quarter of the road right of a centre line.
+    const auto& points = car.Path_Creator.points();
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      const engine::Vector3 a = points[k], b = points[(k + 1) % points.size()];
+      const engine::Vector3 ahead = glm::normalize(b - a);
+      const engine::Vector3 right{ahead.z, 0, -ahead.x};
+      const bool alongX = std::abs(ahead.x) > 0.99f;
+      ASSERT_TRUE(alongX || std::abs(ahead.z) > 0.99f) << "a diagonal leg from " << a.x << ", " << a.z;
+      bool inLane = false;
+      for (int i = 0; i <= (alongX ? d.grid.rows : d.grid.columns); ++i) {
+        const float street = alongX ? layout.StreetZ(i) : layout.StreetX(i);
+        const engine::Vector3 centre = alongX ? engine::Vector3(a.x, 0, street) : engine::Vector3(street, 0, a.z);
+        inLane = inLane || std::abs(glm::dot(a - centre, right) - d.grid.road / 4) < 1e-3f;
+      }
+      EXPECT_TRUE(inLane) << "the leg from " << a.x << ", " << a.z << " to " << b.x << ", " << b.z;
+    }
+    for (const LevelSpec& level : d.levels)
+      EXPECT_GT(glm::distance(car.Path_Creator.PointAt(0), level.start.at), 10) << level.name;
+  }
+  EXPECT_GE(ids.size(), 3u);
+
+  const TrafficPeoplePoint* people = engine::FindObjectOfType<TrafficPeoplePoint>();
+  ASSERT_NE(people, nullptr);
+  EXPECT_GE(people->Array_Sequence_Point_Walking.size(), 10u);
+  for (const SequencePointWalking& route : people->Array_Sequence_Point_Walking) EXPECT_TRUE(route.Point_Create);
+
+  int houses = 0;
+  for (int c = 0; c < d.grid.columns; ++c)
+    for (int r = 0; r < d.grid.rows; ++r) {
+      if (d.KindOf(c, r) != BlockKind::Houses) continue;
+      for (int k = 0; k < CityLayout::kHousesPerBlock; ++k, ++houses) {
+        const HousePlace place = layout.House(c, r, k);
+        // The contact point is on the pavement, within a metre of the kerb, between
+        // the door and the zone's lane.
+        const engine::Vector3 toLane = place.zone.at - place.contact, toDoor = place.door - place.contact;
+        EXPECT_LT(glm::length(toLane), d.grid.road / 4 + 1) << c << "," << r << "," << k;
+        EXPECT_LT(glm::dot(toLane, toDoor), 0) << c << "," << r << "," << k;
+      }
+    }
+  EXPECT_GT(houses, 0);
 }
 
 // A template the description names must be there when the scene is built.

@@ -243,34 +243,31 @@ class CityBuilder {
     Solid(b, size, {0, size.y / 2, 0});
   }
 
-  void Houses(Transform& block, int c, int r, float lotW, float lotD) {
+  void Houses(Transform& block, int c, int r, float, float) {
     const Color roofs[] = {{0.62f, 0.25f, 0.2f, 1}, {0.35f, 0.36f, 0.42f, 1}, {0.5f, 0.32f, 0.22f, 1}};
     const Color walls[] = {{0.96f, 0.92f, 0.82f, 1}, {0.86f, 0.9f, 0.95f, 1}, {0.95f, 0.85f, 0.75f, 1},
                            {0.9f, 0.95f, 0.86f, 1}};
+    const Vector3 size{CityLayout::kHouseWidth, CityLayout::kHouseHeight, CityLayout::kHouseDepth};
+    const float setback = CityLayout::kHouseSetback;
+    const Vector3 origin = block.position();
     int k = 0;
-    const Vector3 size{8, 4.5f, 7};
-    const float setback = 2.5f;
     // Two houses on each side, their doors toward the street.
-    for (float yaw : {0.0f, 90.0f, 180.0f, -90.0f}) {
-      const float halfOut = (yaw == 0 || yaw == 180) ? lotD / 2 : lotW / 2;
-      for (float along : {-8.0f, 8.0f}) {
-        const float out = halfOut - setback - size.z / 2;
-        const float rad = glm::radians(yaw);
-        // Local +z of the house is its front: turned by yaw.
-        const Vector3 front{std::sin(rad), 0, std::cos(rad)};
-        const Vector3 side{std::cos(rad), 0, -std::sin(rad)};
-        const Vector3 at = front * out + side * along + Vector3(0, kKerb, 0);
-        GameObject& h = Make(block, "House_" + Cell(c, r) + "_" + std::to_string(k), at, yaw);
-        h.layer(kBuildingLayer);
-        h.AddComponent<engine::MeshRenderer>().model =
-            House(size, walls[static_cast<std::size_t>(dice_.Below(4))], roofs[static_cast<std::size_t>(dice_.Below(3))]);
-        Solid(h, size, {0, size.y / 2, 0});
-        // Where a character leaves and enters: on the path in front of the door.
-        Make(h.transform(), "Door", {0, 0, size.z / 2 + 1.2f});
-        Look(Make(h.transform(), "Path", {0, 0.01f, size.z / 2 + setback / 2 + 0.1f}), PrimitiveType::Box,
-             {1.4f, 0.01f, setback + 0.2f}, Shade(d_.look.pavement, 0.95f));
-        ++k;
-      }
+    for (; k < CityLayout::kHousesPerBlock; ++k) {
+      const HousePlace place = layout_.House(c, r, k);
+      GameObject& h = Make(block, "House_" + Cell(c, r) + "_" + std::to_string(k),
+                           place.at - origin + Vector3(0, kKerb, 0), place.yaw);
+      h.layer(kBuildingLayer);
+      h.AddComponent<engine::MeshRenderer>().model =
+          House(size, walls[static_cast<std::size_t>(dice_.Below(4))], roofs[static_cast<std::size_t>(dice_.Below(3))]);
+      Solid(h, size, {0, size.y / 2, 0});
+      // Where a character leaves and enters (on the path in front of the door), and
+      // where it meets the car (the kerb in front of the door); both face the street.
+      Transform& door = Make(h.transform(), "Door", {0, 0, size.z / 2 + 1.2f}).transform();
+      Transform& contact = Make(block, "Contact_" + std::to_string(k), place.contact - origin + Vector3(0, kKerb, 0),
+                                place.yaw).transform();
+      parts_.doors[{c, r, k}] = {&door, &contact};
+      Look(Make(h.transform(), "Path", {0, 0.01f, size.z / 2 + setback / 2 + 0.1f}), PrimitiveType::Box,
+           {1.4f, 0.01f, setback + 0.2f}, Shade(d_.look.pavement, 0.95f));
     }
     for (float x : {-5.0f, 5.0f})
       for (float z : {-5.0f, 5.0f}) Tree(block, "Tree_" + Cell(c, r) + "_" + std::to_string(k++), {x, kKerb, z});

@@ -35,7 +35,7 @@ Zone& MakeZone(engine::Transform& parent, const std::string& name, const ZoneSpe
 
 }  // namespace
 
-std::vector<engine::GameObject*> BuildLevels(const Description& d, engine::Transform& parent) {
+std::vector<engine::GameObject*> BuildLevels(const Description& d, const CityParts& city, engine::Transform& parent) {
   std::vector<engine::GameObject*> levels;
   for (std::size_t i = 0; i < d.levels.size(); ++i) {
     const LevelSpec& spec = d.levels[i];
@@ -53,7 +53,17 @@ std::vector<engine::GameObject*> BuildLevels(const Description& d, engine::Trans
       layout.List_Zone_In_City.emplace_back(&zone);
       QUEST q;
       q.id_quest = static_cast<int>(k);
-      q.Quest_Mode = QUESTMODE::roadrace;
+      q.Quest_Mode = z.mode;
+      if (AtHouse(z.mode)) {
+        const auto door = city.doors.find({z.house.column, z.house.row, z.house.index});
+        if (door == city.doors.end())
+          throw DescriptionError(spec.name + " zone " + std::to_string(k + 1) + ": its house was not built");
+        zone.Point_House = engine::Ref<engine::Transform>(door->second.house);
+        zone.Point_TiepXuc = engine::Ref<engine::Transform>(door->second.contact);
+      }
+      if (Towing(z.mode))
+        zone.Point_Create_Bad_Car = engine::Ref<engine::Transform>(
+            &Point(level.transform(), "Zone_" + std::to_string(k + 1) + "_Broken_Car", z.brokenCar));
       q.description_quest = z.title;
       q.description_Content = z.text;
       q.coin_quest = z.coin;

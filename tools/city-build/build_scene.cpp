@@ -21,6 +21,7 @@
 #include "game/vehicle/car_rig.h"
 #include "tools/city-build/build_city.h"
 #include "tools/city-build/build_levels.h"
+#include "tools/city-build/build_life.h"
 #include "tools/city-build/city_layout.h"
 #include "tools/city-build/city_models.h"
 #include "tools/city-build/hud.h"
@@ -180,7 +181,8 @@ BuiltScene BuildScene(const Description& d) {
   spawner.Template_Effect_Car_Collision = NamedTemplate("Template_Effect_Car_Collision");
   spawner.arrowGreenTemplate = NamedTemplate("arrowGreenTemplate");
   BuildBossCity(d, w);
-  const std::vector<GameObject*> levels = BuildLevels(d, Make(w, kLevels).transform());
+  BuildCityLife(d, layout, w);
+  const std::vector<GameObject*> levels = BuildLevels(d, city, Make(w, kLevels).transform());
 
   // The driver is set up last, once the car, the levels and the HUD are there: it is
   // made aside and joins the root after the HUD.

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/tween/path.h"
 #include "tools/city-build/city_layout.h"
 
 namespace city_build {
@@ -72,6 +73,26 @@ const std::vector<std::string>& TemplateFields() {
 }
 
 const char* ObstacleTag(ObstacleKind k) { return k == ObstacleKind::Barrier ? "barrie" : "lose"; }
+
+const char* QuestModeName(QUESTMODE mode) {
+  switch (mode) {
+    case QUESTMODE::NONE: return "none";
+    case QUESTMODE::roadrace: return "roadrace";
+    case QUESTMODE::getcake: return "getcake";
+    case QUESTMODE::servecake: return "servecake";
+    case QUESTMODE::getperson: return "getperson";
+    case QUESTMODE::serveperson: return "serveperson";
+    case QUESTMODE::getcar: return "getcar";
+    case QUESTMODE::servecar: return "servecar";
+  }
+  return "?";
+}
+
+bool AtHouse(QUESTMODE m) {
+  return m == QUESTMODE::getcake || m == QUESTMODE::servecake || m == QUESTMODE::getperson ||
+         m == QUESTMODE::serveperson;
+}
+bool Towing(QUESTMODE m) { return m == QUESTMODE::getcar || m == QUESTMODE::servecar; }
 
 BlockKind Description::KindOf(int column, int row) const {
   if (station.present && station.column == column && station.row == row) return BlockKind::Station;
@@ -368,9 +389,22 @@ void ReadLevels(const Field& f, Description& d) {
     const auto zones = l["zones"].Items();
     if (zones.empty()) l["zones"].Fail("a level needs at least one zone");
     for (const Field& z : zones) {
-      z.Object({"at", "facing", "along", "across", "title", "text", "coin"});
+      z.Object({"kind", "house", "at", "facing", "along", "across", "title", "text", "coin"});
       ZoneSpec zone;
-      zone.pose = {z["at"].Place(), z["facing"].Way()};
+      if (z.Has("kind"))
+        zone.mode = z["kind"].Choice({QUESTMODE::roadrace, QUESTMODE::getcake, QUESTMODE::servecake, QUESTMODE::getperson,
+                                      QUESTMODE::serveperson, QUESTMODE::getcar, QUESTMODE::servecar},
+                                     QuestModeName, "zone kind");
+      if (AtHouse(zone.mode)) {
+        if (z.Has("at") || z.Has("facing")) z.Fail("a zone at a house takes its place from the house: drop 'at' and 'facing'");
+        const Field h = z["house"];
+        const auto parts = h.Items();
+        if (parts.size() != 3) h.Fail("expected [column, row, house number]");
+        zone.house = {parts[0].Integer(0, 19), parts[1].Integer(0, 19), parts[2].Integer(0, CityLayout::kHousesPerBlock - 1)};
+      } else {
+        if (z.Has("house")) z["house"].Fail("only cake and passenger errands stop at a house");
+        zone.pose = {z["at"].Place(), z["facing"].Way()};
+      }
       if (z.Has("along")) zone.along = z["along"].Number(2, 100);
       if (z.Has("across")) zone.across = z["across"].Number(2, 100);
       zone.title = z["title"].Text();
@@ -379,6 +413,55 @@ void ReadLevels(const Field& f, Description& d) {
       level.zones.push_back(zone);
     }
     d.levels.push_back(level);
+  }
+}
+
+void ReadTraffic(const Field& f, Description& d) {
+  for (const Field& l : f.Items()) {
+    l.Object({"around", "speed", "id", "cars"});
+    TrafficLoopSpec loop;
+    const auto corners = l["around"].Items();
+    if (corners.size() != 2) l["around"].Fail("expected [[column, row], [column, row]], the blocks at two corners");
+    int cr[4];
+    for (int k = 0; k < 2; ++k) {
+      const auto pair = corners[static_cast<std::size_t>(k)].Items();
+      if (pair.size() != 2) corners[static_cast<std::size_t>(k)].Fail("expected [column, row]");
+      cr[2 * k] = pair[0].Integer(0, d.grid.columns - 1);
+      cr[2 * k + 1] = pair[1].Integer(0, d.grid.rows - 1);
+    }
+    loop.c0 = std::min(cr[0], cr[2]);
+    loop.c1 = std::max(cr[0], cr[2]);
+    loop.r0 = std::min(cr[1], cr[3]);
+    loop.r1 = std::max(cr[1], cr[3]);
+    if (l.Has("speed")) loop.speed = l["speed"].Number(1, 30);
+    loop.id = l["id"].Integer(0, 1000);
+    const auto cars = l["cars"].Items();
+    if (cars.empty()) l["cars"].Fail("a loop needs at least one car");
+    for (const Field& c : cars) {
+      c.Object({"look", "at", "delay"});
+      TrafficCarSpec car;
+      if (c.Has("look")) {
+        car.look = c["look"].Text();
+        if (car.look.empty() || car.look.find('/') != std::string::npos || car.look.find("..") != std::string::npos)
+          c["look"].Fail("'" + car.look + "' is not a plain template name");
+      }
+      car.at = c["at"].Number(0, 10000);
+      if (c.Has("delay")) car.delay = c["delay"].Integer(0, 600);
+      loop.cars.push_back(car);
+    }
+    d.traffic.push_back(loop);
+  }
+}
+
+void ReadPedestrians(const Field& f, Description& d) {
+  for (const Field& r : f.Items()) {
+    r.Object({"points", "time_move", "time_rotate"});
+    RouteSpec route;
+    for (const Field& p : r["points"].Items()) route.points.push_back(p.Place());
+    if (route.points.empty()) r["points"].Fail("a route needs its spawn point");
+    if (r.Has("time_move")) route.timeMove = r["time_move"].Number(0.5f, 120);
+    if (r.Has("time_rotate")) route.timeRotate = r["time_rotate"].Number(0, 10);
+    d.pedestrians.push_back(route);
   }
 }
 
@@ -414,6 +497,91 @@ void CheckOnStreet(const std::string& path, const Pose& pose, const StreetGraph&
   if (streetAlongX != facingAlongX)
     throw DescriptionError(path + ": facing " + FacingName(pose.facing) + " at " + Where(pose.at) +
                            " points across a street that runs along " + (streetAlongX ? "x" : "z"));
+}
+
+// How far right of its street's centre line a pose stands, looking its way.
+float RightOfCentre(const CityLayout& layout, const Pose& pose) {
+  const engine::Vector3 ahead = FacingVector(pose.facing);
+  const bool alongX = ahead.x != 0;
+  float best = 1e9f;
+  for (int i = 0; i < (alongX ? layout.streetsAlongX() : layout.streetsAlongZ()); ++i) {
+    const float off = alongX ? pose.at.z - layout.StreetZ(i) : pose.at.x - layout.StreetX(i);
+    if (std::abs(off) < std::abs(best)) best = off;
+  }
+  // Right of +z is +x, right of +x is -z.
+  return alongX ? -best * ahead.x : best * ahead.z;
+}
+
+// On a block's pavement rim or on a zebra crossing.
+bool Walkable(const Description& d, const CityLayout& layout, const engine::Vector3& p) {
+  const float e = 0.05f;
+  for (int r = 0; r < d.grid.rows; ++r)
+    for (int c = 0; c < d.grid.columns; ++c) {
+      const Rect kerb = layout.Block(c, r);
+      const Rect lot{kerb.x0 + d.grid.pavement, kerb.z0 + d.grid.pavement, kerb.x1 - d.grid.pavement,
+                     kerb.z1 - d.grid.pavement};
+      if (Rect{kerb.x0 - e, kerb.z0 - e, kerb.x1 + e, kerb.z1 + e}.Contains(p.x, p.z) &&
+          !Rect{lot.x0 + e, lot.z0 + e, lot.x1 - e, lot.z1 - e}.Contains(p.x, p.z))
+        return true;
+    }
+  // A zebra runs across the road from road / 2 + 0.4 to road / 2 + 3.4 from a crossing.
+  const float half = d.grid.road / 2, from = half + 0.4f - e, to = half + 3.4f + e;
+  for (int i = 0; i < layout.streetsAlongZ(); ++i)
+    for (int j = 0; j < layout.streetsAlongX(); ++j) {
+      const float sx = p.x - layout.StreetX(i), sz = p.z - layout.StreetZ(j);
+      const float dx = std::abs(sx), dz = std::abs(sz);
+      // Only on the arms that lead to a neighbouring crossing.
+      const int ni = i + (sx < 0 ? -1 : 1), nj = j + (sz < 0 ? -1 : 1);
+      const bool armZ = nj >= 0 && nj < layout.streetsAlongX(), armX = ni >= 0 && ni < layout.streetsAlongZ();
+      if ((armZ && dx <= half + e && dz >= from && dz <= to) || (armX && dz <= half + e && dx >= from && dx <= to))
+        return true;
+    }
+  return false;
+}
+
+void CheckTraffic(const Description& d, const CityLayout& layout) {
+  for (std::size_t i = 0; i < d.traffic.size(); ++i) {
+    const TrafficLoopSpec& loop = d.traffic[i];
+    const std::string path = "traffic[" + std::to_string(i) + "]";
+    const engine::Path lane(layout.LaneLoop(loop.c0, loop.r0, loop.c1, loop.r1), true);
+    for (std::size_t k = 0; k < loop.cars.size(); ++k) {
+      const TrafficCarSpec& car = loop.cars[k];
+      const std::string cpath = path + ".cars[" + std::to_string(k) + "]";
+      if (car.at >= lane.length())
+        throw DescriptionError(cpath + ".at: " + Field::Shortest(car.at) + " m is beyond the loop's " +
+                               Field::Shortest(lane.length()) + " m");
+      for (std::size_t m = 0; m < k; ++m) {
+        const float gap = std::abs(car.at - loop.cars[m].at);
+        if (std::min(gap, lane.length() - gap) < 10)
+          throw DescriptionError(cpath + ".at: starts within 10 m of cars[" + std::to_string(m) + "] on the same loop");
+      }
+      // The player's car must not start in a traffic car.
+      const engine::Vector3 p = lane.PointAt(car.at);
+      for (std::size_t l = 0; l < d.levels.size(); ++l)
+        for (auto [pose, label] : {std::pair{&d.levels[l].start, ".start"}, std::pair{&d.levels[l].safe, ".safe"}})
+          if (glm::distance(p, pose->at) < 15)
+            throw DescriptionError(cpath + ".at: starts at " + Where(p) + ", within 15 m of levels[" + std::to_string(l) +
+                                   "]" + label + " " + Where(pose->at));
+    }
+  }
+  for (std::size_t i = 0; i < d.pedestrians.size(); ++i) {
+    const RouteSpec& route = d.pedestrians[i];
+    const std::string path = "pedestrians[" + std::to_string(i) + "].points";
+    for (std::size_t k = 0; k < route.points.size(); ++k) {
+      const engine::Vector3 p = route.points[k];
+      if (!Walkable(d, layout, p))
+        throw DescriptionError(path + "[" + std::to_string(k) + "]: " + Where(p) + " is neither on a pavement nor on a zebra crossing");
+      if (k == 0) continue;
+      const engine::Vector3 a = route.points[k - 1];
+      if (std::abs(a.x - p.x) > 0.01f && std::abs(a.z - p.z) > 0.01f)
+        throw DescriptionError(path + "[" + std::to_string(k) + "]: the leg from " + Where(a) + " runs neither along x nor along z");
+      const float length = glm::distance(a, p);
+      for (float t = 0.5f; t < length; t += 0.5f)
+        if (!Walkable(d, layout, a + (p - a) * (t / length)))
+          throw DescriptionError(path + "[" + std::to_string(k) + "]: the leg from " + Where(a) + " leaves the pavement at " +
+                                 Where(a + (p - a) * (t / length)) + " (cross the road on a zebra)");
+    }
+  }
 }
 
 void CheckPlaces(Description& d) {
@@ -454,11 +622,48 @@ void CheckPlaces(Description& d) {
     CheckOnStreet(path + ".safe", level.safe, graph);
     float distance = 0;
     engine::Vector3 from = level.start.at;
+    int cakes = 0, passengers = 0, brokenCars = 0;  // picked up and not yet delivered
     for (std::size_t k = 0; k < level.zones.size(); ++k) {
-      const ZoneSpec& z = level.zones[k];
+      ZoneSpec& z = d.levels[i].zones[k];
       const std::string zpath = path + ".zones[" + std::to_string(k) + "]";
+      if (AtHouse(z.mode)) {
+        const HouseRef& h = z.house;
+        if (h.column >= d.grid.columns || h.row >= d.grid.rows)
+          throw DescriptionError(zpath + ".house: block [" + std::to_string(h.column) + ", " + std::to_string(h.row) +
+                                 "] is outside the grid");
+        if (d.KindOf(h.column, h.row) != BlockKind::Houses)
+          throw DescriptionError(zpath + ".house: block [" + std::to_string(h.column) + ", " + std::to_string(h.row) +
+                                 "] is " + BlockKindName(d.KindOf(h.column, h.row)) + ", not houses");
+        z.pose = layout.House(h.column, h.row, h.index).zone;
+      }
       inside(zpath + ".at", z.pose.at);
       CheckOnStreet(zpath, z.pose, graph);
+      if (Towing(z.mode)) {
+        const float lateral = RightOfCentre(layout, z.pose);
+        if (std::abs(lateral - d.grid.road / 4) > 1)
+          throw DescriptionError(zpath + ": a towing zone stands in the right-hand lane, " +
+                                 Field::Shortest(d.grid.road / 4) + " m right of the centre line; " + Where(z.pose.at) +
+                                 " is " + Field::Shortest(lateral) + " m right of it");
+        // The broken car stands by the kerb just ahead of the zone, facing its way.
+        const engine::Vector3 ahead = FacingVector(z.pose.facing);
+        const engine::Vector3 right{ahead.z, 0, -ahead.x};
+        z.brokenCar = {z.pose.at + ahead * (z.along / 2 + 3) + right * (d.grid.road / 4 - 1.2f), z.pose.facing};
+        inside(zpath + " broken car", z.brokenCar.at);
+        CheckOnStreet(zpath + " broken car", z.brokenCar, graph);
+      }
+      auto deliver = [&](int& pending, const char* what) {
+        if (pending == 0) throw DescriptionError(zpath + ".kind: " + QuestModeName(z.mode) + " with no " + what + " picked up before it");
+        --pending;
+      };
+      switch (z.mode) {
+        case QUESTMODE::getcake: ++cakes; break;
+        case QUESTMODE::getperson: ++passengers; break;
+        case QUESTMODE::getcar: ++brokenCars; break;
+        case QUESTMODE::servecake: deliver(cakes, "cake"); break;
+        case QUESTMODE::serveperson: deliver(passengers, "passenger"); break;
+        case QUESTMODE::servecar: deliver(brokenCars, "broken car"); break;
+        default: break;
+      }
       const bool alongX = z.pose.facing == Facing::PlusX || z.pose.facing == Facing::MinusX;
       const float hx = (alongX ? z.along : z.across) / 2, hz = (alongX ? z.across : z.along) / 2;
       for (const engine::Vector3 corner : {z.pose.at + engine::Vector3(-hx, 0, -hz), z.pose.at + engine::Vector3(hx, 0, hz)})
@@ -473,6 +678,7 @@ void CheckPlaces(Description& d) {
                              Field::Shortest(std::round(distance)) + " m, which takes at least " +
                              Field::Shortest(std::ceil(needed)) + " s at 9 m/s");
   }
+  CheckTraffic(d, layout);
 }
 
 }  // namespace
@@ -480,7 +686,7 @@ void CheckPlaces(Description& d) {
 Description ReadDescription(const Json& json) {
   const Field root(json, "");
   root.Object({"name", "seed", "grid", "look", "blocks", "station", "obstacles", "pickups", "car", "camera", "minimap",
-               "catalogue", "templates", "revive", "levels"});
+               "catalogue", "templates", "revive", "levels", "traffic", "pedestrians"});
   Description d;
   if (root.Has("name")) d.name = root["name"].Text();
   if (root.Has("seed")) d.seed = static_cast<unsigned>(root["seed"].Integer(0, 1 << 30));
@@ -513,6 +719,8 @@ Description ReadDescription(const Json& json) {
   if (root.Has("templates")) ReadTemplates(root["templates"], d.templates);
   d.revive = ReadPose(root["revive"]);
   ReadLevels(root["levels"], d);
+  if (root.Has("traffic")) ReadTraffic(root["traffic"], d);
+  if (root.Has("pedestrians")) ReadPedestrians(root["pedestrians"], d);
   CheckPlaces(d);
   return d;
 }

@@ -11,6 +11,7 @@
 #include "engine/core/math.h"
 #include "engine/core/reflection.h"
 #include "game/economy/car_data.h"
+#include "game/quest/quest.h"
 
 namespace city_build {
 
@@ -121,7 +122,19 @@ using Templates = std::map<std::string, std::string>;
 // The template fields a description may set.
 const std::vector<std::string>& TemplateFields();
 
+// A house of a houses block, by its block and its number there (0 to 7).
+struct HouseRef {
+  int column = 0, row = 0, index = 0;
+};
+
 struct ZoneSpec {
+  QUESTMODE mode = QUESTMODE::roadrace;
+  // Cake and passenger errands: the house whose door the zone is in front of; the zone
+  // takes its place from it.
+  HouseRef house;
+  // Towing: where the broken car stands (getcar) or is left (servecar), by the kerb
+  // ahead of the zone, facing its way.
+  Pose brokenCar;
   Pose pose;           // the rectangle's centre and the way the car must face
   float along = 12;    // metres along `facing`
   float across = 8;    // metres across it
@@ -136,6 +149,27 @@ struct LevelSpec {
   Pose start;
   Pose safe;
   std::vector<ZoneSpec> zones;  // one road-race quest each, in order
+};
+
+// Traffic cars on one closed loop in the lanes round a rectangle of blocks.
+struct TrafficCarSpec {
+  std::string look = "traffic_car";  // template under assets/templates
+  float at = 0;                      // metres along the loop from its south-west corner
+  int delay = 0;                     // seconds, real time, before it sets off
+};
+struct TrafficLoopSpec {
+  int c0 = 0, r0 = 0, c1 = 0, r1 = 0;  // the blocks it runs round
+  float speed = 8;                     // metres per second
+  int id = 0;                          // traffic ID: its cars stop and start together
+  std::vector<TrafficCarSpec> cars;
+};
+
+// A pedestrian's route on the pavements and zebra crossings: the spawn point, then the
+// way points in walking order, each leg along x or z.
+struct RouteSpec {
+  std::vector<engine::Vector3> points;
+  float timeMove = 6;  // seconds per leg
+  float timeRotate = 0.5f;
 };
 
 struct Description {
@@ -155,9 +189,16 @@ struct Description {
   Templates templates;
   Pose revive;
   std::vector<LevelSpec> levels;
+  std::vector<TrafficLoopSpec> traffic;
+  std::vector<RouteSpec> pedestrians;
 
   BlockKind KindOf(int column, int row) const;
 };
+
+// Whether a zone's errand needs a house, or a broken-car point.
+bool AtHouse(QUESTMODE mode);
+bool Towing(QUESTMODE mode);
+const char* QuestModeName(QUESTMODE mode);
 
 // Reads and checks a description: shapes and values, then the places against the city
 // (zones and start points on streets facing along them, time limits that can be met).
