@@ -5,6 +5,7 @@
 
 #include "engine/core/active_registry.h"
 #include "engine/core/game_object.h"
+#include "engine/core/reflection.h"
 #include "game/city/street_graph.h"
 #include "game/quest/system_quest.h"
 #include "game/quest/zone.h"
@@ -67,6 +68,7 @@ class LevelChecker {
       Inside(what, p);
       Inside(what + " rectangle", {p.x - zone->delta_X_Left, 0, p.z - zone->delta_Z_Bottom});
       Inside(what + " rectangle", {p.x + zone->delta_X_Right, 0, p.z + zone->delta_Z_Top});
+      if (i < quests->List_Quest.size()) NeedsPoints(what, quests->List_Quest[i].Quest_Mode, *zone);
       for (auto [point, label] : {std::pair{&zone->Point_House, "house point"},
                                   std::pair{&zone->Point_TiepXuc, "contact point"},
                                   std::pair{&zone->Point_Create_Bad_Car, "broken-car point"}})
@@ -75,6 +77,24 @@ class LevelChecker {
   }
 
  private:
+  // A cake or passenger errand needs its house and contact points, a tow its broken-car point.
+  void NeedsPoints(const std::string& what, QUESTMODE mode, const Zone& zone) {
+    const std::string kind = " (" + engine::EnumName(mode) + ")";
+    switch (mode) {
+      case QUESTMODE::getcake:
+      case QUESTMODE::servecake:
+      case QUESTMODE::getperson:
+      case QUESTMODE::serveperson:
+        if (!zone.Point_House) Fault(what + kind + " has no house point");
+        if (!zone.Point_TiepXuc) Fault(what + kind + " has no contact point");
+        break;
+      case QUESTMODE::getcar:
+      case QUESTMODE::servecar:
+        if (!zone.Point_Create_Bad_Car) Fault(what + kind + " has no broken-car point");
+        break;
+      default: break;
+    }
+  }
   void Fault(const std::string& what) { out_.push_back(name_ + ": " + what); }
   void Inside(const std::string& what, const engine::Vector3& p) {
     if (!graph_.InsideCity(p)) Fault(what + " " + Where(p) + " is outside the city");

@@ -94,6 +94,25 @@ TEST_F(LevelCheckTest, EachFaultIsOneLineNamingTheLevel) {
       {"a zone rectangle over the edge",
        [](Level& l, GamePlayController&, StreetGraph*&) { l.zone->delta_Z_Top = 40; },
        {"level 1 (Level_1): zone 1 rectangle (6, 70) is outside the city"}},
+      {"a cake errand without its house and contact points",
+       [](Level& l, GamePlayController&, StreetGraph*&) { l.quests->List_Quest[0].Quest_Mode = QUESTMODE::servecake; },
+       {"level 1 (Level_1): zone 1 (servecake) has no house point",
+        "level 1 (Level_1): zone 1 (servecake) has no contact point"}},
+      {"a tow without its broken-car point",
+       [](Level& l, GamePlayController&, StreetGraph*&) { l.quests->List_Quest[0].Quest_Mode = QUESTMODE::getcar; },
+       {"level 1 (Level_1): zone 1 (getcar) has no broken-car point"}},
+      {"a passenger's house outside the city",
+       [](Level& l, GamePlayController&, StreetGraph*&) {
+         l.quests->List_Quest[0].Quest_Mode = QUESTMODE::getperson;
+         for (auto [point, at] : {std::pair{&l.zone->Point_House, engine::Vector3(70, 0, 30)},
+                                  std::pair{&l.zone->Point_TiepXuc, engine::Vector3(5, 0, 30)}}) {
+           GameObject& go = GameObject::Create("Point");
+           go.transform().SetParent(&l.object->transform());
+           go.transform().position(at);
+           *point = engine::Ref<engine::Transform>(&go.transform());
+         }
+       },
+       {"level 1 (Level_1): zone 1 house point (70, 30) is outside the city"}},
       {"a missing zone",
        [](Level& l, GamePlayController&, StreetGraph*&) { l.layout->List_Zone_In_City[0].reset(); },
        {"level 1 (Level_1): zone 1 is missing"}},
