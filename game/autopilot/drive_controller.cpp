@@ -1,4 +1,5 @@
 #include "game/autopilot/drive_controller.h"
+#include "game/autopilot/flat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,11 +10,8 @@ namespace autopilot {
 namespace {
 using engine::Vector3;
 
-Vector3 FlatUnit(const Vector3& v) {
-  const Vector3 f{v.x, 0, v.z};
-  const float l = glm::length(f);
-  return l > 1e-6f ? f / l : Vector3(0, 0, 1);
-}
+// Ground direction, +z when there is none.
+Vector3 FlatUnitOrForward(const Vector3& v) { return autopilot::FlatUnit(v, {0, 0, 1}); }
 
 constexpr float kTurnBackSpeed = 2.0f;  // m/s when starting to turn round
 // The turn round starts this far before its point: the forward part of it needs about a
@@ -55,8 +53,8 @@ float DriveController::TargetSpeed(const LanePath::Place& place, float cap) cons
       corner = kTurnBackSpeed;
       lead = kTurnBackLead;
     } else {
-      const Vector3 in = FlatUnit(path_.points[s + 1] - path_.points[s]);
-      const Vector3 out = FlatUnit(path_.points[s + 2] - path_.points[s + 1]);
+      const Vector3 in = FlatUnitOrForward(path_.points[s + 1] - path_.points[s]);
+      const Vector3 out = FlatUnitOrForward(path_.points[s + 2] - path_.points[s + 1]);
       const float angle = glm::degrees(std::acos(std::clamp(glm::dot(in, out), -1.0f, 1.0f)));
       if (angle > 15) corner = std::clamp(5.0f + 7.0f * (1 - angle / 90), 4.0f, cap);
       if (towing_) corner *= kTowingCorner, lead += 3;
@@ -83,9 +81,9 @@ DriveCommand DriveController::FollowPath(const CarState& car, float forwardSpeed
   }
   const float lookAhead = std::clamp(3 + 0.5f * std::abs(forwardSpeed), 4.0f, 10.0f);
   const Vector3 target = path_.Ahead(place, lookAhead);
-  const Vector3 f = FlatUnit(car.forward);
+  const Vector3 f = FlatUnitOrForward(car.forward);
   const Vector3 right{f.z, 0, -f.x};
-  const Vector3 to = FlatUnit(target - car.position);
+  const Vector3 to = FlatUnitOrForward(target - car.position);
   const float alpha = std::atan2(glm::dot(to, right), glm::dot(to, f));
   const float steerAngle = glm::degrees(std::atan(2 * kWheelBase * std::sin(alpha) / lookAhead));
   DriveCommand c;
@@ -116,7 +114,7 @@ DriveCommand DriveController::FollowPath(const CarState& car, float forwardSpeed
 
 DriveCommand DriveController::Update(const CarState& car, float dt, bool gateOpen) {
   if (!following_) return {};
-  const Vector3 f = FlatUnit(car.forward);
+  const Vector3 f = FlatUnitOrForward(car.forward);
   const float forwardSpeed = glm::dot(car.velocity, f);
   modeTime_ += dt;
   if (path_.turnBackAtStart) {

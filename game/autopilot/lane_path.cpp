@@ -1,4 +1,5 @@
 #include "game/autopilot/lane_path.h"
+#include "game/autopilot/flat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,15 +12,6 @@ using engine::Vector3;
 
 constexpr float kRunIn = 10;  // metres of straight line before the stop point
 
-Vector3 Flat(Vector3 v) {
-  v.y = 0;
-  return v;
-}
-Vector3 FlatUnit(const Vector3& v) {
-  const Vector3 f = Flat(v);
-  const float l = glm::length(f);
-  return l > 1e-6f ? f / l : Vector3(0, 0, 0);
-}
 Vector3 RightOf(const Vector3& way) { return {way.z, 0, -way.x}; }
 float HeadingOf(const Vector3& v) { return glm::degrees(std::atan2(v.z, v.x)); }
 

@@ -1,4 +1,5 @@
 #include "game/autopilot/route_planner.h"
+#include "game/autopilot/flat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,15 +16,6 @@ constexpr float kTurnCost = 10;       // metres a turn is worth
 constexpr float kTurnBackCost = 1000; // turning round on a street: a last resort
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-Vector3 Flat(Vector3 v) {
-  v.y = 0;
-  return v;
-}
-Vector3 FlatUnit(const Vector3& v) {
-  const Vector3 f = Flat(v);
-  const float l = glm::length(f);
-  return l > 1e-6f ? f / l : Vector3(0, 0, 0);
-}
 
 // Directed edge d: street d / 2, from a to b when d is even.
 struct Directed {

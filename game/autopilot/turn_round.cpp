@@ -1,4 +1,5 @@
 #include "game/autopilot/turn_round.h"
+#include "game/autopilot/flat.h"
 
 #include <cmath>
 
@@ -13,25 +14,22 @@ constexpr float kCreepSpeed = 1.5f;  // m/s while turning round
 constexpr float kEdgeMargin = 0.8f;  // metres kept from the street's edges
 constexpr float kGiveUp = 25;        // seconds: the path takes over whatever the heading
 
-Vector3 FlatUnit(const Vector3& v) {
-  const Vector3 f{v.x, 0, v.z};
-  const float l = glm::length(f);
-  return l > 1e-6f ? f / l : Vector3(0, 0, 1);
-}
+// Ground direction, +z when there is none.
+Vector3 FlatUnitOrForward(const Vector3& v) { return autopilot::FlatUnit(v, {0, 0, 1}); }
 float HeadingDegrees(const Vector3& forward) { return glm::degrees(std::atan2(forward.z, forward.x)); }
 }  // namespace
 
 void TurnRound::Start(const CarState& car, const Vector3& centre, const Vector3& way, float halfWidth) {
   centre_ = Vector3(centre.x, 0, centre.z);
-  way_ = FlatUnit(way);
+  way_ = FlatUnitOrForward(way);
   halfWidth_ = halfWidth;
-  startHeading_ = HeadingDegrees(FlatUnit(car.forward));
+  startHeading_ = HeadingDegrees(FlatUnitOrForward(car.forward));
   time_ = 0;
   phase_ = Phase::Forward;
 }
 
 float TurnRound::Turned(const CarState& car) const {
-  return engine::DeltaAngle(startHeading_, HeadingDegrees(FlatUnit(car.forward)));
+  return engine::DeltaAngle(startHeading_, HeadingDegrees(FlatUnitOrForward(car.forward)));
 }
 
 DriveCommand TurnRound::Update(const CarState& car, float dt) {
@@ -43,7 +41,7 @@ DriveCommand TurnRound::Update(const CarState& car, float dt) {
     phase_ = Phase::Off;
     return {0, 0};
   }
-  const Vector3 f = FlatUnit(car.forward);
+  const Vector3 f = FlatUnitOrForward(car.forward);
   const Vector3 left{-way_.z, 0, way_.x};
   const float side = glm::dot(Vector3(car.position.x, 0, car.position.z) - centre_, left);
   const float forwardSpeed = glm::dot(car.velocity, f);
