@@ -94,7 +94,8 @@ std::string CommandLine::Usage() {
        "                       (default $XDG_DATA_HOME/errand-city)\n"
        "  --config FILE        the settings file (default $XDG_CONFIG_HOME/errand-city/settings.json)\n"
        "  --set KEY=VALUE      override one setting (repeatable)\n"
-       "  --scene NAME         the scene to open: GamePlay (the default) or Start\n"
+       "  --scene NAME         the scene to open: Loading (the default), Home, GamePlay (the\n"
+       "                       default with --level) or Start\n"
        "  --level N            play level N (1 to "
     << kLastLevel
     << "): stored as the current level before the first scene\n"

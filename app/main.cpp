@@ -85,7 +85,7 @@ int ValidateLevels() {
 int Play(const app::CommandLine& cl) {
   Devices devices(cl.headless);
   app::AddScenesToBuild();
-  const std::string first = app::FirstScene(cl.scene.value_or(""));
+  const std::string first = app::FirstScene(cl.scene.value_or(""), cl.level.has_value());
   StoredLevel stored;
   if (cl.level) stored.Set(*cl.level);
 

@@ -10,25 +10,37 @@
 namespace app {
 
 namespace {
-bool GamePlayBuilt() { return std::filesystem::is_regular_file(ERRAND_GAMEPLAY_SCENE); }
+const std::string kBuilt[] = {kLoadingScene, kHomeScene, kGamePlayScene};
+
+std::filesystem::path SceneFile(const std::string& name) {
+  return std::filesystem::path(ERRAND_SCENES_DIR) / (name + ".json");
+}
+bool Built(const std::string& name) { return std::filesystem::is_regular_file(SceneFile(name)); }
 }  // namespace
 
 void AddScenesToBuild() {
   engine::SceneManager::AddToBuild({kStartScene, "", BuildStartScene});
-  if (GamePlayBuilt()) engine::SceneManager::AddToBuild({kGamePlayScene, ERRAND_GAMEPLAY_SCENE, {}});
+  for (const std::string& name : kBuilt)
+    if (Built(name)) engine::SceneManager::AddToBuild({name, SceneFile(name).string(), {}});
 }
 
-std::string FirstScene(const std::string& requested) {
-  if (requested.empty()) return GamePlayBuilt() ? kGamePlayScene : kStartScene;
+std::string FirstScene(const std::string& requested, bool levelGiven) {
+  if (requested.empty()) {
+    if (levelGiven && Built(kGamePlayScene)) return kGamePlayScene;
+    for (const std::string& name : kBuilt)
+      if (Built(name)) return name;
+    return kStartScene;
+  }
   if (requested == kStartScene) return requested;
-  if (requested == kGamePlayScene) {
-    if (!GamePlayBuilt())
-      throw std::runtime_error(std::string("the GamePlay scene has not been built (no ") + ERRAND_GAMEPLAY_SCENE +
-                               "; build the gameplay_scene target)");
+  for (const std::string& name : kBuilt) {
+    if (requested != name) continue;
+    if (!Built(name))
+      throw std::runtime_error("the " + name + " scene has not been built (no " + SceneFile(name).string() +
+                               "; build the game's scenes)");
     return requested;
   }
-  throw std::runtime_error("--scene: no scene named \"" + requested + "\" (the scenes are " + kGamePlayScene + " and " +
-                           kStartScene + ")");
+  throw std::runtime_error("--scene: no scene named \"" + requested + "\" (the scenes are " + kLoadingScene + ", " +
+                           kHomeScene + ", " + kGamePlayScene + " and " + kStartScene + ")");
 }
 
 }  // namespace app

@@ -1,6 +1,8 @@
 #include "tools/city-build/build_scene.h"
 
+#include <fstream>
 #include <map>
+#include <stdexcept>
 
 #include "engine/core/layers.h"
 #include "engine/core/runtime.h"
@@ -58,26 +60,6 @@ class NamedTemplates {
  private:
   std::map<std::string, engine::Template> loaded_;
 };
-
-void Services(const Description& d, Transform& world) {
-  auto& data = Make(world, "GameDataBase").AddComponent<GameDataBase>();
-  for (std::size_t i = 0; i < d.catalogue.size(); ++i) {
-    const CatalogueCar& c = d.catalogue[i];
-    CarData car;
-    car.id = static_cast<int>(i);
-    car.name = c.name;
-    car.speed = c.speed;
-    car.hp = c.hp;
-    car.price = c.price;
-    car.statePurchaseCar = c.purchase;
-    car.state_Car = c.state;
-    data.CarDatas.push_back(car);
-  }
-  Make(world, "AdsManager").AddComponent<AdsManager>();
-  Make(world, "MyMoney").AddComponent<MyMoney>();
-  Make(world, "MyAnalytics").AddComponent<MyAnalytics>();
-  Make(world, "MySocial").AddComponent<MySocial>();
-}
 
 void Lighting(const Description& d, Transform& world) {
   auto& look = Make(world, kLighting).AddComponent<CityLighting>();
@@ -152,6 +134,26 @@ bool RefersTo(const engine::Json& j, const std::string& id) {
 
 }  // namespace
 
+void BuildServices(const Description& d, Transform& world) {
+  auto& data = Make(world, "GameDataBase").AddComponent<GameDataBase>();
+  for (std::size_t i = 0; i < d.catalogue.size(); ++i) {
+    const CatalogueCar& c = d.catalogue[i];
+    CarData car;
+    car.id = static_cast<int>(i);
+    car.name = c.name;
+    car.speed = c.speed;
+    car.hp = c.hp;
+    car.price = c.price;
+    car.statePurchaseCar = c.purchase;
+    car.state_Car = c.state;
+    data.CarDatas.push_back(car);
+  }
+  Make(world, "AdsManager").AddComponent<AdsManager>();
+  Make(world, "MyMoney").AddComponent<MyMoney>();
+  Make(world, "MyAnalytics").AddComponent<MyAnalytics>();
+  Make(world, "MySocial").AddComponent<MySocial>();
+}
+
 BuiltScene BuildScene(const Description& d) {
   const NamedTemplates NamedTemplate(d);
   BuiltScene built;
@@ -160,7 +162,7 @@ BuiltScene BuildScene(const Description& d) {
   built.world = &world;
   Transform& w = world.transform();
 
-  Services(d, w);
+  BuildServices(d, w);
   Lighting(d, w);
   const CityLayout layout(d.grid);
   const CityParts city = BuildCity(d, layout, w);
@@ -216,6 +218,17 @@ engine::Json SceneJson(const GameObject& world, const std::string& name) {
     if (RefersTo(o, rootId))
       throw DescriptionError("object '" + o.value("name", std::string()) + "' refers to the scene's root");
   return {{"name", name}, {"objects", objects}};
+}
+
+void WriteSceneFile(const std::filesystem::path& output, const engine::Json& scene) {
+  if (output.has_parent_path()) std::filesystem::create_directories(output.parent_path());
+  const std::filesystem::path partial = output.string() + ".partial";
+  {
+    std::ofstream out(partial);
+    out << scene.dump() << "\n";
+    if (!out) throw std::runtime_error(partial.string() + ": cannot write the scene");
+  }
+  std::filesystem::rename(partial, output);
 }
 
 }  // namespace city_build

@@ -3,6 +3,7 @@
 // driver, built in the active scene under one inactive root so that nothing of it runs
 // while it is being built; and the scene file made from that root.
 #pragma once
+#include <filesystem>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -24,5 +25,13 @@ BuiltScene BuildScene(const Description& d);
 // and references between them the file's ids. Throws DescriptionError when an object
 // refers to something outside the tree (or to the root itself).
 engine::Json SceneJson(const engine::GameObject& world, const std::string& name);
+
+// Writes a scene file aside and moves it into place, so that a failed write leaves no
+// half file. Throws std::runtime_error naming the file.
+void WriteSceneFile(const std::filesystem::path& output, const engine::Json& scene);
+
+// The services every scene carries (saved data with the car catalogue, ads, analytics,
+// social): they survive scene loads, and a later scene's copies destroy themselves.
+void BuildServices(const Description& d, engine::Transform& world);
 
 }  // namespace city_build

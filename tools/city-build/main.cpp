@@ -2,7 +2,6 @@
 //   city-build [--assets DIR] DESCRIPTION OUTPUT
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -47,15 +46,7 @@ int main(int argc, char** argv) {
     const city_build::Description d = city_build::LoadDescription(files[0]);
     const city_build::BuiltScene built = city_build::BuildScene(d);
     const engine::Json scene = city_build::SceneJson(*built.world, d.name);
-    // Written aside and moved into place, so that a failed write leaves no half file.
-    if (output.has_parent_path()) std::filesystem::create_directories(output.parent_path());
-    const std::filesystem::path partial = output.string() + ".partial";
-    {
-      std::ofstream out(partial);
-      out << scene.dump() << "\n";
-      if (!out) throw std::runtime_error(partial.string() + ": cannot write the scene");
-    }
-    std::filesystem::rename(partial, output);
+    city_build::WriteSceneFile(output, scene);
     std::cout << city_build::LevelReport(d) << "city-build: wrote " << output.string() << "\n";
     engine::Runtime::Reset();
   } catch (const std::exception& e) {
