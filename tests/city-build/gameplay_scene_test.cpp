@@ -7,6 +7,7 @@
 #include "engine/render/camera.h"
 #include <set>
 
+#include "game/city/barrie.h"
 #include "game/city/car_taxi_interable.h"
 #include "game/city/level_check.h"
 #include "game/city/traffic_car.h"
@@ -191,6 +192,35 @@ TEST_F(CityTest, ATemplateTheAssetsLackStopsTheBuild) {
     EXPECT_NE(std::string(e.what()).find("templates.Template_Bad_Car: "), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("no_such_car.json: cannot open the file"), std::string::npos) << e.what();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The swinging booms open and close over the pavement: through a whole swing no part
+// of an arm reaches a lane.
+TEST_F(CityTest, SwingingBarriersStayOverThePavement) {
+  LoadGamePlay();
+  const auto* graph = engine::FindObjectOfType<StreetGraph>();
+  ASSERT_NE(graph, nullptr);
+  std::vector<Barrie*> booms;
+  for (Barrie* b : Named(kCity).GetComponentsInChildren<Barrie>(true)) booms.push_back(b);
+  ASSERT_FALSE(booms.empty());
+  float highest = 0;
+  for (int frame = 0; frame < 8 * 50; ++frame) {
+    engine::Runtime::Step(0.02f);
+    for (Barrie* b : booms) {
+      ASSERT_TRUE(b->Pivot_Rotate_Barrie);
+      const engine::Transform& arm = *b->Pivot_Rotate_Barrie->GetChild(0);
+      for (float x : {-1.6f, 1.6f}) {
+        const engine::Vector3 end = arm.TransformPoint({x, 0.85f, 0});
+        EXPECT_GT(graph->DistanceToStreet(end), graph->Road_Width / 2) << b->gameObject().name() << " frame " << frame;
+      }
+      highest = std::max(highest, b->Pivot_Rotate_Barrie->localEulerAngles().z);
+    }
+  }
+  EXPECT_NEAR(highest, 80, 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/render/models.h"
+#include "game/city/barrie.h"
 #include "game/vehicle/camera_follow.h"
 #include "tools/city-build/city_models.h"
 #include "tools/city-build/scene_names.h"
@@ -357,11 +358,16 @@ class CityBuilder {
     for (const ObstacleSpec& o : d_.obstacles) {
       GameObject& go = Make(group, std::string("Obstacle_") + ObstacleKindName(o.kind) + "_" + std::to_string(k++),
                             o.at + Vector3(0, kKerb, 0), o.alongX ? 0.0f : 90.0f);
+      if (o.kind == ObstacleKind::SwingBarrier) {
+        SwingBarrier(go);
+        continue;
+      }
       go.tag(ObstacleTag(o.kind));
       Model m;
       Vector3 size;
       switch (o.kind) {
-        case ObstacleKind::Barrier: m = StripedBarrier(3); size = {3, 1.1f, 0.5f}; break;
+        case ObstacleKind::Barrier:
+        case ObstacleKind::SwingBarrier: m = StripedBarrier(3); size = {3, 1.1f, 0.5f}; break;
         case ObstacleKind::Blocks: m = ConcreteBlocks(4); size = {4, 0.8f, 0.7f}; break;
         case ObstacleKind::Cones: m = Cones(3); size = {3, 0.8f, 0.6f}; break;
         case ObstacleKind::Crates: m = Crates(); size = {2.5f, 2.4f, 1.3f}; break;
@@ -369,6 +375,25 @@ class CityBuilder {
       go.AddComponent<engine::MeshRenderer>().model = m;
       Solid(go, size, {0, size.y / 2, 0});
     }
+  }
+
+  // A boom on a post over the pavement: the arm lies along the kerb and swings up and
+  // down for the whole level, never reaching the lane.
+  void SwingBarrier(GameObject& go) {
+    const float length = 3.2f, postHeight = 1.1f;
+    GameObject& post = Make(go.transform(), "Post", {-length / 2, postHeight / 2, 0});
+    Look(post, PrimitiveType::Box, {0.3f, postHeight, 0.3f}, {0.85f, 0.75f, 0.1f, 1});
+    Solid(post, {0.3f, postHeight, 0.3f}, {0, 0, 0});
+    GameObject& pivot = Make(go.transform(), "Pivot", {-length / 2, postHeight - 0.1f, 0});
+    GameObject& arm = Make(pivot.transform(), "Arm", {length / 2, -0.85f, 0});
+    arm.tag(ObstacleTag(ObstacleKind::SwingBarrier));
+    arm.AddComponent<engine::MeshRenderer>().model = StripedBarrier(length - 0.3f, false);
+    Solid(arm, {length - 0.3f, 0.35f, 0.15f}, {0, 0.85f, 0});
+    auto& swing = go.AddComponent<Barrie>();
+    swing.Pivot_Rotate_Barrie = engine::Ref<Transform>(&pivot.transform());
+    swing.Offset_Rotate = {0, 0, 80};
+    swing.Time_Rotate_Barrie = 1.5f;
+    swing.Time_Delay = 2.5f;
   }
 
   void Pickups() {

@@ -57,6 +57,7 @@ const char* BlockKindName(BlockKind k) {
 const char* ObstacleKindName(ObstacleKind k) {
   switch (k) {
     case ObstacleKind::Barrier: return "barrier";
+    case ObstacleKind::SwingBarrier: return "swing_barrier";
     case ObstacleKind::Blocks: return "blocks";
     case ObstacleKind::Cones: return "cones";
     case ObstacleKind::Crates: return "crates";
@@ -72,7 +73,9 @@ const std::vector<std::string>& TemplateFields() {
   return fields;
 }
 
-const char* ObstacleTag(ObstacleKind k) { return k == ObstacleKind::Barrier ? "barrie" : "lose"; }
+const char* ObstacleTag(ObstacleKind k) {
+  return k == ObstacleKind::Barrier || k == ObstacleKind::SwingBarrier ? "barrie" : "lose";
+}
 
 const char* QuestModeName(QUESTMODE mode) {
   switch (mode) {
@@ -311,7 +314,8 @@ void ReadObstacles(const Field& f, Description& d) {
   for (const Field& o : f.Items()) {
     o.Object({"kind", "at", "along"});
     ObstacleSpec spec;
-    spec.kind = o["kind"].Choice({ObstacleKind::Barrier, ObstacleKind::Blocks, ObstacleKind::Cones, ObstacleKind::Crates},
+    spec.kind = o["kind"].Choice({ObstacleKind::Barrier, ObstacleKind::SwingBarrier, ObstacleKind::Blocks,
+                                  ObstacleKind::Cones, ObstacleKind::Crates},
                                  ObstacleKindName, "obstacle kind");
     spec.at = o["at"].Place();
     if (o.Has("along")) {

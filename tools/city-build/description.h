@@ -75,9 +75,9 @@ struct StationSpec {
   Facing gate = Facing::MinusZ;
 };
 
-enum class ObstacleKind { Barrier, Blocks, Cones, Crates };
+enum class ObstacleKind { Barrier, SwingBarrier, Blocks, Cones, Crates };
 const char* ObstacleKindName(ObstacleKind k);
-// "barrie" for barriers, "lose" for the rest.
+// "barrie" for barriers (standing or swinging), "lose" for the rest.
 const char* ObstacleTag(ObstacleKind k);
 
 struct ObstacleSpec {
