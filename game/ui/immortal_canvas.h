@@ -1,15 +1,23 @@
 // The screen layer that survives scene loads and lies over the home screen and the HUD:
-// the daily reward calendar, the lucky spin, the coin display and the win particles.
-// The floating message joins it with the shops.
+// the daily reward calendar, the lucky spin, the coin display, the win particles and a
+// floating one-line message ("Insufficient Coins") that pops up, rises and fades.
 #pragma once
+#include <string>
+
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/render/particle_system.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/text.h"
 #include "game/session/singleton.h"
 
 class ImmortalCanvas : public MySingleton<ImmortalCanvas> {
  public:
+  // The message's start look and its way up.
+  static constexpr float kTextStartY = 189;
+  static constexpr float kTextEndY = 250;
+  static constexpr float kTextStartScale = 0.5f;
+
   engine::Ref<engine::GameObject> daily_Reward_Root;
   engine::Ref<engine::GameObject> daily_Reward_Panel;
   engine::Ref<engine::GameObject> luckySpin;
@@ -17,17 +25,37 @@ class ImmortalCanvas : public MySingleton<ImmortalCanvas> {
   engine::Ref<engine::GameObject> coin_Info;
   engine::Ref<engine::Text> coinText;
   engine::Ref<engine::ParticleSystem> particle_Win;
+  engine::Ref<engine::Text> textInfo;
+  // Fade-in, scale, rise and fade-out of the message, kept so a new message stops them.
+  engine::tween::Tween textInfoTween1, textInfoTween2, textInfoTween3, textInfoTween4;
 
   void ShowDailyReward();
   void ShowLuckySpin();
-  // The wheel's close button: hides the wheel, its backdrop and the coin display and
-  // hands back to the win panel of the HUD playing now, if any. The HUD is looked up at
-  // each call: this canvas outlives the scene whose HUD it lay over.
+  // The wheel's close button: hides the wheel and its backdrop; the win panel of the HUD
+  // playing now comes back; the home screen, if there is one, shows its panel and keeps
+  // the coin display, otherwise the coin display goes. The screens are looked up at each
+  // call: this canvas outlives the scenes it lies over.
   void HideLuckySpin();
   // Switches the particles' object off and on again, which restarts them.
   void ShowParticleWinUI();
+  // Shows or hides the coin display that holds coinText (the home screen's).
+  void ShowCoinInfo(bool show);
   // coinText = the stored coins.
   void UpdateCoinInfo();
+  // Shows or hides the wheel's coin display, coin_Info.
   void ShowCoinInfo();
   void HideCoinInfo();
+  // Floats `info`: it grows and rises for half a second, stands another half, then fades.
+  void ShowTextInfo(const std::string& info);
+  // The message's start look: opaque white, y = kTextStartY, half size.
+  void ResetTextInfo();
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  // The half-second wait before the fade-out. A new message cancels it, so every
+  // message stands its full time.
+  engine::tween::Tween textInfoWait_;
+  bool firstEnableDone_ = false;
 };
