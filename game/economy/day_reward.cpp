@@ -50,7 +50,7 @@ void DayReward::SetInfoDayReward() {
   const bool none_pending = !DailyReward::currentDayReward;
   bool open_today = false;
   if (index == day) {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = DailyReward::Now();
     const std::time_t due = DailyReward::Due_Time(now);
     engine::Log::Warning(Local_Date_Text(now) + "//" + Local_Date_Text(due));
     open_today = now >= due;
@@ -59,6 +59,7 @@ void DayReward::SetInfoDayReward() {
     STATEDAYREWARD(StateDayReward::danhan);
     if (none_pending && calendar) calendar->DisableButtonClaimDailyReward();
   } else if (open_today) {
+    GetSavedInt(KEY_STATE_REWARD_CURRENT_DAY + std::to_string(index), -1);  // the claimed marker, unused
     STATEDAYREWARD(StateDayReward::cothenhan);
     DailyReward::currentDayReward = engine::Ref<DayReward>(this);
     if (calendar) calendar->EnableButtonClaimDailyReward();

@@ -4,7 +4,9 @@
 #include "engine/core/transform.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/value_tweens.h"
+#include "game/economy/daily_reward.h"
 #include "game/economy/game_data_base.h"
+#include "game/ui/ui_home.h"
 #include "game/ui/ui_manager.h"
 
 ENGINE_REFLECT(ImmortalCanvas) {
@@ -50,6 +52,8 @@ void ImmortalCanvas::OnEnable() {
 }
 
 void ImmortalCanvas::ShowDailyReward() {
+  // Drawn afresh: a day may have opened while the calendar was hidden.
+  if (DailyReward* calendar = DailyReward::INSTANCE.get()) calendar->UpdateDailyReward();
   Show(daily_Reward_Root, true);
   Show(daily_Reward_Panel, true);
 }
@@ -65,6 +69,10 @@ void ImmortalCanvas::HideLuckySpin() {
   Show(luckySpin, false);
   Show(overlay, false);
   if (UIManager* hud = UIManager::INSTANCE.get()) hud->ShowPanelWin();
+  if (UIHome* home = UIHome::INSTANCE.get()) {
+    home->ShowPanelHome();  // the home screen keeps the coin display
+    return;
+  }
   HideCoinInfo();
 }
 
