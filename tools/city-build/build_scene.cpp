@@ -4,6 +4,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/layers.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_file.h"
@@ -19,6 +20,7 @@
 #include "game/economy/game_data_base.h"
 #include "game/quest/mini_map.h"
 #include "game/session/manager_object_gameplay.h"
+#include "game/ui/audio_manager.h"
 #include "game/vehicle/camera_follow.h"
 #include "game/vehicle/car_rig.h"
 #include "tools/city-build/build_city.h"
@@ -28,6 +30,7 @@
 #include "tools/city-build/city_models.h"
 #include "tools/city-build/hud.h"
 #include "tools/city-build/hud_layout.h"
+#include "tools/city-build/hud_widgets.h"
 #include "tools/city-build/scene_names.h"
 
 namespace city_build {
@@ -122,6 +125,53 @@ CameraFollow* MainCamera(const Description& d, Transform& world, Transform& car)
   return &follow;
 }
 
+engine::Button* FindButton(Transform& parent, const std::string& name) {
+  for (Transform* child : parent.children()) {
+    if (child->gameObject().name() == name)
+      if (auto* button = child->gameObject().GetComponent<engine::Button>()) return button;
+    if (engine::Button* found = FindButton(*child, name)) return found;
+  }
+  return nullptr;
+}
+
+engine::AudioSource& Source(Transform& parent, const std::string& name, const std::string& group, float volume) {
+  auto& source = Make(parent, name).AddComponent<engine::AudioSource>();
+  source.playOnAwake = false;
+  source.mixerGroup = group;
+  source.volume = volume;
+  return source;
+}
+
+// The sound player with its three sources and the clips of assets/sounds. The start
+// button starts the engine and the music; each end of the level silences the engine and
+// a revive starts it again.
+void Sounds(Transform& world, GamePlayController& controller) {
+  GameObject& go = Make(world, "AudioManager");
+  auto& audio = go.AddComponent<AudioManager>();
+  audio.Audio_Source_SFX = engine::Ref<engine::AudioSource>(&Source(go.transform(), "Audio_Source_SFX", "effects", 1));
+  audio.Audio_Source_Background_Music =
+      engine::Ref<engine::AudioSource>(&Source(go.transform(), "Audio_Source_Background_Music", "music", 0.6f));
+  audio.Audio_Source_Car = engine::Ref<engine::AudioSource>(&Source(go.transform(), "Audio_Source_Car", "effects", 0.35f));
+  auto clip = [](const char* name) { return engine::AudioClip::Load(std::string("sounds/") + name + ".wav"); };
+  audio.Do_Dung_Vi_Tri_Clip = clip("quest_chime");
+  audio.Hoan_Thanh_Level_Clip = clip("level_complete");
+  audio.Nhan_Va_Giao_Clip = clip("hand_over");
+  audio.Va_Cham_Clip = clip("crash");
+  audio.Mo_Xe = clip("engine_start");
+  audio.Xe_Chay_Clip = clip("engine_loop");
+  audio.Collect_Coin_Clip = clip("coin");
+  audio.clip_Background_Music_GamePlay = clip("music_gameplay");
+
+  if (engine::Button* start = FindButton(world, "Button_Start_Mission")) {
+    hud::Call(start->onClick, go, "AudioManager", "Play_Mo_Xe_Clip");
+    hud::Call(start->onClick, go, "AudioManager", "Play_Background_Music_GamePlay");
+  }
+  for (engine::Event* end : {&controller.Event_Game_Win, &controller.Event_Game_Lose, &controller.Event_Game_Defeat})
+    hud::Call(*end, go, "AudioManager", "Disable_Audio_CAR");
+  hud::Call(controller.Event_Game_Reviail, go, "AudioManager", "Enable_Audio_CAR");
+  hud::Call(controller.Event_Game_Reviail, go, "AudioManager", "Play_Mo_Xe_Clip");
+}
+
 // Every string of the tree that reads as the root's own id.
 bool RefersTo(const engine::Json& j, const std::string& id) {
   if (j.is_string()) return j.get<std::string>() == id;
@@ -201,6 +251,7 @@ BuiltScene BuildScene(const Description& d) {
   built.controller = &controller;
 
   BuildHud(world, controller);
+  Sounds(w, controller);
   controllerObject.transform().SetParent(&w, false);
   engine::Runtime::DestroyImmediate(aside);
   return built;
