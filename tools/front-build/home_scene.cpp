@@ -1,5 +1,5 @@
-// The home screen: the showroom, the home panel and the shops.
-#include "engine/render/camera.h"
+// The home screen: the showroom with the five cars, the home panel over it, the
+// booster shop, the settings and level panels, the loading bar and the overlay.
 #include "tools/city-build/build_scene.h"
 #include "tools/city-build/city_models.h"
 #include "tools/city-build/hud_parts.h"
@@ -14,13 +14,23 @@ engine::GameObject& BuildHomeScene(const city_build::Description& d) {
   engine::GameObject& world = engine::GameObject::Create("World");
   world.SetActive(false);
   city_build::BuildServices(d, world.transform());
-  auto& camera = city_build::Make(world.transform(), "Main Camera").AddComponent<engine::Camera>();
-  camera.gameObject().tag("MainCamera");
-  camera.clearColor = colour::kBlue;
+  const Showroom room = BuildShowroom(world.transform(), d);
+  BuildHomeAudio(world.transform());
+
+  auto& home = city_build::Make(world.transform(), "UIHome").AddComponent<UIHome>();
+  for (engine::GameObject* car : room.cars) home.Showroom_Car_Models.emplace_back(car);
+
+  // Back to front: the drag area under everything, the home panel, then what opens over it.
   engine::GameObject& canvas = NewCanvas("Home Canvas", 0);
-  Label(canvas, "Title", Centre({0, 300}, {1200, 140}), "ERRAND CITY", kHugeText, colour::kGold);
-  BuildSettingsPanel(canvas);
-  BuildLevelSelectPanel(canvas, d);
+  BuildDragArea(canvas);
+  engine::GameObject& panel = Element(canvas, "Panel_Home_Holder", Stretch());
+  HomePanels panels;
+  engine::GameObject& shop = BuildShop(canvas);
+  panels.shop = &shop;
+  panels.settings = &BuildSettingsPanel(canvas);
+  panels.levels = &BuildLevelSelectPanel(canvas, d);
+  BuildHomePanel(panel, home, panels);
+  BuildLoadingBar(canvas, home);
   canvas.transform().SetParent(&world.transform(), false);
   BuildOverlay().transform().SetParent(&world.transform(), false);
   return world;
