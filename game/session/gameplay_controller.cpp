@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/core/active_registry.h"
 #include "engine/core/log.h"
@@ -72,7 +73,8 @@ LevelController* GamePlayController::SelectLevel() {
     Index_Level = level->GetLevel();
     return level;
   }
-  const int stored = GameDataBase::GetCurrentLevel();
+  const int chosen = std::exchange(Chosen_Level, 0);
+  const int stored = chosen > 0 ? chosen : GameDataBase::GetCurrentLevel();
   const int count = static_cast<int>(List_Level.size());
   if (count == 0) {
     engine::Log::Error("GamePlayController: List_Level is empty; no level to play");
