@@ -1,8 +1,7 @@
-// Frames of level 1 of the gameplay scene (a road race) with the autopilot driving:
-// CPU time per frame headless (and, against it, of the busiest level: the most traffic
-// cars and pedestrians), and in a 1280x720 window under whatever GL is there
-// (Mesa's software GL in CI: run under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1; skipped
-// when no display can be opened). Counters: frames per second, simulated seconds per
+// Frames of the gameplay scene with the autopilot driving: CPU time per frame headless
+// on a level of each kind, and of level 1 (a road race) in a 1280x720 window under
+// whatever GL is there (Mesa's software GL in CI: run under xvfb-run with
+// LIBGL_ALWAYS_SOFTWARE=1; skipped when no display can be opened). Counters: frames per second, simulated seconds per
 // wall second (at 1/60 s a frame), and the frame split into the fixed steps (physics
 // and the fixed-step game code), the per-frame game code, and drawing with the UI.
 // A level that ends is loaded again, outside the timing.
@@ -72,23 +71,7 @@ int CityLife() {
   return count;
 }
 
-// The level with the most city life (the first of equals), or 0 when none has any.
-int BusiestLevel() {
-  LoadLevel(1);
-  Runtime::StepFrames(3, kFrame);
-  const GamePlayController* controller = FindObjectOfType<GamePlayController>();
-  const int levels = controller ? static_cast<int>(controller->List_Level.size()) : 0;
-  int busiest = 0, most = 0;
-  for (int level = 1; level <= levels; ++level) {
-    LoadLevel(level);
-    Runtime::StepFrames(3, kFrame);  // pedestrians spawn at the level's start
-    if (const int life = CityLife(); life > most) most = life, busiest = level;
-  }
-  return busiest;
-}
-
-// `level` 0: the busiest.
-void Frames(benchmark::State& state, DisplayMode mode, int level = 1) {
+void Frames(benchmark::State& state, DisplayMode mode, int level) {
   if (!std::filesystem::is_regular_file(ERRAND_GAMEPLAY_SCENE)) {
     state.SkipWithError("the gameplay scene has not been built (target gameplay_scene)");
     for (auto _ : state) {
@@ -122,13 +105,6 @@ void Frames(benchmark::State& state, DisplayMode mode, int level = 1) {
     Display::Shutdown();
     std::filesystem::remove_all(dir);
   };
-  if (level == 0 && (level = BusiestLevel()) == 0) {
-    state.SkipWithError("no level of the scene has traffic or pedestrians");
-    for (auto _ : state) {
-    }
-    finish();
-    return;
-  }
   LoadLevel(level);
   Runtime::StepFrames(3, kFrame);  // meshes uploaded, the mission panel pressed
   {
@@ -167,13 +143,21 @@ void Frames(benchmark::State& state, DisplayMode mode, int level = 1) {
   finish();
 }
 
-void BM_GamePlayFrameHeadless(benchmark::State& state) { Frames(state, DisplayMode::Headless); }
-BENCHMARK(BM_GamePlayFrameHeadless)->Unit(benchmark::kMillisecond)->MinTime(3);
+// One level of each kind: the traffic and pedestrians are the city's, the same in every
+// level; the errands add their characters, and towing a rope of jointed segments.
+void BM_GamePlayFrameHeadless(benchmark::State& state) {
+  Frames(state, DisplayMode::Headless, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_GamePlayFrameHeadless)
+    ->ArgName("level")
+    ->Arg(1)   // road race
+    ->Arg(4)   // cake
+    ->Arg(5)   // passenger
+    ->Arg(6)   // towing
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
 
-void BM_GamePlayFrameHeadlessBusiestLevel(benchmark::State& state) { Frames(state, DisplayMode::Headless, 0); }
-BENCHMARK(BM_GamePlayFrameHeadlessBusiestLevel)->Unit(benchmark::kMillisecond)->MinTime(3);
-
-void BM_GamePlayFrameWindow1280x720(benchmark::State& state) { Frames(state, DisplayMode::Window); }
+void BM_GamePlayFrameWindow1280x720(benchmark::State& state) { Frames(state, DisplayMode::Window, 1); }
 BENCHMARK(BM_GamePlayFrameWindow1280x720)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
 }  // namespace
