@@ -1,0 +1,45 @@
+#include "game/misc/frame_rate_overlay.h"
+
+#include "engine/core/active_registry.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
+#include "engine/core/settings.h"
+#include "engine/input/input.h"
+
+namespace {
+[[maybe_unused]] const bool declared =
+    engine::Settings::Declare(FrameRateOverlay::kSetting, "false", "Show the frame-rate overlay (F3 shows and hides it)");
+}  // namespace
+
+ENGINE_REFLECT(FrameRateOverlay) { type.Base<engine::Behaviour>(); }
+
+bool FrameRateOverlay::Shown() { return engine::Settings::GetBool(kSetting); }
+
+void FrameRateOverlay::Show(bool on) {
+  try {
+    engine::Settings::Save(kSetting, on ? "true" : "false");
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("frame-rate overlay: ") + e.what());
+  }
+  if (FrameRateOverlay* overlay = engine::FindObjectOfType<FrameRateOverlay>()) overlay->Apply();
+}
+
+void FrameRateOverlay::Awake() {
+  overlay_ = engine::Ref<DisplayFPS>(&gameObject().AddComponent<DisplayFPS>());
+  Apply();
+}
+
+void FrameRateOverlay::Update() {
+  if (engine::Input::GetKeyDown(engine::KeyCode::F3)) Show(!Shown());
+}
+
+void FrameRateOverlay::Apply() {
+  bool on = false;
+  try {
+    on = Shown();
+  } catch (const engine::SettingsError& e) {
+    engine::Log::Error(e.what());
+  }
+  if (overlay_) overlay_->enabled(on);
+}
