@@ -56,13 +56,21 @@ bool OpenWith(const char* driver) {
 
 std::string Group(const std::string& g) { return g == "music" ? g : "effects"; }
 
+// A volume setting: a number from 0 to 1, or an error naming the key and the value.
+float VolumeSetting(const std::string& key) {
+  const float v = Settings::GetFloat(key);
+  if (!(v >= 0 && v <= 1))
+    throw SettingsError("setting '" + key + "': expected a volume from 0 to 1, got \"" + Settings::GetString(key) + "\"");
+  return v;
+}
+
 }  // namespace
 
 void Audio::Init(AudioDevice device) {
   Shutdown();
   State& s = state();
-  s.groups["music"] = std::clamp(Settings::GetFloat("audio.music_volume"), 0.0f, 1.0f);
-  s.groups["effects"] = std::clamp(Settings::GetFloat("audio.effects_volume"), 0.0f, 1.0f);
+  s.groups["music"] = VolumeSetting("audio.music_volume");
+  s.groups["effects"] = VolumeSetting("audio.effects_volume");
   s.muted = Settings::GetBool("audio.mute");
   if (device == AudioDevice::Default) {
     if (OpenWith(nullptr)) {
