@@ -23,6 +23,7 @@
 #include "engine/render/screenshot.h"
 #include "game/city/level_check.h"
 #include "game/economy/game_data_base.h"
+#include "game/misc/frame_rate_overlay.h"
 
 namespace {
 
@@ -92,6 +93,8 @@ int Play(const app::CommandLine& cl) {
   app::WatchRuns({cl.autoplay, cl.headless, cl.maxSeconds});
   if (!cl.headless)
     SceneManager::OnSceneLoaded([](Scene&) { GameObject::Create("Pause").AddComponent<app::PauseToggle>(); });
+  // The frame-rate overlay in every scene (F3, or the setting display.show_fps).
+  SceneManager::OnSceneLoaded([](Scene&) { GameObject::Create("Frame Rate").AddComponent<FrameRateOverlay>(); });
   if (!Runtime::HasSystem("app.run_limits"))
     Runtime::AddSystem(Stage::Present, "app.run_limits", [] {
       if (app::RunOver()) Runtime::Quit();
