@@ -1,4 +1,8 @@
-// The settings panel of the home screen.
+// The settings panel of the home screen: music and effects volume, sound on or off and
+// the frame-rate overlay, each applied at once and kept in the settings file.
+#include <string>
+
+#include "game/misc/settings_panel.h"
 #include "tools/city-build/hud_widgets.h"
 #include "tools/front-build/front_scenes.h"
 
@@ -6,8 +10,48 @@ namespace front_build {
 
 using namespace city_build::hud;
 
+namespace {
+constexpr float kLabelX = -230, kMinusX = 60, kValueX = 190, kPlusX = 320;
+
+engine::Text& Row(engine::GameObject& card, const std::string& name, float y, const std::string& title) {
+  Label(card, name + " Title", Centre({kLabelX, y}, {320, 70}), title, kBodyText, colour::kText,
+        engine::TextAnchor::MiddleLeft);
+  engine::Text& value = Label(card, name + " Value", Centre({kValueX, y}, {150, 70}), "", kBodyText, colour::kGold);
+  value.raycastTarget = false;  // over the switch's button
+  return value;
+}
+
+// A "-" and a "+" button around a row's value.
+void Steps(engine::GameObject& card, engine::GameObject& panel, float y, const std::string& down,
+           const std::string& up) {
+  engine::Button& minus = CaptionedButton(card, "Button_" + down, Centre({kMinusX, y}, {90, 80}), "-", colour::kSlate);
+  engine::Button& plus = CaptionedButton(card, "Button_" + up, Centre({kPlusX, y}, {90, 80}), "+", colour::kSlate);
+  Call(minus.onClick, panel, "SettingsPanel", down);
+  Call(plus.onClick, panel, "SettingsPanel", up);
+}
+
+// The whole row is the switch's button; the value shows ON or OFF.
+void Switch(engine::GameObject& card, engine::GameObject& panel, float y, const std::string& method) {
+  engine::Button& button = CaptionedButton(card, "Button_" + method, Centre({kValueX, y}, {250, 80}), "", colour::kSlate);
+  Call(button.onClick, panel, "SettingsPanel", method);
+}
+}  // namespace
+
 engine::GameObject& BuildSettingsPanel(engine::GameObject& canvas) {
-  return Modal(canvas, "Panel_Settings", {900, 600}, "SETTINGS", colour::kGold).panel;
+  const ModalParts modal = Modal(canvas, "Panel_Settings", {900, 640}, "SETTINGS", colour::kGold);
+  engine::GameObject& card = modal.card;
+  auto& settings = modal.panel.AddComponent<SettingsPanel>();
+  Steps(card, modal.panel, 150, "Music_Volume_Down", "Music_Volume_Up");
+  settings.Text_Music_Volume = engine::Ref<engine::Text>(&Row(card, "Music", 150, "MUSIC"));
+  Steps(card, modal.panel, 50, "Effects_Volume_Down", "Effects_Volume_Up");
+  settings.Text_Effects_Volume = engine::Ref<engine::Text>(&Row(card, "Effects", 50, "EFFECTS"));
+  Switch(card, modal.panel, -50, "Toggle_Sound");
+  settings.Text_Sound = engine::Ref<engine::Text>(&Row(card, "Sound", -50, "SOUND"));
+  Switch(card, modal.panel, -150, "Toggle_Fps");
+  settings.Text_Fps = engine::Ref<engine::Text>(&Row(card, "Fps", -150, "FRAME RATE"));
+  engine::Button& close = CaptionedButton(card, "Button_Close", Centre({0, -255}, {300, 90}), "CLOSE", colour::kSlate);
+  SetActive(close.onClick, modal.panel, false);
+  return modal.panel;
 }
 
 }  // namespace front_build
