@@ -10,7 +10,6 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/tween/transform_tweens.h"
-#include "engine/tween/value_tweens.h"
 #include "engine/ui/button.h"
 #include "game/ads/ads_manager.h"
 #include "game/economy/car_data.h"
@@ -78,24 +77,6 @@ std::string Rating(float value) {
 
 AudioHome& Sound() { return *AudioHome::INSTANCE(); }
 
-// The overlay's coin display and floating message, where the overlay offers them.
-template <class Canvas>
-void ShowCoins(Canvas& canvas, bool show) {
-  if constexpr (requires { canvas.ShowCoinInfo(show); }) {
-    canvas.ShowCoinInfo(show);
-  } else if (canvas.coinText && canvas.coinText->transform().parent()) {
-    canvas.coinText->transform().parent()->gameObject().SetActive(show);
-  }
-}
-template <class Canvas>
-void Notify(Canvas& canvas, const std::string& text) {
-  if constexpr (requires { canvas.ShowTextInfo(text); }) {
-    canvas.ShowTextInfo(text);
-  } else {
-    engine::Log::Info(text);
-  }
-}
-
 }  // namespace
 
 float UIHome::LoadingBarFill(float progress) { return std::clamp(progress / 0.9f, 0.0f, 1.0f); }
@@ -108,11 +89,10 @@ void UIHome::OnEnable() {
   if (started_) return;
   started_ = true;
   ImmortalCanvas& overlay = *ImmortalCanvas::Instance();
-  ShowCoins(overlay, true);
+  overlay.ShowCoinInfo(true);
   Sound().OnPlayBackgroundMusicHome();
   overlay.UpdateCoinInfo();
-  showroomStart_ = engine::tween::DOVirtual::DelayedCall(kShowroomStartDelay, [this] { ShowroomStart(); }, true);
-  showroomStart_.SetOwner(*this);
+  StartCoroutine(ShowroomStartRoutine());
   UpdateLevel();
 }
 
@@ -127,6 +107,13 @@ void UIHome::Start() {
 }
 
 void UIHome::Update() { ImmortalCanvas::Instance()->UpdateCoinInfo(); }
+
+// A routine rather than a delayed tween: the gameplay scene clears every tween as it is
+// unloaded, which happens after this screen has started when it comes from a level.
+engine::Coroutine UIHome::ShowroomStartRoutine() {
+  co_await engine::WaitForSecondsRealtime(kShowroomStartDelay);
+  ShowroomStart();
+}
 
 void UIHome::ShowroomStart() {
   const int index = CurrentCar();
@@ -224,7 +211,7 @@ void UIHome::Button_Buy_By_Coin() {
   const CarData* car = data ? data->GetCarDataByIndex(index) : nullptr;
   if (!car) return;
   if (GameDataBase::GetNumberCoin() < car->PRICE()) {
-    Notify(*ImmortalCanvas::Instance(), kInsufficientCoins);
+    ImmortalCanvas::Instance()->ShowTextInfo(kInsufficientCoins);
     Sound().OnPlaySoundBuyCarFail();
     return;
   }
@@ -300,7 +287,7 @@ void UIHome::LoadGameplayByIndexLevel(int index) {
 }
 
 void UIHome::StartLevel() {
-  ShowCoins(*ImmortalCanvas::Instance(), false);
+  ImmortalCanvas::Instance()->ShowCoinInfo(false);
   Show(Panel_Loading_Bar, true);
   if (Fill_Loading_Bar) Fill_Loading_Bar->fillAmount = 0;
   StartCoroutine(LoadSceneRoutine());

@@ -87,6 +87,7 @@ class UIHome : public engine::Behaviour {
   void Update() override;
 
  private:
+  engine::Coroutine ShowroomStartRoutine();
   void ShowroomStart();
   void Browse(int step);
   void StartLevel();
@@ -94,6 +95,6 @@ class UIHome : public engine::Behaviour {
   static int CurrentCar();
 
   bool started_ = false;
-  engine::tween::Tween showroomStart_, speedBar_, hpBar_;
+  engine::tween::Tween speedBar_, hpBar_;
   engine::AsyncOperation sceneLoad_;
 };

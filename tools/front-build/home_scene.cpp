@@ -1,5 +1,6 @@
 // The home screen: the showroom with the five cars, the home panel over it, the
 // booster shop, the settings and level panels, the loading bar and the overlay.
+#include "engine/core/runtime.h"
 #include "tools/city-build/build_scene.h"
 #include "tools/city-build/city_models.h"
 #include "tools/city-build/hud_parts.h"
@@ -17,7 +18,13 @@ engine::GameObject& BuildHomeScene(const city_build::Description& d) {
   const Showroom room = BuildShowroom(world.transform(), d);
   BuildHomeAudio(world.transform());
 
-  auto& home = city_build::Make(world.transform(), "UIHome").AddComponent<UIHome>();
+  // The screen's logic is made aside and joins the root last, after the overlay, so that
+  // when the home screen is the first scene the overlay is set up before the screen
+  // starts and asks for it.
+  engine::GameObject& aside = engine::GameObject::Create("Aside");
+  aside.SetActive(false);
+  engine::GameObject& homeObject = city_build::Make(aside.transform(), "UIHome");
+  auto& home = homeObject.AddComponent<UIHome>();
   for (engine::GameObject* car : room.cars) home.Showroom_Car_Models.emplace_back(car);
 
   // Back to front: the drag area under everything, the home panel, then what opens over it.
@@ -32,7 +39,11 @@ engine::GameObject& BuildHomeScene(const city_build::Description& d) {
   BuildHomePanel(panel, home, panels);
   BuildLoadingBar(canvas, home);
   canvas.transform().SetParent(&world.transform(), false);
-  BuildOverlay().transform().SetParent(&world.transform(), false);
+  engine::GameObject& overlay = BuildOverlay();  // made inactive: it wakes with the scene
+  overlay.transform().SetParent(&world.transform(), false);
+  overlay.SetActive(true);
+  homeObject.transform().SetParent(&world.transform(), false);
+  engine::Runtime::DestroyImmediate(aside);
   return world;
 }
 

@@ -23,30 +23,39 @@ using engine::Color;
 using engine::PrimitiveType;
 using engine::Vector3;
 
-constexpr float kBaySpacing = 8;     // metres between turntables along x
+// Metres between turntables; the row runs along -x, which is rightwards for the camera
+// looking down -z, so the next car is to the right.
+constexpr float kBaySpacing = 8;
 constexpr float kDeckTop = 0.3f;     // the turntable's top, where a car stands
-constexpr float kCameraHeight = 2.6f;
-constexpr float kCameraDistance = 8.5f;  // in front of the cars, along +z
+constexpr float kCameraHeight = 3.4f;
+constexpr float kCameraDistance = 12;  // in front of the cars, along +z
 constexpr float kCarYaw = 35;        // the car shows its front three-quarter to the camera
 
 const Color kFloor{0.13f, 0.15f, 0.22f, 1};
 const Color kWall{0.10f, 0.11f, 0.18f, 1};
 const Color kDeck{0.80f, 0.82f, 0.88f, 1};
 const Color kRing{0.25f, 0.85f, 0.95f, 1};
-const Color kNeon{1.00f, 0.55f, 0.15f, 1};
+const Color kNeon{1.00f, 0.62f, 0.20f, 1};
+const Color kScreen{0.17f, 0.22f, 0.40f, 1};
+const Color kJoint{0.19f, 0.22f, 0.32f, 1};
 
 void Hall(engine::Transform& world, float length) {
-  engine::GameObject& hall = Make(world, "Showroom_Hall", {length / 2, 0, 0});
-  Look(Make(hall.transform(), "Floor"), PrimitiveType::Box, {length + 60, 0.2f, 40}, kFloor).transform().localPosition(
-      {0, -0.1f, 0});
-  Look(Make(hall.transform(), "Back_Wall", {0, 6, -9}), PrimitiveType::Box, {length + 60, 12, 0.4f}, kWall);
-  // Light strips along the wall and the floor give the hall its depth.
-  for (float y : {1.2f, 4.8f})
-    Look(Make(hall.transform(), "Wall_Strip", {0, y, -8.75f}), PrimitiveType::Box, {length + 60, 0.08f, 0.05f},
-         y < 2 ? kRing : kNeon, false);
-  for (float z : {-5.5f, 4.5f})
-    Look(Make(hall.transform(), "Floor_Strip", {0, 0.01f, z}), PrimitiveType::Box, {length + 60, 0.02f, 0.12f},
-         {0.22f, 0.26f, 0.38f, 1}, false);
+  engine::GameObject& hall = Make(world, "Showroom_Hall", {-length / 2, 0, 0});
+  Look(Make(hall.transform(), "Floor", {0, -0.1f, 0}), PrimitiveType::Box, {length + 80, 0.2f, 60}, kFloor);
+  Look(Make(hall.transform(), "Back_Wall", {0, 8, -10}), PrimitiveType::Box, {length + 80, 16, 0.4f}, kWall);
+  Look(Make(hall.transform(), "Skirting", {0, 0.25f, -9.75f}), PrimitiveType::Box, {length + 80, 0.5f, 0.2f},
+       {0.18f, 0.20f, 0.30f, 1});
+}
+
+// A backlit screen on the wall behind a turntable, framed by two light columns.
+void Backdrop(engine::Transform& bay) {
+  Look(Make(bay, "Screen", {0, 3.4f, -9.7f}), PrimitiveType::Box, {6.4f, 4.0f, 0.1f}, kScreen, false);
+  Look(Make(bay, "Screen_Glow", {0, 1.35f, -9.6f}), PrimitiveType::Box, {6.4f, 0.1f, 0.1f}, kRing, false);
+  for (float x : {-3.6f, 3.6f})
+    Look(Make(bay, "Column", {x, 3.4f, -9.6f}), PrimitiveType::Box, {0.14f, 4.0f, 0.14f}, kNeon, false);
+  // Floor tiles' joints running towards the camera.
+  for (float x : {-4.0f, 4.0f})
+    Look(Make(bay, "Floor_Joint", {x, 0.005f, 0}), PrimitiveType::Box, {0.06f, 0.01f, 40}, kJoint, false);
 }
 
 // A turntable at `x` and the car standing on it.
@@ -56,8 +65,7 @@ engine::GameObject& Bay(engine::Transform& world, int id, float x) {
   Look(Make(bay.transform(), "Deck", {0, kDeckTop / 2, 0}), PrimitiveType::Cylinder, {5.5f, kDeckTop, 5.5f}, kDeck);
   Look(Make(bay.transform(), "Deck_Edge", {0, kDeckTop - 0.02f, 0}), PrimitiveType::Cylinder, {5.0f, 0.06f, 5.0f},
        {0.66f, 0.69f, 0.76f, 1});
-  Look(Make(bay.transform(), "Spot", {0, 7.5f, 0}), PrimitiveType::Cylinder, {3.2f, 0.08f, 3.2f},
-       {1.0f, 0.97f, 0.88f, 1}, false);
+  Backdrop(bay.transform());
 
   // The car's drop on selection moves it against this anchor, whose origin is the deck.
   engine::GameObject& anchor = Make(bay.transform(), "Turntable", {0, kDeckTop, 0});
@@ -90,16 +98,16 @@ Showroom BuildShowroom(engine::Transform& world, const city_build::Description& 
   Hall(world, kBaySpacing * static_cast<float>(count - 1));
   std::vector<float> cameraX;
   for (int i = 0; i < count; ++i) {
-    const float x = kBaySpacing * static_cast<float>(i);
+    const float x = -kBaySpacing * static_cast<float>(i);
     room.cars.push_back(&Bay(world, i, x));
     cameraX.push_back(x);
   }
 
   engine::GameObject& cam = Make(world, "Main Camera", {0, kCameraHeight, kCameraDistance});
   cam.tag("MainCamera");
-  cam.transform().LookAt({0, 0.9f, 0}, engine::vec3::up);
+  cam.transform().LookAt({0, 1.3f, 0}, engine::vec3::up);
   auto& camera = cam.AddComponent<engine::Camera>();
-  camera.fieldOfView = 38;
+  camera.fieldOfView = 34;
   camera.farClipPlane = 120;
   camera.clearColor = kWall;
   cam.AddComponent<CameraSelectCar>().ARRRR = cameraX;
