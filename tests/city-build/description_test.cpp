@@ -35,7 +35,7 @@ TEST(DescriptionTest, TheCitysOwnDescriptionReads) {
   EXPECT_GE(d.levels.size(), 3u);
   for (const auto& level : d.levels) {
     EXPECT_GE(level.zones.size(), 2u) << level.name;
-    EXPECT_LE(level.zones.size(), 4u) << level.name;
+    EXPECT_LE(level.zones.size(), 8u) << level.name;
   }
 }
 
@@ -113,8 +113,11 @@ TEST(DescriptionTest, ABrokenDescriptionNamesTheFieldAndTheFault) {
        "levels[3].zones[2].house: only cake and passenger errands stop at a house"},
       {"delivery before pickup", [](Json& j) { j["levels"][3]["zones"].erase(0); },
        "levels[3].zones[0].kind: servecake with no cake picked up before it"},
-      {"tow in the left-hand lane", [](Json& j) { j["levels"][5]["zones"][0]["at"] = {-10, -118}; },
-       "levels[5].zones[0]: a towing zone stands in the right-hand lane, 2 m right of the centre line; [-10, -118] is -2 m right of it"},
+      {"tow in the left-hand lane", [](Json& j) { j["levels"][7]["zones"][0]["at"] = {-10, -118}; },
+       "levels[7].zones[0]: a towing zone stands in the right-hand lane, 2 m right of the centre line; [-10, -118] is -2 m right of it"},
+      {"broken car left on a walkers' route",
+       [](Json& j) { j["pedestrians"][5]["points"] = Json::array({Json::array({77.2, -30}), Json::array({77.2, -60})}); },
+       "levels[7].zones[2] broken car: [77.25, -41] is on the route of pedestrians[5]"},
       {"pedestrian route without points", [](Json& j) { j["pedestrians"][0]["points"] = Json::array(); },
        "pedestrians[0].points: a route needs its spawn point"},
   };

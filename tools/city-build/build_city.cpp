@@ -33,7 +33,7 @@ engine::Material FadeLook(const Color& walls, bool faded) {
 
 namespace {
 
-constexpr float kKerb = 0.15f;  // pavements and block lots stand this high
+constexpr float kKerb = kKerbHeight;
 
 // The same city for the same seed on every machine.
 class Dice {

@@ -9,6 +9,9 @@
 
 namespace city_build {
 
+// Pavements and block lots stand this high above the road.
+inline constexpr float kKerbHeight = 0.15f;
+
 // An axis-aligned rectangle on the ground.
 struct Rect {
   float x0 = 0, z0 = 0, x1 = 0, z1 = 0;

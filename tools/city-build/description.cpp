@@ -588,6 +588,44 @@ void CheckTraffic(const Description& d, const CityLayout& layout) {
   }
 }
 
+float DistanceToLeg(const engine::Vector3& p, const engine::Vector3& a, const engine::Vector3& b) {
+  const engine::Vector3 ab{b.x - a.x, 0, b.z - a.z}, ap{p.x - a.x, 0, p.z - a.z};
+  const float len2 = glm::dot(ab, ab);
+  const float t = len2 > 0 ? std::clamp(glm::dot(ap, ab) / len2, 0.0f, 1.0f) : 0.0f;
+  const engine::Vector3 d = ap - ab * t;
+  return std::hypot(d.x, d.z);
+}
+
+// A broken car left on the pavement: the whole car on it, clear of the walkers' routes,
+// the obstacles and the houses' contact points.
+void CheckParkingPlace(const Description& d, const CityLayout& layout, const StreetGraph& graph,
+                       const std::string& zpath, const engine::Vector3& at) {
+  const std::string where = zpath + " broken car: " + Where(at);
+  const float fromCentre = graph.DistanceToStreet(at);
+  if (std::abs(fromCentre - (d.grid.road / 2 + d.grid.pavement / 2)) > 0.5f)
+    throw DescriptionError(where + " is not on the pavement beside the zone");
+  constexpr float kClear = 3;  // half a car's length and a walker's room
+  for (std::size_t i = 0; i < d.pedestrians.size(); ++i) {
+    const auto& points = d.pedestrians[i].points;
+    for (std::size_t k = 0; k < points.size(); ++k)
+      if (DistanceToLeg(at, points[k], points[k + 1 < points.size() ? k + 1 : k]) < kClear)
+        throw DescriptionError(where + " is on the route of pedestrians[" + std::to_string(i) + "]");
+  }
+  for (std::size_t i = 0; i < d.obstacles.size(); ++i)
+    if (glm::distance(engine::Vector3(at.x, 0, at.z), d.obstacles[i].at) < kClear + 1.5f)
+      throw DescriptionError(where + " is on obstacles[" + std::to_string(i) + "]");
+  for (int c = 0; c < d.grid.columns; ++c)
+    for (int r = 0; r < d.grid.rows; ++r) {
+      if (d.KindOf(c, r) != BlockKind::Houses) continue;
+      for (int k = 0; k < CityLayout::kHousesPerBlock; ++k) {
+        const engine::Vector3 contact = layout.House(c, r, k).contact;
+        if (std::hypot(contact.x - at.x, contact.z - at.z) < kClear)
+          throw DescriptionError(where + " is in front of house [" + std::to_string(c) + ", " + std::to_string(r) +
+                                 ", " + std::to_string(k) + "]'s door");
+      }
+    }
+}
+
 void CheckPlaces(Description& d) {
   const CityLayout layout(d.grid);
   StreetGraph graph;
@@ -648,12 +686,23 @@ void CheckPlaces(Description& d) {
           throw DescriptionError(zpath + ": a towing zone stands in the right-hand lane, " +
                                  Field::Shortest(d.grid.road / 4) + " m right of the centre line; " + Where(z.pose.at) +
                                  " is " + Field::Shortest(lateral) + " m right of it");
-        // The broken car stands by the kerb just ahead of the zone, facing its way.
+        // The broken car waits by the kerb just ahead of the zone, facing its way; it is
+        // left up on the pavement there, so that the lane stays free for the drive on.
         const engine::Vector3 ahead = FacingVector(z.pose.facing);
         const engine::Vector3 right{ahead.z, 0, -ahead.x};
-        z.brokenCar = {z.pose.at + ahead * (z.along / 2 + 3) + right * (d.grid.road / 4 - 1.2f), z.pose.facing};
-        inside(zpath + " broken car", z.brokenCar.at);
-        CheckOnStreet(zpath + " broken car", z.brokenCar, graph);
+        const engine::Vector3 front = z.pose.at + ahead * (z.along / 2 + 3);
+        inside(zpath + " broken car", front);
+        if (z.mode == QUESTMODE::getcar) {
+          z.brokenCar = {front + right * (d.grid.road / 4 - 1.2f), z.pose.facing};
+          CheckOnStreet(zpath + " broken car", z.brokenCar, graph);
+        } else {
+          z.brokenCar = {front + right * (d.grid.road / 4 + d.grid.pavement / 2), z.pose.facing};
+          // Up on the kerb beside a block; the ring road's outer side is bare ground.
+          for (int c = 0; c < d.grid.columns; ++c)
+            for (int r = 0; r < d.grid.rows; ++r)
+              if (layout.Block(c, r).Contains(z.brokenCar.at.x, z.brokenCar.at.z)) z.brokenCar.at.y = kKerbHeight;
+          CheckParkingPlace(d, layout, graph, zpath, z.brokenCar.at);
+        }
       }
       auto deliver = [&](int& pending, const char* what) {
         if (pending == 0) throw DescriptionError(zpath + ".kind: " + QuestModeName(z.mode) + " with no " + what + " picked up before it");
