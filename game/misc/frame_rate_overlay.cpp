@@ -14,7 +14,13 @@ namespace {
 
 ENGINE_REFLECT(FrameRateOverlay) { type.Base<engine::Behaviour>(); }
 
-bool FrameRateOverlay::Shown() { return engine::Settings::GetBool(kSetting); }
+bool FrameRateOverlay::Shown() {
+  try {
+    return engine::Settings::GetBool(kSetting);
+  } catch (const engine::SettingsError&) {
+    return false;  // reported when the overlay is set up
+  }
+}
 
 void FrameRateOverlay::Show(bool on) {
   try {
@@ -27,6 +33,11 @@ void FrameRateOverlay::Show(bool on) {
 
 void FrameRateOverlay::Awake() {
   overlay_ = engine::Ref<DisplayFPS>(&gameObject().AddComponent<DisplayFPS>());
+  try {
+    engine::Settings::GetBool(kSetting);
+  } catch (const engine::SettingsError& e) {
+    engine::Log::Error(e.what());
+  }
   Apply();
 }
 
@@ -35,11 +46,5 @@ void FrameRateOverlay::Update() {
 }
 
 void FrameRateOverlay::Apply() {
-  bool on = false;
-  try {
-    on = Shown();
-  } catch (const engine::SettingsError& e) {
-    engine::Log::Error(e.what());
-  }
-  if (overlay_) overlay_->enabled(on);
+  if (overlay_) overlay_->enabled(Shown());
 }

@@ -10,6 +10,8 @@ class FrameRateOverlay : public engine::Behaviour {
  public:
   static constexpr const char* kSetting = "display.show_fps";
 
+  // Whether the setting asks for the overlay; a bad value counts as no (and is reported
+  // when an overlay is set up).
   static bool Shown();
   // Keeps the choice in the settings file and shows or hides the overlay now. A file
   // that cannot be written is reported in the log; the choice holds for this run.

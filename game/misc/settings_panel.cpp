@@ -68,10 +68,5 @@ void SettingsPanel::Refresh() {
   Write(Text_Music_Volume, Percent(engine::Audio::groupVolume("music")));
   Write(Text_Effects_Volume, Percent(engine::Audio::groupVolume("effects")));
   Write(Text_Sound, engine::Audio::mute() ? "OFF" : "ON");
-  bool fps = false;
-  try {
-    fps = FrameRateOverlay::Shown();
-  } catch (const engine::SettingsError&) {
-  }
-  Write(Text_Fps, fps ? "ON" : "OFF");
+  Write(Text_Fps, FrameRateOverlay::Shown() ? "ON" : "OFF");
 }
