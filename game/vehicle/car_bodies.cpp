@@ -104,7 +104,7 @@ Model Pickup() {
   Box(m, {0, 1.0f, -1.25f}, {1.72f, 0.06f, 1.9f}, kTrim);    // bed floor
   Sides(m, 0.89f, {0, 1.15f, -1.25f}, {0.06f, 0.35f, 1.9f}, paint);
   Box(m, {0, 1.15f, -2.17f}, {1.84f, 0.35f, 0.06f}, paint);  // tailgate
-  Box(m, {0, 1.0f, 2.26f}, {1.2f, 0.3f, 0.05f}, {0.75f, 0.75f, 0.78f, 1});  // chrome grille
+  Box(m, {0, 0.72f, 2.22f}, {1.1f, 0.22f, 0.05f}, {0.75f, 0.75f, 0.78f, 1});  // chrome grille
   return m;
 }
 
@@ -131,7 +131,7 @@ Model Sports() {
   Hull(m, 4.4f, 1.92f, 0.16f, 0.66f, paint);
   Add(m, PrimitiveType::Wedge, {0, 0.76f, 1.55f}, {1.8f, 0.2f, 1.2f}, paint);  // hood
   Cabin(m, 1.4f, 1.5f, 0.66f, 0.42f, -0.35f, paint, true);
-  Sides(m, 0.965f, {0, 0.45f, 0}, {0.02f, 0.1f, 3.9f}, kWhite);
+  Sides(m, 0.965f, {0, 0.56f, 0}, {0.02f, 0.08f, 1.5f}, kWhite);  // side stripes between the arches
   Box(m, {-0.25f, 0.665f, 1.3f}, {0.18f, 0.01f, 1.7f}, kWhite);  // racing stripes
   Box(m, {0.25f, 0.665f, 1.3f}, {0.18f, 0.01f, 1.7f}, kWhite);
   Sides(m, 0.6f, {0, 0.82f, -1.95f}, {0.08f, 0.32f, 0.12f}, kTrim);  // wing posts

@@ -13,6 +13,7 @@
 
 #include "../core/engine_test_fixture.h"
 #include "../sdk/ads_test_support.h"
+#include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/active_registry.h"
 #include "engine/core/game_object.h"
@@ -107,6 +108,12 @@ class HomeScene : public engine::testing::EngineTest {
     engine::Runtime::Step(kFrame);
   }
 
+  // How many times the clip was started since the last ClearPlayed.
+  static int Played(const std::string& clip) {
+    int n = 0;
+    for (const engine::PlayRecord& r : engine::Audio::played()) n += r.clip == clip ? 1 : 0;
+    return n;
+  }
   static int Coins() { return GameDataBase::GetNumberCoin(); }
   static int CarInUse() { return GetSavedInt("current_id_car", 0); }
   static engine::Transform* Model(int id) { return &Named("Car_" + std::to_string(id + 1))->transform(); }
@@ -162,7 +169,9 @@ TEST_F(HomeScene, TheArrowsBrowseTheRowAndStopAtItsEnds) {
                {"Button_Arrow_Left", 3, "Button_Buy_Car_By_Coin", "60"}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.index);
+    engine::Audio::ClearPlayed();
     Click(s.arrow);
+    EXPECT_EQ(Played("arrow_click"), 1);
     Run(0.6f);
     EXPECT_EQ(CameraSelectCar::INSTANCE()->INDEX, s.index);
     EXPECT_EQ(Offer(), s.offer) << "drawn when the camera has arrived";
@@ -189,7 +198,10 @@ TEST_F(HomeScene, ACoinCarIsBoughtAtExactlyItsPriceAndRefusedOneCoinShort) {
     Open();
     BrowseTo(1);  // the taxi, 200 coins
     ASSERT_EQ(home->text_Coin_Buy_Car->text, "200");
+    engine::Audio::ClearPlayed();
     Click("Button_Buy_Car_By_Coin");
+    EXPECT_EQ(Played(c.bought ? "buy_success" : "buy_fail"), 1);
+    EXPECT_EQ(Played(c.bought ? "buy_fail" : "buy_success"), 0);
     EXPECT_EQ(Coins(), c.bought ? 0 : c.coins);
     EXPECT_EQ(CarInUse(), c.bought ? 1 : 0);
     EXPECT_EQ(engine::Prefs::GetInt("car_state1"), c.bought ? 1 : -1);
@@ -242,7 +254,9 @@ TEST_F(HomeScene, PlayLoadsTheGameplaySceneBehindTheBarAndTheHomeButtonComesBack
   Open();
   AudioHome* audio = AudioHome::INSTANCE();
   ASSERT_TRUE(audio->_audioSource_Background->enabled()) << "the home music plays";
+  engine::Audio::ClearPlayed();
   Click("Button_Play");
+  EXPECT_EQ(Played("button_click"), 1);
   EXPECT_TRUE(Shown("Panel_Loading_Bar"));
   EXPECT_FALSE(Shown("Coin_Info"));
   Run(2.0f);

@@ -174,8 +174,8 @@ GameObject& BuildHomePanel(GameObject& canvas, UIHome& home, const HomePanels& p
   engine::Button& byCoin = CaptionedButton(panel, "Button_Buy_Car_By_Coin", offer, "", colour::kGreen);
   Label(byCoin.gameObject(), "Buy", At({0, 0.5f}, {36, 0}, {150, 80}), "BUY", kTitleText, colour::kText,
         engine::TextAnchor::MiddleLeft);
-  Coin(byCoin.gameObject(), {50, 0}, 52);
-  home.text_Coin_Buy_Car = RefTo(Label(byCoin.gameObject(), "text_Coin_Buy_Car", At({1, 0.5f}, {-30, 0}, {150, 80}),
+  Coin(byCoin.gameObject(), {14, 0}, 52);
+  home.text_Coin_Buy_Car = RefTo(Label(byCoin.gameObject(), "text_Coin_Buy_Car", At({1, 0.5f}, {-26, 0}, {150, 80}),
                                        "0", kTitleText, colour::kText, engine::TextAnchor::MiddleRight));
   engine::Button& byVideo = CaptionedButton(panel, "Button_Buy_Car_By_Video", offer, "UNLOCK", kPurple, kTitleText);
   Label(Panel(byVideo.gameObject(), "Ad_Badge", At({1, 1}, {10, 22}, {110, 56}), colour::kGold).gameObject(),

@@ -42,9 +42,9 @@ void Coin(GameObject& parent, engine::Vector2 at, float side) {
 
 // The booster's badge: a coloured disc-like diamond with a symbol drawn over it.
 void Badge(GameObject& tile, const Booster& b) {
-  Diamond(tile, "Badge", {0, 130}, 130, b.colour);
-  Diamond(tile, "Badge_Inner", {0, 130}, 100, {b.colour.r * 0.8f, b.colour.g * 0.8f, b.colour.b * 0.8f, 1});
-  Label(tile, "Symbol", Centre({0, 130}, {140, 80}), b.blurb, kSmallText);
+  Diamond(tile, "Badge", {0, 100}, 120, b.colour);
+  Diamond(tile, "Badge_Inner", {0, 100}, 92, {b.colour.r * 0.8f, b.colour.g * 0.8f, b.colour.b * 0.8f, 1});
+  Label(tile, "Symbol", Centre({0, 100}, {140, 80}), b.blurb, kSmallText);
 }
 
 }  // namespace
@@ -72,9 +72,9 @@ GameObject& BuildShop(GameObject& canvas) {
     tile.GetComponent<engine::Image>()->raycastTarget = false;
     Label(tile, "Name", At({0.5f, 1}, {0, -24}, {280, 60}), b.title, kBodyText, b.colour);
     Badge(tile, b);
-    Label(tile, "Stock_Caption", Centre({0, 0}, {260, 40}), "IN STOCK", kSmallText, colour::kMuted);
+    Label(tile, "Stock_Caption", Centre({0, -20}, {260, 40}), "IN STOCK", kSmallText, colour::kMuted);
     shop.*b.stock = engine::Ref<engine::Text>(
-        &Label(tile, std::string("current") + b.name, Centre({0, -50}, {260, 60}), "0", kTitleText));
+        &Label(tile, std::string("current") + b.name, Centre({0, -68}, {260, 60}), "0", kTitleText));
     engine::Button& buy =
         CaptionedButton(tile, std::string("Button_Buy_") + b.name, At({0.5f, 0}, {0, 24}, {250, 110}), "",
                         colour::kGreen);

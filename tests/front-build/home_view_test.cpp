@@ -1,0 +1,120 @@
+// The built home screen drawn in a real window (under Xvfb with Mesa's software GL): the
+// car on its turntable in the middle of the view, and the booster shop over it once
+// opened. Skipped where no window can be opened. With ERRAND_HOME_PICTURES set to a
+// folder, the two pictures are kept there (home.png, shop.png).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../core/engine_test_fixture.h"
+#include "../sdk/ads_test_support.h"
+#include "engine/core/game_object.h"
+#include "engine/core/prefs.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
+#include "engine/render/platform.h"
+#include "engine/render/screenshot.h"
+#include "game/economy/game_data_base.h"
+#include "game/economy/shop_ui.h"
+#include "game/ui/ui_home.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+namespace {
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgb;
+  // Pixels in the box of fractions [x0, x1) x [y0, y1), y from the top, that pass `test`.
+  template <class Test>
+  int Count(float x0, float x1, float y0, float y1, Test test) const {
+    int n = 0;
+    for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y)
+      for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x) {
+        const unsigned char* p = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+        n += test(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f) ? 1 : 0;
+      }
+    return n;
+  }
+};
+
+class HomeView : public engine::testing::EngineTest {
+ protected:
+  void TearDown() override {
+    engine::Display::Shutdown();
+    EngineTest::TearDown();
+  }
+  Picture Shoot(const std::string& name) {
+    const std::filesystem::path file = dataDir.path() / name;
+    bool saved = false;
+    std::string error;
+    engine::Screenshot::Capture(file.string(), [&](bool ok, const std::string& e) {
+      saved = ok;
+      error = e;
+    });
+    engine::Runtime::StepFrames(1);
+    EXPECT_TRUE(saved) << error;
+    if (const char* keep = std::getenv("ERRAND_HOME_PICTURES"))
+      std::filesystem::copy_file(file, std::filesystem::path(keep) / name,
+                                 std::filesystem::copy_options::overwrite_existing);
+    Picture pic;
+    int channels = 0;
+    unsigned char* data = stbi_load(file.string().c_str(), &pic.w, &pic.h, &channels, 3);
+    if (!data) {
+      ADD_FAILURE() << "cannot read back " << file;
+      return pic;
+    }
+    pic.rgb.assign(data, data + static_cast<std::size_t>(pic.w) * pic.h * 3);
+    stbi_image_free(data);
+    return pic;
+  }
+  ads_testing::TempDataDir dataDir;
+};
+
+TEST_F(HomeView, TheCarStandsInTheMiddleAndTheShopOpensOverIt) {
+  engine::DisplayOptions o;
+  o.mode = engine::DisplayMode::Window;
+  o.vsync = false;
+  try {
+    engine::Display::Init(o);
+  } catch (const engine::DisplayError& e) {
+    GTEST_SKIP() << "no display: " << e.what();
+  }
+  engine::Assets::root(ERRAND_ASSETS_DIR);
+  engine::Prefs::Open(dataDir.path() / "prefs.sqlite3");
+  GameDataBase::ChangeCoin(120);
+  engine::SceneManager::ClearBuild();
+  engine::SceneManager::AddToBuild({"Home", std::string(FRONT_SCENES_DIR) + "/Home.json", {}});
+  engine::SceneManager::LoadSceneNow("Home");
+  engine::Runtime::StepFrames(60, 1.0f / 30);
+
+  const Picture home = Shoot("home.png");
+  ASSERT_EQ(home.w, 1280);
+  // The free car's teal paint in the middle of the view, between the arrows.
+  auto teal = [](float r, float g, float b) { return g > 0.45f && b > 0.4f && r < 0.35f && g - b < 0.15f; };
+  const int paint = home.Count(0.3f, 0.7f, 0.3f, 0.75f, teal);
+  EXPECT_GT(paint, 8000) << "car paint pixels in the middle of the view";
+
+  ShopUI::Instance()->ShowShow();
+  engine::Runtime::StepFrames(3, 1.0f / 30);
+  const Picture shop = Shoot("shop.png");
+  // The shop's dark card covers the middle, where the car stood.
+  const int card = shop.Count(0.3f, 0.7f, 0.3f, 0.75f, teal);
+  EXPECT_LT(card, paint / 4) << "the shop lies over the car";
+
+  // For the pictures only: each of the other cars on its turntable.
+  if (!std::getenv("ERRAND_HOME_PICTURES")) return;
+  ShopUI::Instance()->OnButtonExit();
+  for (int car = 2; car <= 5; ++car) {
+    UIHome::INSTANCE->OnButtonArrowRight();
+    engine::Runtime::StepFrames(45, 1.0f / 30);
+    Shoot("car_" + std::to_string(car) + ".png");
+  }
+}
+
+}  // namespace
