@@ -1,0 +1,50 @@
+// The built loading scene: three dots that the loading behaviour animates, and the home
+// scene taking over a little more than two seconds after the game opens.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "../core/engine_test_fixture.h"
+#include "engine/core/active_registry.h"
+#include "engine/core/prefs.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_file.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "game/ui/loading_scene.h"
+
+namespace {
+
+class LoadingSceneFile : public engine::testing::EngineTest {};
+
+TEST_F(LoadingSceneFile, ItsDotsRunAndTheHomeScreenFollows) {
+  engine::Assets::root(ERRAND_ASSETS_DIR);
+  const std::filesystem::path store =
+      std::filesystem::temp_directory_path() / ("errand-loading-scene-" + std::to_string(::getpid()) + ".sqlite3");
+  engine::Prefs::Open(store);
+  engine::SceneManager::ClearBuild();
+  for (const char* name : {"Loading", "Home"})
+    engine::SceneManager::AddToBuild({name, std::string(FRONT_SCENES_DIR) + "/" + name + ".json", {}});
+  engine::SceneManager::LoadSceneNow("Loading");
+  engine::Runtime::Step(1.0f / 60);
+
+  LoadingScene* loading = engine::FindObjectOfType<LoadingScene>();
+  ASSERT_NE(loading, nullptr);
+  ASSERT_EQ(loading->dots.size(), 3u);
+  for (const auto& dot : loading->dots) ASSERT_TRUE(dot);
+  EXPECT_EQ(loading->dots[0]->transform().localScale().x, loading->bigSize);
+
+  while (engine::SceneManager::GetActiveScene().name() == "Loading" && engine::Time::time() < 5)
+    engine::Runtime::Step(1.0f / 60);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Home");
+  EXPECT_NEAR(engine::Time::time(), 15.0 / 7, 0.25);
+  engine::SceneManager::ClearBuild();
+  engine::Runtime::Reset();  // closes the store
+  std::filesystem::remove(store);
+}
+
+}  // namespace
