@@ -24,6 +24,7 @@ WorldParts FindWorldParts(engine::GameObject& world) {
   if (parts.camera) parts.cameraFollow = parts.camera->gameObject().GetComponent<CameraFollow>();
   parts.carController = world.GetComponentInChildren<CarController2>(true);
   parts.carHealth = world.GetComponentInChildren<CarHealth>(true);
+  parts.carSkill = world.GetComponentInChildren<CarSkill>(true);
   if (parts.carController)
     parts.car = &parts.carController->transform();
   else if (auto* manager = world.GetComponentInChildren<ManagerObjectGameplay>(true))
@@ -108,6 +109,7 @@ void BuildHud(engine::GameObject& world, GamePlayController& controller) {
   hud.canvas->SetActive(false);  // nothing of it runs before its fields are set
   hud.ui = &hud.canvas->AddComponent<UIManager>();
   BuildPlayLayer(hud, parts);
+  BuildBoosters(hud, parts);
   BuildQuestPanels(hud);
   BuildEndPanels(hud);
   engine::GameObject& overlay = BuildOverlay();

@@ -9,6 +9,7 @@
 #include "game/vehicle/camera_follow.h"
 #include "game/vehicle/car_controller2.h"
 #include "game/vehicle/car_health.h"
+#include "game/vehicle/car_skill.h"
 #include "game/vehicle/health_bar_world.h"
 
 namespace city_build::hud {
@@ -20,6 +21,7 @@ struct WorldParts {
   engine::Transform* car = nullptr;
   CarController2* carController = nullptr;
   CarHealth* carHealth = nullptr;
+  CarSkill* carSkill = nullptr;
 };
 
 // What the builders made that the wiring needs.
@@ -51,6 +53,10 @@ struct HudParts {
 // Coin counter, clock, hold bar, mini-map frame, and the controls group (stick, screen
 // arrow, health bar).
 void BuildPlayLayer(HudParts& hud, const WorldParts& world);
+// The four booster buttons (heal, shield, extra time, double coins) with their stock
+// badges, video markers and skill overlays, run by a BoostController; in the controls
+// group, so they show while driving.
+void BuildBoosters(HudParts& hud, const WorldParts& world);
 // Mission panel, wrong-direction notice and the three errand dialogs.
 void BuildQuestPanels(HudParts& hud);
 // Win, loss, time-out and revive panels.

@@ -5,6 +5,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
 #include "tools/city-build/overlay_parts.h"
 
 namespace city_build::hud {
@@ -14,6 +15,7 @@ using Index = LuckySpin::RewardIndex;
 
 constexpr float kRadius = 340;  // from the centre to the middle of a segment's outer edge
 constexpr float kRim = 20;
+constexpr const char* kClickSound = "sounds/button_click.wav";
 const float kHalfEdge = std::tan(22.5f * 3.14159265f / 180);  // a segment's half outer edge ÷ radius
 
 const engine::Color kCoinSegment{0.98f, 0.60f, 0.16f, 1};
@@ -121,7 +123,12 @@ WheelParts BuildWheel(engine::GameObject& root) {
   source.playOnAwake = false;
   source.mixerGroup = "effects";
   spin.audioSource = engine::Ref<engine::AudioSource>(&source);
-  spin.clip_Button_Click = engine::AudioClip::Load("sounds/button_click.wav");
+  try {
+    spin.clip_Button_Click = engine::AudioClip::Load(kClickSound);
+  } catch (const engine::AudioError& e) {
+    // Assets without the game's sounds (a test's): the wheel clicks silently.
+    engine::Log::Error(std::string("Lucky spin: no click sound: ") + e.what());
+  }
   spin.mainSpin = engine::Ref<engine::Transform>(&wheel.transform());
   for (int a = 0; a < 8; ++a) {
     spin.rewardImage.push_back(PictureOf(kSegments[a].icon));

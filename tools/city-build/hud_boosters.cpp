@@ -1,0 +1,107 @@
+// The HUD's booster buttons, bottom right: heal, shield, extra time and double coins.
+// Each shows its icon, a badge with the stock while there is some, and a video marker
+// while there is none; the shield and double-coin faces drain while their skill runs.
+#include <cmath>
+
+#include "game/economy/boost_controller.h"
+#include "tools/city-build/hud_parts.h"
+#include "tools/city-build/hud_widgets.h"
+#include "tools/city-build/overlay_parts.h"
+
+namespace city_build::hud {
+namespace {
+
+using Kind = BoostController::Kind;
+
+constexpr float kButton = 150;  // side of a button
+constexpr float kGap = 22;
+
+struct BoosterLook {
+  Kind kind;
+  const char* button;  // the object's name, as the HUD names its buttons
+  const char* method;  // BoostController's operation
+  Reward icon;
+  engine::Color face;
+  engine::Vector2 at;  // the button's centre from the screen's lower-right corner
+};
+
+const engine::Color kFaceBack{0.03f, 0.05f, 0.08f, 0.85f};
+const engine::Color kBadge{0.90f, 0.26f, 0.30f, 1};
+
+// A white "play" triangle pointing right, from two radial fills of 30 degrees.
+void PlayMark(engine::GameObject& parent, float size) {
+  const float reach = size * 0.75f;
+  engine::GameObject& mark = Element(parent, "Play", Centre({reach / 2, 0}, {0, 0}));
+  const float half = reach * std::tan(30.0f * 3.14159265f / 180);
+  for (bool clockwise : {true, false}) {
+    engine::Image& part = Panel(mark, clockwise ? "Upper" : "Lower", Centre({0, 0}, {2 * reach, 2 * half}), colour::kText);
+    part.type = engine::ImageType::Filled;
+    part.fillMethod = engine::FillMethod::Radial360;
+    part.fillOrigin = 3;  // left: the point sits at the centre, facing right
+    part.fillAmount = 30.0f / 360;
+    part.fillClockwise = clockwise;
+    part.raycastTarget = false;
+  }
+}
+
+struct BuiltButton {
+  engine::Button& button;
+  engine::Image& face;
+  engine::GameObject& number;  // the stock label's object; its parent is the badge
+  engine::GameObject& video;
+};
+
+BuiltButton BuildButton(engine::GameObject& group, const BoosterLook& look) {
+  engine::Image& back = Panel(group, look.button, At({1, 0}, look.at, {kButton, kButton}), kFaceBack);
+  engine::GameObject& b = back.gameObject();
+  auto& button = b.AddComponent<engine::Button>();
+  button.targetGraphic = engine::Ref<engine::Graphic>(&back);
+  engine::Image& face = Panel(b, "Face", Stretch({0, 0}, {1, 1}, 7), look.face);
+  face.raycastTarget = false;
+  face.type = engine::ImageType::Filled;
+  face.fillMethod = engine::FillMethod::Vertical;  // drains from the top down
+  face.fillOrigin = 0;
+  engine::GameObject& icon = Element(b, "Icon", Centre({0, 0}, {104, 104}));
+  Glyph(icon, look.icon, 104);
+
+  engine::Image& badge = Panel(b, "Badge", At({1, 1}, {14, 14}, {64, 64}), kBadge, false);
+  badge.raycastTarget = false;
+  engine::Text& number = Label(badge.gameObject(), "Number", Stretch(), "0", kBodyText);
+
+  engine::Image& video = Panel(b, "Video", At({1, 0}, {10, -10}, {70, 56}), colour::kGreen);
+  video.raycastTarget = false;
+  PlayMark(video.gameObject(), 40);
+  return {button, face, number.gameObject(), video.gameObject()};
+}
+
+}  // namespace
+
+void BuildBoosters(HudParts& hud, const WorldParts& world) {
+  const float step = kButton + kGap;
+  const float right = -60 - kButton / 2, bottom = 70 + kButton / 2;
+  const BoosterLook looks[] = {
+      {Kind::heal, "Button_Heart", "Boost_Health", Reward::heart, {0.55f, 0.16f, 0.22f, 1}, {right - step, bottom + step}},
+      {Kind::shield, "Button_Shield", "Boost_Shield", Reward::shield, {0.13f, 0.30f, 0.62f, 1}, {right, bottom + step}},
+      {Kind::time, "Button_Clock", "Boost_TimeClock", Reward::time, {0.10f, 0.42f, 0.45f, 1}, {right - step, bottom}},
+      {Kind::x2Coin, "Button_X2Coin", "Boost_X2Coin", Reward::x2Coin, {0.60f, 0.42f, 0.06f, 1}, {right, bottom}},
+  };
+  engine::GameObject& group = Element(*hud.controls, "Boosters", Stretch());
+  auto& boosts = group.AddComponent<BoostController>();
+  boosts.Car_Health_Ref = engine::Ref<CarHealth>(world.carHealth);
+  boosts.Car_Skill = engine::Ref<CarSkill>(world.carSkill);
+  engine::Ref<engine::GameObject>* numbers[] = {&boosts.boostHealthNumber, &boosts.boostShieldNumber,
+                                                &boosts.boostTimeNumber, &boosts.boostX2CoinNumber};
+  engine::Ref<engine::GameObject>* markers[] = {&boosts.boostHealthAds, &boosts.boostShieldAds, &boosts.boostTimeAds,
+                                                &boosts.boostX2CoinAds};
+  for (const BoosterLook& look : looks) {
+    const BuiltButton built = BuildButton(group, look);
+    const int i = static_cast<int>(look.kind);
+    *numbers[i] = engine::Ref<engine::GameObject>(&built.number);
+    *markers[i] = engine::Ref<engine::GameObject>(&built.video);
+    if (look.kind == Kind::shield) boosts.shieldOverlay = engine::Ref<engine::Image>(&built.face);
+    if (look.kind == Kind::x2Coin) boosts.coinX2Overlay = engine::Ref<engine::Image>(&built.face);
+    Call(built.button.onClick, group, "BoostController", look.method);
+  }
+}
+
+}  // namespace city_build::hud
