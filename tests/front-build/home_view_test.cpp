@@ -16,11 +16,14 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
+#include "engine/input/input.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/render/platform.h"
 #include "engine/render/screenshot.h"
 #include "game/economy/game_data_base.h"
 #include "game/economy/shop_ui.h"
 #include "game/ui/ui_home.h"
+#include "game/ui/ui_manager.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -45,6 +48,52 @@ struct Picture {
 
 class HomeView : public engine::testing::EngineTest {
  protected:
+  // Opens a 1280x720 window; false where none can be opened.
+  static bool Window() {
+    engine::DisplayOptions o;
+    o.mode = engine::DisplayMode::Window;
+    o.vsync = false;
+    try {
+      engine::Display::Init(o);
+    } catch (const engine::DisplayError&) {
+      return false;
+    }
+    return true;
+  }
+  void OpenHome() {
+    engine::Assets::root(ERRAND_ASSETS_DIR);
+    engine::Prefs::Open(dataDir.path() / "prefs.sqlite3");
+    engine::SceneManager::ClearBuild();
+    for (const char* name : {"Home", "GamePlay"})
+      engine::SceneManager::AddToBuild({name, std::string(FRONT_SCENES_DIR) + "/" + name + ".json", {}});
+    engine::SceneManager::LoadSceneNow("Home");
+    engine::Runtime::StepFrames(60, 1.0f / 30);
+  }
+  // A mouse click in the middle of the named button, as a player's tap.
+  static void Click(const std::string& name) {
+    engine::GameObject* go = Named(name);
+    ASSERT_NE(go, nullptr) << name;
+    engine::Vector3 c[4];
+    go->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+    engine::Input::SimulateMousePosition({(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2});
+    engine::Runtime::StepFrames(1, 1.0f / 30);
+    engine::Input::SimulateMouseButton(0, true);
+    engine::Runtime::StepFrames(1, 1.0f / 30);
+    engine::Input::SimulateMouseButton(0, false);
+    engine::Runtime::StepFrames(2, 1.0f / 30);
+  }
+  static engine::GameObject* Named(const std::string& name) {
+    for (engine::Scene* scene : {&engine::SceneManager::GetActiveScene(), &engine::Runtime::persistentScene()})
+      for (engine::GameObject* root : scene->GetRootGameObjects())
+        if (engine::GameObject* go = Find(*root, name)) return go;
+    return nullptr;
+  }
+  static engine::GameObject* Find(engine::GameObject& go, const std::string& name) {
+    if (go.name() == name && go.activeInHierarchy()) return &go;
+    for (engine::Transform* child : go.transform().children())
+      if (engine::GameObject* found = Find(child->gameObject(), name)) return found;
+    return nullptr;
+  }
   void TearDown() override {
     engine::Display::Shutdown();
     EngineTest::TearDown();
@@ -77,21 +126,10 @@ class HomeView : public engine::testing::EngineTest {
 };
 
 TEST_F(HomeView, TheCarStandsInTheMiddleAndTheShopOpensOverIt) {
-  engine::DisplayOptions o;
-  o.mode = engine::DisplayMode::Window;
-  o.vsync = false;
-  try {
-    engine::Display::Init(o);
-  } catch (const engine::DisplayError& e) {
-    GTEST_SKIP() << "no display: " << e.what();
-  }
-  engine::Assets::root(ERRAND_ASSETS_DIR);
-  engine::Prefs::Open(dataDir.path() / "prefs.sqlite3");
+  if (!Window()) GTEST_SKIP() << "no display";
+  OpenHome();
   GameDataBase::ChangeCoin(120);
-  engine::SceneManager::ClearBuild();
-  engine::SceneManager::AddToBuild({"Home", std::string(FRONT_SCENES_DIR) + "/Home.json", {}});
-  engine::SceneManager::LoadSceneNow("Home");
-  engine::Runtime::StepFrames(60, 1.0f / 30);
+  engine::Runtime::StepFrames(1, 1.0f / 30);
 
   const Picture home = Shoot("home.png");
   ASSERT_EQ(home.w, 1280);
@@ -100,8 +138,8 @@ TEST_F(HomeView, TheCarStandsInTheMiddleAndTheShopOpensOverIt) {
   const int paint = home.Count(0.3f, 0.7f, 0.3f, 0.75f, teal);
   EXPECT_GT(paint, 8000) << "car paint pixels in the middle of the view";
 
-  ShopUI::Instance()->ShowShow();
-  engine::Runtime::StepFrames(3, 1.0f / 30);
+  Click("Button_Shop");
+  ASSERT_NE(Named("Panel_Shop"), nullptr);
   const Picture shop = Shoot("shop.png");
   // The shop's dark card covers the middle, where the car stood.
   const int card = shop.Count(0.3f, 0.7f, 0.3f, 0.75f, teal);
@@ -115,6 +153,26 @@ TEST_F(HomeView, TheCarStandsInTheMiddleAndTheShopOpensOverIt) {
     engine::Runtime::StepFrames(45, 1.0f / 30);
     Shoot("car_" + std::to_string(car) + ".png");
   }
+}
+
+TEST_F(HomeView, PlayGoesToTheLevelBehindTheBarAndTheHomeButtonComesBack) {
+  if (!Window()) GTEST_SKIP() << "no display";
+  OpenHome();
+  Click("Button_Play");
+  engine::Runtime::StepFrames(40, 1.0f / 30);
+  ASSERT_NE(Named("Panel_Loading_Bar"), nullptr);
+  if (std::getenv("ERRAND_HOME_PICTURES")) Shoot("loading.png");
+  engine::Runtime::StepFrames(40, 1.0f / 30);
+  ASSERT_EQ(engine::SceneManager::GetActiveScene().name(), "GamePlay");
+  Click("Button_Start_Mission");
+  ASSERT_NE(Named("Joystick"), nullptr) << "the level has started";
+  UIManager::INSTANCE->Button_Home_In_Panel_Lose();  // as the loss panel's home button does
+  engine::Runtime::StepFrames(60, 1.0f / 30);
+  ASSERT_EQ(engine::SceneManager::GetActiveScene().name(), "Home");
+  EXPECT_NE(Named("Coin_Info"), nullptr);
+  Click("Button_Arrow_Right");
+  engine::Runtime::StepFrames(40, 1.0f / 30);
+  EXPECT_EQ(UIHome::INSTANCE->Text_Car_Speed->text, "70") << "the showroom browses again";
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ void BuildLoadingBar(engine::GameObject& canvas, UIHome& home) {
   fill.type = engine::ImageType::Filled;
   fill.fillMethod = engine::FillMethod::Horizontal;
   fill.fillAmount = 0;
+  Label(panel, "Tip", Centre({0, -300}, {1400, 50}), "TIP: stop inside a zone for one second to finish an errand",
+        kSmallText, colour::kMuted);
   home.Panel_Loading_Bar = engine::Ref<engine::GameObject>(&panel);
   home.Fill_Loading_Bar = engine::Ref<engine::Image>(&fill);
 }
