@@ -17,7 +17,7 @@ engine::GameObject& BuildOverlay() {
   // day can be claimed while its screen is hidden.
   auto& calendar = root.AddComponent<DailyReward>();
 
-  engine::GameObject& backdrop = Panel(root, "Overlay", Stretch(), {0, 0, 0, 0.86f}, false).gameObject();
+  engine::GameObject& backdrop = Panel(root, "Overlay", Stretch(), {0, 0, 0, 0.92f}, false).gameObject();
   const CalendarParts days = BuildCalendar(root, calendar);
   const WheelParts wheel = BuildWheel(root);
 

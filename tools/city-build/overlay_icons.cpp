@@ -56,7 +56,7 @@ void Clock(engine::GameObject& g, float s) {
 
 void X2Coin(engine::GameObject& g, float s) {
   Coin(g, s);
-  Label(g, "Times_Two", Centre({0, 0}, {0.7f * s, 0.5f * s}), "x2", SharpText(0.42f * s), colour::kText);
+  Label(g, "Times_Two", Centre({0, 0}, {0.7f * s, 0.5f * s}), "x2", SharpText(0.42f * s), kInk);
 }
 
 }  // namespace

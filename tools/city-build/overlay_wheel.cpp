@@ -18,8 +18,8 @@ constexpr float kRim = 20;
 constexpr const char* kClickSound = "sounds/button_click.wav";
 const float kHalfEdge = std::tan(22.5f * 3.14159265f / 180);  // a segment's half outer edge ÷ radius
 
-const engine::Color kCoinSegment{0.98f, 0.60f, 0.16f, 1};
-const engine::Color kBoosterSegment{0.20f, 0.40f, 0.78f, 1};
+const engine::Color kCoinSegment{0.74f, 0.18f, 0.34f, 1};
+const engine::Color kBoosterSegment{0.16f, 0.36f, 0.72f, 1};
 const engine::Color kRimColour{0.55f, 0.38f, 0.08f, 1};
 
 struct Segment {
