@@ -59,6 +59,9 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
                                              "--level expects a level number from 1 to " + std::to_string(kLastLevel)));
     } else if (a == "--autoplay") {
       c.autoplay = true;
+    } else if (a == "--through") {
+      c.through = static_cast<int>(WholeNumber(Value(i, argc, argv), 1, kLastLevel,
+                                               "--through expects a level number from 1 to " + std::to_string(kLastLevel)));
     } else if (a == "--max-seconds") {
       const std::string v = Value(i, argc, argv);
       try {
@@ -80,6 +83,9 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
       throw CommandLineError("unknown argument \"" + a + "\" (see --help)");
     }
   }
+  if (c.through && !c.autoplay) throw CommandLineError("--through plays on with the autopilot: add --autoplay");
+  if (c.through && c.level && *c.through < *c.level)
+    throw CommandLineError("--through " + std::to_string(*c.through) + " is before --level " + std::to_string(*c.level));
   return c;
 }
 
@@ -100,6 +106,9 @@ std::string CommandLine::Usage() {
     << kLastLevel
     << "): stored as the current level before the first scene\n"
        "  --autoplay           the autopilot drives the car and presses the buttons\n"
+       "  --through N          with --autoplay: after each win the autopilot closes the\n"
+       "                       reward screens and presses Next Level, up to level N\n"
+       "                       (one result line a level with --result-json)\n"
        "  --max-seconds S      stop after S seconds of game time\n"
        "  --frames N           stop after N frames\n"
        "  --result-json        at exit, print the level's result as one JSON line\n"

@@ -25,6 +25,7 @@ struct CommandLine {
   std::optional<std::string> scene;             // empty: the game's first scene
   std::optional<int> level;                     // stored as the current level before the first scene
   bool autoplay = false;
+  std::optional<int> through;                   // with --autoplay: go on level after level up to this one
   std::optional<double> maxSeconds;             // game time
   bool resultJson = false;
   std::optional<std::uint32_t> seed;

@@ -1,5 +1,7 @@
 #include "app/level_run.h"
 
+#include <iterator>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/active_registry.h"
@@ -18,7 +20,19 @@ namespace {
 struct State {
   RunOptions options;
   std::string outcome = "unfinished";
+  int coinsAtStart = 0;
+  int levelWon = 0;
+  std::optional<LevelResult> won;  // a win going on to the next level, its coins not yet read
 };
+
+// The buttons that take the autopilot from a win to the next level: the reward screens
+// that open over the win panel are closed, then Next Level.
+const char* const kOnToNextLevel[] = {"Button_Close_Daily_Reward", "Button_Hide_Lucky_Spin", "Button_Next_Level"};
+
+bool GoesOn(const State& s) {
+  // The level won, not the stored one: Next Level stores the next before it loads it.
+  return s.options.throughLevel > 0 && s.outcome == "win" && s.levelWon < s.options.throughLevel;
+}
 State& state() {
   static State s;
   return s;
@@ -28,12 +42,29 @@ void Watch(engine::Scene&) {
   GamePlayController* controller = engine::FindObjectOfType<GamePlayController>();
   if (!controller) return;
   State& s = state();
+  if (s.won) {
+    // The win panel's button stored the next level and loaded this scene: the bonus
+    // of the level won is in the store now.
+    s.won->coins = GameDataBase::GetNumberCoin();
+    if (s.options.onLevelWon) s.options.onLevelWon(*s.won);
+    s.won.reset();
+  }
   s.outcome = "unfinished";
-  controller->Event_Game_Win.AddListener([] { state().outcome = "win"; });
+  s.coinsAtStart = GameDataBase::GetNumberCoin();
+  controller->Event_Game_Win.AddListener([] {
+    State& st = state();
+    st.outcome = "win";
+    st.levelWon = GameDataBase::GetCurrentLevel();
+    if (GoesOn(st)) st.won = CurrentResult();
+  });
   controller->Event_Game_Defeat.AddListener([] { state().outcome = "defeat"; });
   controller->Event_Game_Lose.AddListener([] { state().outcome = "lose"; });
   controller->Event_Game_Reviail.AddListener([] { state().outcome = "unfinished"; });
-  if (s.options.autoplay) engine::GameObject::Create("Autopilot").AddComponent<Autopilot>();
+  if (s.options.autoplay) {
+    auto& pilot = engine::GameObject::Create("Autopilot").AddComponent<Autopilot>();
+    if (s.options.throughLevel > 0)
+      pilot.Buttons_To_Press.insert(pilot.Buttons_To_Press.end(), std::begin(kOnToNextLevel), std::end(kOnToNextLevel));
+  }
 }
 
 }  // namespace
@@ -46,6 +77,7 @@ std::string ToJson(const LevelResult& r) {
   j["quests_completed"] = r.questsCompleted;
   j["quest_count"] = r.questCount;
   j["coins"] = r.coins;
+  j["coins_at_start"] = r.coinsAtStart;
   j["frames"] = r.frames;
   return j.dump();
 }
@@ -57,7 +89,7 @@ void WatchRuns(const RunOptions& options) {
 
 bool RunOver() {
   const State& s = state();
-  if (s.options.stopAtLevelEnd && s.outcome != "unfinished") return true;
+  if (s.options.stopAtLevelEnd && s.outcome != "unfinished" && !GoesOn(s)) return true;
   if (s.options.maxSeconds && engine::Time::time() >= *s.options.maxSeconds) return true;
   return s.options.frames > 0 && engine::Time::frameCount() >= s.options.frames;
 }
@@ -68,6 +100,7 @@ LevelResult CurrentResult() {
   r.outcome = state().outcome;
   r.frames = engine::Time::frameCount();
   r.coins = GameDataBase::GetNumberCoin();
+  r.coinsAtStart = state().coinsAtStart;
   if (const SystemQuest* quests = engine::FindObjectOfType<SystemQuest>()) {
     r.timeLeft = quests->Time_Current_To_Finish;
     r.questsCompleted = quests->Count_QUEST_COMPLETED;

@@ -2,6 +2,7 @@
 // autopilot when asked, the end of a headless run at the end of the level, and the run's
 // limits in game time and frames.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,7 +14,8 @@ struct LevelResult {
   float timeLeft = 0;
   int questsCompleted = 0;
   int questCount = 0;
-  int coins = 0;
+  int coins = 0;         // stored coins when the result was taken (after a win, its bonus paid)
+  int coinsAtStart = 0;  // stored coins when the level's scene loaded
   long long frames = 0;
 };
 
@@ -23,6 +25,12 @@ std::string ToJson(const LevelResult& result);
 struct RunOptions {
   bool autoplay = false;
   bool stopAtLevelEnd = false;  // headless: the run ends with its level
+  // With autoplay: a win below this level goes on to the next one through the win
+  // panel's Next Level button; 0: every level ends the run.
+  int throughLevel = 0;
+  // Called with each level won on the way (the level's scene is about to be replaced);
+  // the run's last level is read with CurrentResult.
+  std::function<void(const LevelResult&)> onLevelWon;
   std::optional<double> maxSeconds;
   long long frames = 0;  // 0: no limit
 };

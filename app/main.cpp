@@ -90,7 +90,13 @@ int Play(const app::CommandLine& cl) {
   StoredLevel stored;
   if (cl.level) stored.Set(*cl.level);
 
-  app::WatchRuns({cl.autoplay, cl.headless, cl.maxSeconds});
+  app::RunOptions run;
+  run.autoplay = cl.autoplay;
+  run.stopAtLevelEnd = cl.headless;
+  run.maxSeconds = cl.maxSeconds;
+  run.throughLevel = cl.through.value_or(0);
+  if (cl.resultJson) run.onLevelWon = [](const app::LevelResult& r) { std::cout << app::ToJson(r) << std::endl; };
+  app::WatchRuns(run);
   if (!cl.headless)
     SceneManager::OnSceneLoaded([](Scene&) { GameObject::Create("Pause").AddComponent<app::PauseToggle>(); });
   // The frame-rate overlay in every scene (F3, or the setting display.show_fps).
