@@ -16,7 +16,8 @@ engine::GameObject& BuildLoadingScene(const city_build::Description& d);
 engine::GameObject& BuildHomeScene(const city_build::Description& d);
 
 // Panels of the home screen built by files of their own, under the home canvas; each
-// returns its panel (inactive) so that the home screen's buttons can open it.
+// returns its panel (inactive) so that the home screen's buttons can open it. The canvas
+// carries UIHome: a level-select button calls UIHome.LoadGameplayByIndexLevel on it.
 engine::GameObject& BuildSettingsPanel(engine::GameObject& canvas);
 engine::GameObject& BuildLevelSelectPanel(engine::GameObject& canvas, const city_build::Description& d);
 
