@@ -283,8 +283,8 @@ TEST_F(HomeScene, PlayLoadsTheGameplaySceneBehindTheBarAndTheHomeButtonComesBack
 }
 
 TEST_F(HomeScene, TheShopOpensBoundToItsBehaviourAndSells) {
-  GameDataBase::ChangeCoin(10);
   Open();
+  GameDataBase::ChangeCoin(10);  // won on the home screen after the shop was set up
   ShopUI* shop = ShopUI::Instance();
   ASSERT_NE(shop, nullptr);
   for (const auto* label : {&shop->currentHeal, &shop->currentShield, &shop->currentTime, &shop->currentX2,
@@ -293,7 +293,7 @@ TEST_F(HomeScene, TheShopOpensBoundToItsBehaviourAndSells) {
   EXPECT_FALSE(Shown("Panel_Shop"));
   Click("Button_Shop");
   ASSERT_TRUE(Shown("Panel_Shop"));
-  EXPECT_EQ(shop->coinText->text, "10");
+  EXPECT_EQ(shop->coinText->text, "10") << "read again as the shop opens";
   Click("Button_Buy_Heal");
   EXPECT_EQ(GameDataBase::GetNumberOfBoosterHeal(), 1);
   EXPECT_EQ(shop->currentHeal->text, "1");
