@@ -63,9 +63,11 @@ void Show(const engine::Ref<engine::GameObject>& object, bool on) {
   if (object) object->SetActive(on);
 }
 
+// An arrow's button; a canvas group on the arrow, if any, fades it while it is off.
 void Interactable(const engine::Ref<engine::GameObject>& object, bool on) {
   if (!object) return;
   if (auto* button = object->GetComponent<engine::Button>()) button->interactable = on;
+  if (auto* group = object->GetComponent<engine::CanvasGroup>()) group->alpha = on ? 1.0f : 0.3f;
 }
 
 // A rating as the shortest general decimal: 60 shows as 60, 62.5 as 62.5.

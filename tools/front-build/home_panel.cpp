@@ -109,6 +109,7 @@ engine::Button& Arrow(GameObject& panel, const std::string& name, float x, bool 
     bar.raycastTarget = false;
     bar.transform().localEulerAngles({0, 0, (left ? 1 : -1) * sign * 45});
   }
+  face.gameObject().AddComponent<engine::CanvasGroup>();  // faded by UIHome at the row's ends
   auto& button = face.gameObject().AddComponent<engine::Button>();
   button.targetGraphic = engine::Ref<engine::Graphic>(&face);
   return button;
