@@ -76,5 +76,8 @@ class DailyReward : public engine::Behaviour {
 
  protected:
   void Awake() override;
-  void OnEnable() override { UpdateDailyReward(); }
+  // A later copy, about to go, draws nothing: its cells would take currentDayReward.
+  void OnEnable() override {
+    if (INSTANCE.get() == this) UpdateDailyReward();
+  }
 };

@@ -301,6 +301,17 @@ TEST_F(DailyRewardTest, TheDateTextReadsBackToTheSecond) {
   EXPECT_FALSE(Parse_Local_Date_Text(Local_Date_Text(At(2026, 1, 1, 0, 0)) + " and more"));
 }
 
+TEST_F(DailyRewardTest, ACopyBroughtByALaterSceneLeavesTheClaimToTheFirstCalendar) {
+  DailyReward& first = BuildCalendar();
+  BuildCalendar();  // the next scene's overlay, which destroys itself
+  engine::Runtime::Step(0.02f);
+  calendar = &first;
+  EXPECT_EQ(DailyReward::INSTANCE.get(), &first);
+  ASSERT_TRUE(DailyReward::currentDayReward);
+  calendar->Button_Claim_Daily_Reward();
+  EXPECT_EQ(Day(), 2);
+}
+
 TEST_F(DailyRewardTest, OpeningTheCalendarDrawsItAfresh) {
   BuildCalendar();
   ClaimAndTake();
