@@ -7,6 +7,7 @@
 // A level that ends is loaded again, outside the timing.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -71,40 +72,63 @@ int CityLife() {
   return count;
 }
 
-void Frames(benchmark::State& state, DisplayMode mode, int level) {
-  if (!std::filesystem::is_regular_file(ERRAND_GAMEPLAY_SCENE)) {
-    state.SkipWithError("the gameplay scene has not been built (target gameplay_scene)");
-    for (auto _ : state) {
+// The display, the sound device, a fresh data folder and the gameplay scene in the
+// build for one benchmark; all closed again when it goes.
+class Session {
+ public:
+  // Empty when ready, else why not.
+  std::string Open(DisplayMode mode) {
+    if (!std::filesystem::is_regular_file(ERRAND_GAMEPLAY_SCENE))
+      return "the gameplay scene has not been built (target gameplay_scene)";
+    DisplayOptions o = DisplayOptions::FromSettings(mode);
+    o.vsync = false;
+    try {
+      Display::Init(o);
+    } catch (const DisplayError& e) {
+      return std::string("no display: ") + e.what();
     }
-    return;
+    open_ = true;
+    Audio::Init(AudioDevice::Null);
+    dir_ = std::filesystem::temp_directory_path() / ("errand-gameplay-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    DataDir::path(dir_);
+    std::filesystem::create_directories(dir_);
+    Assets::root(ERRAND_ASSETS_DIR);
+    Prefs::Open(Prefs::DefaultFile());
+    SceneManager::ClearBuild();
+    SceneManager::AddToBuild({"GamePlay", ERRAND_GAMEPLAY_SCENE, {}});
+    HookSplit();
+    return {};
   }
-  DisplayOptions o = DisplayOptions::FromSettings(mode);
-  o.vsync = false;
-  try {
-    Display::Init(o);
-  } catch (const DisplayError& e) {
-    state.SkipWithError((std::string("no display: ") + e.what()).c_str());
-    for (auto _ : state) {
-    }
-    return;
-  }
-  Audio::Init(AudioDevice::Null);
-  const auto dir = std::filesystem::temp_directory_path() / ("errand-gameplay-bench-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  DataDir::path(dir);
-  std::filesystem::create_directories(dir);
-  Assets::root(ERRAND_ASSETS_DIR);
-  Prefs::Open(Prefs::DefaultFile());
-  SceneManager::ClearBuild();
-  SceneManager::AddToBuild({"GamePlay", ERRAND_GAMEPLAY_SCENE, {}});
-  HookSplit();
-  auto finish = [&] {
+  ~Session() {
+    if (!open_) return;
     Runtime::Reset();
     Prefs::Close();
     Audio::Shutdown();
     Display::Shutdown();
-    std::filesystem::remove_all(dir);
-  };
+    std::filesystem::remove_all(dir_);
+  }
+
+ private:
+  bool open_ = false;
+  std::filesystem::path dir_;
+};
+
+// Reports `error` and runs no iteration.
+void Skip(benchmark::State& state, const std::string& error) {
+  state.SkipWithError(error.c_str());
+  for (auto _ : state) {
+  }
+}
+
+int LevelCount() {
+  const GamePlayController* controller = FindObjectOfType<GamePlayController>();
+  return controller ? static_cast<int>(controller->List_Level.size()) : 0;
+}
+
+void Frames(benchmark::State& state, DisplayMode mode, int level) {
+  Session session;
+  if (const std::string error = session.Open(mode); !error.empty()) return Skip(state, error);
   LoadLevel(level);
   Runtime::StepFrames(3, kFrame);  // meshes uploaded, the mission panel pressed
   {
@@ -140,7 +164,10 @@ void Frames(benchmark::State& state, DisplayMode mode, int level) {
   state.counters["fixed_steps_ms"] = 1000 * s.fixedSteps / n;
   state.counters["update_ms"] = 1000 * s.update / n;
   state.counters["draw_ms"] = 1000 * s.draw / n;
-  finish();
+  // The whole process's peak: run this benchmark alone for a level's figure.
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
 // One level of each kind: the traffic and pedestrians are the city's, the same in every
@@ -159,5 +186,39 @@ BENCHMARK(BM_GamePlayFrameHeadless)
 
 void BM_GamePlayFrameWindow1280x720(benchmark::State& state) { Frames(state, DisplayMode::Window, 1); }
 BENCHMARK(BM_GamePlayFrameWindow1280x720)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+
+// Reading the gameplay scene's file and setting up its objects (the old scene unloaded
+// first, as a level's restart does).
+void BM_GamePlaySceneLoad(benchmark::State& state) {
+  Session session;
+  if (const std::string error = session.Open(DisplayMode::Headless); !error.empty()) return Skip(state, error);
+  SetSavedInt(GameDataBase::current_level, 1);
+  for (auto _ : state) SceneManager::LoadSceneNow("GamePlay");
+}
+BENCHMARK(BM_GamePlaySceneLoad)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// Every level played by the autopilot headless, one after another: game seconds per
+// wall second over the whole run.
+void BM_AllLevelsHeadless(benchmark::State& state) {
+  Session session;
+  if (const std::string error = session.Open(DisplayMode::Headless); !error.empty()) return Skip(state, error);
+  LoadLevel(1);
+  const int levels = LevelCount();
+  long long frames = 0;
+  int won = 0;
+  for (auto _ : state) {
+    for (int level = 1; level <= levels; ++level) {
+      LoadLevel(level);
+      for (int f = 0; f < 600 * 60 && !LevelOver(); ++f, ++frames) Runtime::Step(kFrame);
+      const SystemQuest* quests = FindObjectOfType<SystemQuest>();
+      if (quests && quests->Count_QUEST_COMPLETED >= quests->Count_Quest) ++won;
+    }
+  }
+  state.counters["levels"] = levels;
+  state.counters["won"] = won;
+  state.counters["game_s"] = static_cast<double>(frames) * kFrame;
+  state.counters["game_s_per_wall_s"] = benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_AllLevelsHeadless)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
