@@ -44,13 +44,15 @@ class CityTest : public engine::testing::EngineTest {
     UseAssets();
   }
 
-  // The game's templates.
+  // The game's templates and sounds, in a folder a test may change.
   void UseAssets() {
     const std::filesystem::path assets = dir_ / "assets";
-    std::filesystem::create_directories(assets / "templates");
-    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(ERRAND_ASSETS_DIR) / "templates"))
-      std::filesystem::copy_file(file.path(), assets / "templates" / file.path().filename(),
-                                 std::filesystem::copy_options::overwrite_existing);
+    for (const char* folder : {"templates", "sounds"}) {
+      std::filesystem::create_directories(assets / folder);
+      for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(ERRAND_ASSETS_DIR) / folder))
+        std::filesystem::copy_file(file.path(), assets / folder / file.path().filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
     engine::Assets::root(assets);
   }
 

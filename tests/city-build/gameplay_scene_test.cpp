@@ -22,6 +22,8 @@
 #include "game/session/manager_object_gameplay.h"
 #include "game/vehicle/camera_follow.h"
 #include "game/vehicle/car_controller2.h"
+#include "game/vehicle/car_skin_manager.h"
+#include "engine/core/prefs.h"
 #include "tools/city-build/build_scene.h"
 #include "tools/city-build/description.h"
 #include "tools/city-build/scene_names.h"
@@ -221,6 +223,31 @@ TEST_F(CityTest, SwingingBarriersStayOverThePavement) {
     }
   }
   EXPECT_NEAR(highest, 80, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The car the player chose in the showroom is the one that drives: its body alone shown,
+// with the catalogue's speed.
+TEST_F(CityTest, TheChosenCarsBodyDrivesWithItsSpeed) {
+  const Description d = LoadDescription(CITY_DESCRIPTION_FILE);
+  for (int id = 0; id < static_cast<int>(d.catalogue.size()); ++id) {
+    SCOPED_TRACE(d.catalogue[static_cast<std::size_t>(id)].name);
+    Fresh();
+    engine::Prefs::SetInt("current_id_car", id);
+    LoadGamePlay();
+    engine::Runtime::Step(1.0f / 60);
+    const auto* skins = Named(kPlayerCar).GetComponent<CarSkinManager>();
+    ASSERT_NE(skins, nullptr);
+    ASSERT_NE(skins->Shown_Skin(), nullptr);
+    EXPECT_EQ(skins->Shown_Skin()->ID, id);
+    int shown = 0;
+    for (const auto& skin : skins->List_Car_Skin) shown += skin->gameObject().activeSelf() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+    EXPECT_FLOAT_EQ(skins->Car_Speed(), d.catalogue[static_cast<std::size_t>(id)].speed);
+  }
 }
 
 }  // namespace

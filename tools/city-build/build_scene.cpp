@@ -10,6 +10,7 @@
 #include "engine/core/scene_file.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/ads/ads_manager.h"
 #include "game/ads/my_analytics.h"
 #include "game/ads/my_money.h"
@@ -22,7 +23,10 @@
 #include "game/session/manager_object_gameplay.h"
 #include "game/ui/audio_manager.h"
 #include "game/vehicle/camera_follow.h"
+#include "game/vehicle/car_bodies.h"
 #include "game/vehicle/car_rig.h"
+#include "game/vehicle/car_skin.h"
+#include "game/vehicle/car_skin_manager.h"
 #include "tools/city-build/build_city.h"
 #include "tools/city-build/build_levels.h"
 #include "tools/city-build/build_life.h"
@@ -78,6 +82,35 @@ void Lighting(const Description& d, Transform& world) {
   light.intensity = d.look.sunIntensity;
 }
 
+// The five bodies of the catalogue's cars on the rig, hidden; the skin manager shows
+// the one the player chose and gives the driving model its speed. All share the rig's
+// wheels.
+void CarBodies(const PlayerCarRig& rig) {
+  engine::Transform& root = rig.root->transform();
+  if (engine::Transform* plain = root.Find("Body")) plain->gameObject().SetActive(false);
+  auto& skins = rig.root->AddComponent<CarSkinManager>();
+  skins.carController2 = engine::Ref<CarController2>(rig.controller);
+  engine::Transform* models[4] = {};
+  const char* names[4] = {"Wheel_FL_Model", "Wheel_FR_Model", "Wheel_RL_Model", "Wheel_RR_Model"};
+  for (int i = 0; i < 4; ++i) models[i] = root.Find(names[i]);
+  for (int id = 0; id < car_bodies::kCount; ++id) {
+    GameObject& body = Make(root, "Car_Skin_" + std::to_string(id + 1));
+    body.AddComponent<engine::MeshRenderer>().model = car_bodies::Body(id, false);
+    auto& skin = body.AddComponent<CarSkin>();
+    skin.ID = id;
+    skin.F_L_Collider = engine::Ref<engine::WheelCollider>(rig.wheels[0]);
+    skin.F_R_Collider = engine::Ref<engine::WheelCollider>(rig.wheels[1]);
+    skin.R_L_Collider = engine::Ref<engine::WheelCollider>(rig.wheels[2]);
+    skin.R_R_Collider = engine::Ref<engine::WheelCollider>(rig.wheels[3]);
+    skin.F_L_Model = engine::Ref<Transform>(models[0]);
+    skin.F_R_Model = engine::Ref<Transform>(models[1]);
+    skin.R_L_Model = engine::Ref<Transform>(models[2]);
+    skin.R_R_Model = engine::Ref<Transform>(models[3]);
+    body.SetActive(false);
+    skins.List_Car_Skin.emplace_back(&skin);
+  }
+}
+
 // The car with its mini-map camera riding high above it, looking down.
 Transform& Car(const Description& d, Transform& world) {
   const Pose& start = d.levels.front().start;
@@ -85,6 +118,7 @@ Transform& Car(const Description& d, Transform& world) {
   rig.root->name(kPlayerCar);
   rig.root->transform().SetParent(&world, true);
   rig.mapIcon->gameObject().layer(kMiniMapLayer);
+  CarBodies(rig);
 
   GameObject& mapCamera = Make(rig.root->transform(), kMiniMapCamera, {0, d.minimap.altitude, 0});
   mapCamera.transform().localEulerAngles({90, 0, 0});
