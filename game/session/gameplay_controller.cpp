@@ -87,6 +87,7 @@ LevelController* GamePlayController::SelectLevel() {
     engine::Log::Warning("GamePlayController: stored level " + std::to_string(stored) + " has no level object (1 to " +
                          std::to_string(count) + "); playing level " + std::to_string(played));
   Index_Level = played - 1;
+  Chosen_Level_Played = chosen > 0 ? played : 0;
   const engine::Ref<engine::GameObject>& entry = List_Level[static_cast<std::size_t>(Index_Level)];
   if (!entry) {
     engine::Log::Error("GamePlayController: List_Level entry " + std::to_string(Index_Level) + " is empty");

@@ -35,6 +35,8 @@ class GamePlayController : public BasicSingleton<GamePlayController> {
   // A level (from 1) chosen on the level-select panel: the next gameplay scene plays it
   // once instead of the stored level, and the stored progress stays as it is. 0: none.
   static inline int Chosen_Level = 0;
+  // The chosen level this scene plays (from 1); 0 when it plays the stored one.
+  int Chosen_Level_Played = 0;
   bool IS_STARTED_GAME = false;
   bool IS_START_UPDATE_GAME = false;
   engine::Event Event_Game_Win;

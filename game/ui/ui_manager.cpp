@@ -1,5 +1,7 @@
 #include "game/ui/ui_manager.h"
 
+#include "engine/core/active_registry.h"
+
 #include "engine/core/reflection.h"
 #include "engine/core/scene.h"
 #include "engine/core/log.h"
@@ -198,10 +200,25 @@ void UIManager::Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction() { InputManager
 
 void UIManager::Button_Reviail() { GamePlayController::INSTANCE()->OnGameReviail(); }
 
+namespace {
+// The level chosen on the level-select panel that this scene plays, 0 for the stored one.
+int ChosenLevelPlayed() {
+  const GamePlayController* controller = engine::FindObjectOfType<GamePlayController>();
+  return controller ? controller->Chosen_Level_Played : 0;
+}
+}  // namespace
+
 void UIManager::AdvanceLevelAndLoad(const std::string& scene) {
-  const int level = GameDataBase::GetCurrentLevel();
+  const int stored = GameDataBase::GetCurrentLevel();
+  const int chosen = ChosenLevelPlayed();
+  const int level = chosen > 0 ? chosen : stored;
   if (level >= Last_Level) return;
-  SetSavedInt(GameDataBase::current_level, level + 1);
+  // A level replayed from the level-select panel moves the progress on only past the
+  // level reached; otherwise the next level is played once and the progress stays.
+  if (level + 1 > stored)
+    SetSavedInt(GameDataBase::current_level, level + 1);
+  else if (scene == "GamePlay")
+    GamePlayController::Chosen_Level = level + 1;
   engine::SceneManager::LoadScene(scene);
 }
 
@@ -210,6 +227,8 @@ void UIManager::Button_Home_In_Panel_Win() { AdvanceLevelAndLoad("Home"); }
 void UIManager::Button_Next_Level() { AdvanceLevelAndLoad("GamePlay"); }
 
 void UIManager::Button_Replay() {
+  // A chosen level is played again, not the stored one.
+  if (const int chosen = ChosenLevelPlayed(); chosen > 0) GamePlayController::Chosen_Level = chosen;
   engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().buildIndex());
 }
 

@@ -2,6 +2,8 @@
 // loss reports, and the win panel's buttons.
 #include "level_fixture.h"
 
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "game/ads/ads_manager.h"
@@ -153,6 +155,35 @@ TEST_F(LevelEndTest, TheWinPanelsButtonsStopAtTheLastLevel) {
     Build();
     c.button(*hud);
     EXPECT_EQ(GameDataBase::GetCurrentLevel(), c.stored);
+  }
+}
+
+// A level replayed from the level-select panel: the buttons play on from it without
+// skipping a level, and move the progress on only past the level reached.
+TEST_F(LevelEndTest, AfterAChosenLevelTheButtonsKeepTheProgress) {
+  engine::SceneManager::AddToBuild({"Home", "", {}});
+  engine::SceneManager::AddToBuild({"GamePlay", "", {}});
+  struct Case {
+    const char* what;
+    int stored, chosen;
+    std::function<void(UIManager&)> button;
+    int storedAfter, chosenNext;
+  } cases[] = {
+      {"next after an earlier level", 7, 1, [](UIManager& u) { u.Button_Next_Level(); }, 7, 2},
+      {"home after an earlier level", 7, 1, [](UIManager& u) { u.Button_Win(); }, 7, 0},
+      {"next after the level reached", 2, 2, [](UIManager& u) { u.Button_Next_Level(); }, 3, 0},
+      {"replay of an earlier level", 7, 1, [](UIManager& u) { u.Button_Replay(); }, 7, 1},
+      {"next after the stored level", 2, 0, [](UIManager& u) { u.Button_Next_Level(); }, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    engine::Prefs::SetInt("current_level", c.stored);
+    GamePlayController::Chosen_Level = c.chosen;
+    Build();
+    c.button(*hud);
+    EXPECT_EQ(GameDataBase::GetCurrentLevel(), c.storedAfter);
+    EXPECT_EQ(std::exchange(GamePlayController::Chosen_Level, 0), c.chosenNext);
   }
 }
 
