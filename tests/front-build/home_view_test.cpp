@@ -1,7 +1,8 @@
 // The built home screen drawn in a real window (under Xvfb with Mesa's software GL): the
 // car on its turntable in the middle of the view, and the booster shop over it once
-// opened. Skipped where no window can be opened. With ERRAND_HOME_PICTURES set to a
-// folder, the two pictures are kept there (home.png, shop.png).
+// opened; the play button's way to a level and back by mouse clicks. Skipped where no
+// window can be opened or the leak checker watches. With ERRAND_HOME_PICTURES set to a
+// folder, the pictures are kept there (home.png, shop.png among them).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -48,8 +49,14 @@ struct Picture {
 
 class HomeView : public engine::testing::EngineTest {
  protected:
-  // Opens a 1280x720 window; false where none can be opened.
+  // Opens a 1280x720 window; false where none can be opened, and under the leak checker:
+  // the GL driver's own allocations read as leaks, so the sanitizer tree runs window
+  // tests only with leak detection off, as it does the other GL tests.
   static bool Window() {
+#if defined(__SANITIZE_ADDRESS__)
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    if (!asan || std::string(asan).find("detect_leaks=0") == std::string::npos) return false;
+#endif
     engine::DisplayOptions o;
     o.mode = engine::DisplayMode::Window;
     o.vsync = false;
@@ -126,7 +133,7 @@ class HomeView : public engine::testing::EngineTest {
 };
 
 TEST_F(HomeView, TheCarStandsInTheMiddleAndTheShopOpensOverIt) {
-  if (!Window()) GTEST_SKIP() << "no display";
+  if (!Window()) GTEST_SKIP() << "no window, or the leak checker is on";
   OpenHome();
   GameDataBase::ChangeCoin(120);
   engine::Runtime::StepFrames(1, 1.0f / 30);
@@ -156,7 +163,7 @@ TEST_F(HomeView, TheCarStandsInTheMiddleAndTheShopOpensOverIt) {
 }
 
 TEST_F(HomeView, PlayGoesToTheLevelBehindTheBarAndTheHomeButtonComesBack) {
-  if (!Window()) GTEST_SKIP() << "no display";
+  if (!Window()) GTEST_SKIP() << "no window, or the leak checker is on";
   OpenHome();
   Click("Button_Play");
   engine::Runtime::StepFrames(40, 1.0f / 30);
