@@ -15,6 +15,7 @@
 #include "game/ads/my_analytics.h"
 #include "game/ads/my_money.h"
 #include "game/ads/my_social.h"
+#include "telemetry/net_monobehavior.h"
 #include "game/city/city_lighting.h"
 #include "game/city/spawner.h"
 #include "game/city/street_graph.h"
@@ -236,6 +237,7 @@ void BuildServices(const Description& d, Transform& world) {
   Make(world, "MyMoney").AddComponent<MyMoney>();
   Make(world, "MyAnalytics").AddComponent<MyAnalytics>();
   Make(world, "MySocial").AddComponent<MySocial>();
+  Make(world, "NetMonobehavior").AddComponent<Zembra::NetMonobehavior>();
 }
 
 BuiltScene BuildScene(const Description& d) {

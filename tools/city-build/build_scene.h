@@ -31,7 +31,7 @@ engine::Json SceneJson(const engine::GameObject& world, const std::string& name)
 void WriteSceneFile(const std::filesystem::path& output, const engine::Json& scene);
 
 // The services every scene carries (saved data with the car catalogue, ads, analytics,
-// social): they survive scene loads, and a later scene's copies destroy themselves.
+// social, the telemetry connection): they survive scene loads, and a later scene's copies destroy themselves.
 void BuildServices(const Description& d, engine::Transform& world);
 
 }  // namespace city_build
