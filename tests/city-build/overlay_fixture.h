@@ -14,9 +14,6 @@ class OverlayTest : public CityTest {
  protected:
   void SetUp() override {
     CityTest::SetUp();
-    // The scene names the game's sounds (the wheel's click among them).
-    std::filesystem::copy(std::filesystem::path(ERRAND_ASSETS_DIR) / "sounds", dir_ / "assets" / "sounds",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     LoadGamePlay(1);
     engine::Runtime::Step(0.02f);
     canvas = ImmortalCanvas::Instance();
