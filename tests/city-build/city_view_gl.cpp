@@ -81,9 +81,9 @@ TEST_F(CityViewTest, TheCarIsSeenFromItsCameraAndOnTheMiniMap) {
   const Picture pic = Shoot();
   ASSERT_EQ(pic.w, 1280);
 
-  // The car's red paint fills the middle of the view, the camera behind it.
+  // The first car's teal paint fills the middle of the view, the camera behind it.
   const int paint = pic.Count(0.4f, 0.6f, 0.3f, 0.65f, [](float r, float g, float b) {
-    return r > 0.55f && g < 0.3f && b < 0.3f;
+    return r < 0.35f && g > 0.45f && b > 0.4f && g > r + 0.25f;
   });
   EXPECT_GT(paint, 5000) << "car paint pixels in the middle of the view";
   // The mini-map corner shows the car's blue marker.

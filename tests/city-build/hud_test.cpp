@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,6 +25,7 @@
 #include "game/city/spawner.h"
 #include "game/economy/daily_reward.h"
 #include "game/economy/day_reward.h"
+#include "game/economy/local_date_text.h"
 #include "game/quest/arrow_direction_quest.h"
 #include "game/quest/panel_mission.h"
 #include "game/quest/slot_quest_content.h"
@@ -152,6 +154,12 @@ class HudTest : public engine::testing::EngineTest {
   }
 
   void BuildAndPlay(float timeLimit = 120) { SaveAndPlay(BuildWorld(timeLimit)); }
+
+  // The day's gift already taken and the next one a month away: a win opens the wheel.
+  static void NoDayDue() {
+    engine::Prefs::SetInt(DayReward::KEY_INDEX_CURRENT_DAY, 2);
+    engine::Prefs::SetString(DailyReward::KEY_DATE_OF_TOMORROW, Local_Date_Text(std::time(nullptr) + 86400 * 30));
+  }
 
   // Presses the named button as the autopilot does: found by name, its binding invoked.
   void Press(const std::string& name) {
@@ -303,6 +311,17 @@ TEST_F(HudTest, TheSceneFileKeepsEveryBindingAndEachButtonIsNamedAfterItsOperati
       {"Button_Giao_Nguoi", "UIManager.Button_Giao_Nguoi"},
       {"Button_Nhan_Xe", "UIManager.Button_Nhan_Xe"},
       {"Button_Giao_Xe", "UIManager.Button_Giao_Xe"},
+      {"Button_Heart", "BoostController.Boost_Health"},
+      {"Button_Shield", "BoostController.Boost_Shield"},
+      {"Button_Clock", "BoostController.Boost_TimeClock"},
+      {"Button_X2Coin", "BoostController.Boost_X2Coin"},
+      {"Button_Claim_Daily_Reward", "DailyReward."},
+      {"Button_Claim_Daily_Reward_Main", "DailyReward.Button_Claim_Daily_Reward_Main"},
+      {"Button_X2Claim_Daily_Reward_Main", "DailyReward.Button_X2Claim_Daily_Reward_Main"},
+      {"Button_Coin_Spin", "LuckySpin.OnButtonCoinSpin"},
+      {"Button_Free_Spin", "LuckySpin.OnButtonFreeSpin"},
+      {"Button_Claim_Spin_Reward", "LuckySpin.OnClaimReward"},
+      {"Button_X2_Spin_Reward", "LuckySpin.OnX2Reward"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
@@ -383,6 +402,7 @@ TEST_F(HudTest, EachEndShowsItsPanelOnceAndStopsTheDriver) {
 }
 
 TEST_F(HudTest, AfterAWinTheWheelsCloseButtonHandsBackToTheWinPanel) {
+  NoDayDue();
   BuildAndPlay();
   Start();
   PlaceCar(kZone, 90);
@@ -421,6 +441,8 @@ TEST_F(HudTest, AfterTheNextLevelLoadsTheOverlaysClosesHandBackToItsNewWinPanel)
       GameObject& day = GameObject::Create("Pending_Day");
       engine::Runtime::DontDestroyOnLoad(day);
       DailyReward::currentDayReward = engine::Ref<DayReward>(&day.AddComponent<DayReward>());
+    } else {
+      NoDayDue();
     }
     BuildAndPlay();
     const UIManager* first = hud;
