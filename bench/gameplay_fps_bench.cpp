@@ -209,9 +209,11 @@ void BM_AllLevelsHeadless(benchmark::State& state) {
   for (auto _ : state) {
     for (int level = 1; level <= levels; ++level) {
       LoadLevel(level);
+      Runtime::StepFrames(3, kFrame);  // the level set up, the mission panel pressed
+      frames += 3;
       for (int f = 0; f < 600 * 60 && !LevelOver(); ++f, ++frames) Runtime::Step(kFrame);
       const SystemQuest* quests = FindObjectOfType<SystemQuest>();
-      if (quests && quests->Count_QUEST_COMPLETED >= quests->Count_Quest) ++won;
+      if (quests && quests->Count_Quest > 0 && quests->Count_QUEST_COMPLETED >= quests->Count_Quest) ++won;
     }
   }
   state.counters["levels"] = levels;
