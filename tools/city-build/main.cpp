@@ -10,40 +10,23 @@
 #include "tools/city-build/build_scene.h"
 #include "tools/city-build/description.h"
 #include "tools/city-build/level_report.h"
+#include "tools/city-build/tool_args.h"
 
 namespace {
-int Usage() {
-  std::cerr << "usage: city-build [--assets DIR] DESCRIPTION OUTPUT\n"
-               "  Builds the gameplay scene from the city's description (docs/city.md).\n"
-               "  --assets DIR  where the templates the description names are found (default: assets)\n";
-  return 2;
-}
+const char* const kUsage =
+    "usage: city-build [--assets DIR] DESCRIPTION OUTPUT\n"
+    "  Builds the gameplay scene from the city's description (docs/city.md).\n"
+    "  --assets DIR  where the templates the description names are found (default: assets)\n";
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::filesystem::path assets = "assets";
-  std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      Usage();
-      return 0;
-    }
-    if (arg == "--assets") {
-      if (++i >= argc) return Usage();
-      assets = argv[i];
-    } else if (!arg.empty() && arg[0] == '-') {
-      std::cerr << "city-build: unknown option " << arg << "\n";
-      return Usage();
-    } else {
-      files.push_back(arg);
-    }
-  }
-  if (files.size() != 2) return Usage();
-  const std::filesystem::path output = files[1];
+  const city_build::ParsedArgs parsed = city_build::ParseToolArgs(argc, argv, "city-build", kUsage);
+  if (!parsed.args) return parsed.exitCode;
+  const city_build::ToolArgs& args = *parsed.args;
+  const std::filesystem::path output = args.output;
   try {
-    engine::Assets::root(assets);
-    const city_build::Description d = city_build::LoadDescription(files[0]);
+    engine::Assets::root(args.assets);
+    const city_build::Description d = city_build::LoadDescription(args.description);
     const city_build::BuiltScene built = city_build::BuildScene(d);
     const engine::Json scene = city_build::SceneJson(*built.world, d.name);
     city_build::WriteSceneFile(output, scene);
