@@ -3,21 +3,8 @@
 # result line: a win, the levels in order (the button stored the next level), the win
 # bonus paid into the store and the coins carried on to the next level.
 #   cmake -DEXE=... -DDATA=... -DFIRST=N -DLAST=M -DSECONDS=S -P play_through.cmake
-file(REMOVE_RECURSE ${DATA})
-execute_process(
-  COMMAND ${EXE} --headless --data-dir ${DATA} --level ${FIRST} --through ${LAST} --autoplay --max-seconds ${SECONDS}
-          --result-json
-  OUTPUT_VARIABLE out
-  ERROR_VARIABLE err
-  RESULT_VARIABLE code)
-string(LENGTH "${err}" err_length)
-if(err_length GREATER 3000)
-  math(EXPR from "${err_length} - 3000")
-  string(SUBSTRING "${err}" ${from} -1 err)
-endif()
-if(NOT code EQUAL 0)
-  message(FATAL_ERROR "errand-city exited with ${code}:\n${err}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/autoplay_run.cmake)
+autoplay_run(--level ${FIRST} --through ${LAST})
 string(REGEX MATCHALL "{[^\n]*}" lines "${out}")
 set(expected ${FIRST})
 set(carried "")

@@ -3,21 +3,8 @@
 if(NOT DEFINED OUTCOME)
   set(OUTCOME win)
 endif()
-file(REMOVE_RECURSE ${DATA})
-execute_process(
-  COMMAND ${EXE} --headless --data-dir ${DATA} --level ${LEVEL} --autoplay --max-seconds ${SECONDS} --result-json
-  OUTPUT_VARIABLE out
-  ERROR_VARIABLE err
-  RESULT_VARIABLE code)
-# The end of the game's log, for the failure messages.
-string(LENGTH "${err}" err_length)
-if(err_length GREATER 3000)
-  math(EXPR from "${err_length} - 3000")
-  string(SUBSTRING "${err}" ${from} -1 err)
-endif()
-if(NOT code EQUAL 0)
-  message(FATAL_ERROR "errand-city exited with ${code}:\n${err}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/autoplay_run.cmake)
+autoplay_run(--level ${LEVEL})
 # The result is the last line of the output that is a JSON object.
 string(REGEX MATCHALL "{[^\n]*}" lines "${out}")
 list(LENGTH lines count)
