@@ -1,9 +1,9 @@
 #include "app/command_line.h"
 
-#include <cmath>
 #include <limits>
 #include <sstream>
 
+#include "engine/core/number_text.h"
 #include "engine/core/settings.h"
 
 namespace app {
@@ -15,14 +15,10 @@ std::string Value(int& i, int argc, char** argv) {
   return argv[++i];
 }
 
-// A whole number in [min, max], all of `text`; otherwise `error` with the text quoted.
+// A whole number in [min, max], all of `text` in plain decimal; otherwise `error` with the
+// text quoted.
 long long WholeNumber(const std::string& text, long long min, long long max, const std::string& error) {
-  try {
-    std::size_t used = 0;
-    const long long n = std::stoll(text, &used);
-    if (used == text.size() && n >= min && n <= max) return n;
-  } catch (const std::exception&) {
-  }
+  if (const auto n = engine::ParseWholeNumber(text); n && *n >= min && *n <= max) return *n;
   throw CommandLineError(error + ", got \"" + text + "\"");
 }
 }  // namespace
@@ -39,6 +35,8 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
       c.headless = true;
     } else if (a == "--data-dir") {
       c.dataDir = Value(i, argc, argv);
+      // An empty path would mean the default folder: the player's own saves.
+      if (c.dataDir->empty()) throw CommandLineError("--data-dir needs a directory, got an empty path");
     } else if (a == "--config") {
       c.config = Value(i, argc, argv);
     } else if (a == "--set") {
@@ -64,14 +62,9 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
                                                "--through expects a level number from 1 to " + std::to_string(kLastLevel)));
     } else if (a == "--max-seconds") {
       const std::string v = Value(i, argc, argv);
-      try {
-        std::size_t used = 0;
-        const double s = std::stod(v, &used);
-        if (used != v.size() || !std::isfinite(s) || s <= 0) throw std::invalid_argument(v);
-        c.maxSeconds = s;
-      } catch (const std::exception&) {
-        throw CommandLineError("--max-seconds expects a positive number of seconds, got \"" + v + "\"");
-      }
+      const auto s = engine::ParseNumber(v);
+      if (!s || *s <= 0) throw CommandLineError("--max-seconds expects a positive number of seconds, got \"" + v + "\"");
+      c.maxSeconds = *s;
     } else if (a == "--result-json") {
       c.resultJson = true;
     } else if (a == "--seed") {

@@ -145,6 +145,13 @@ int main(int argc, char** argv) {
     std::cout << "errand-city " << ERRAND_VERSION << "\n";
     return 0;
   }
+  if (cl.screenshot) {
+    // Refused before the run: a long level would otherwise end on it.
+    if (const std::string refused = Screenshot::Refusal(cl.screenshot->string()); !refused.empty()) {
+      std::cerr << "errand-city: --screenshot " << cl.screenshot->string() << ": " << refused << "\n";
+      return 2;
+    }
+  }
   try {
     DataDir::path(cl.dataDir ? *cl.dataDir : DataDir::Default());
     std::filesystem::create_directories(DataDir::path());

@@ -18,9 +18,9 @@ constexpr std::size_t kMaxRecords = 4096;
 constexpr int kChannels = 32;
 
 [[maybe_unused]] const bool declared =
-    Settings::Declare("audio.music_volume", "1", "Music volume, 0 to 1") &&
-    Settings::Declare("audio.effects_volume", "1", "Sound effects volume, 0 to 1") &&
-    Settings::Declare("audio.mute", "false", "Silences all sound");
+    Settings::Declare("audio.music_volume", "1", "Music volume, 0 to 1", Settings::Type::Number) &&
+    Settings::Declare("audio.effects_volume", "1", "Sound effects volume, 0 to 1", Settings::Type::Number) &&
+    Settings::Declare("audio.mute", "false", "Silences all sound", Settings::Type::Bool);
 
 struct State {
   bool open = false;
@@ -60,7 +60,8 @@ std::string Group(const std::string& g) { return g == "music" ? g : "effects"; }
 float VolumeSetting(const std::string& key) {
   const float v = Settings::GetFloat(key);
   if (!(v >= 0 && v <= 1))
-    throw SettingsError("setting '" + key + "': expected a volume from 0 to 1, got \"" + Settings::GetString(key) + "\"");
+    throw SettingsError(Settings::Describe(key) + ": expected a volume from 0 to 1, got \"" + Settings::GetString(key) +
+                        "\"");
   return v;
 }
 

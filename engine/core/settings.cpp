@@ -1,16 +1,24 @@
 #include "engine/core/settings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
+
+#include "engine/core/number_text.h"
 
 namespace engine {
 
 namespace {
+struct Value {
+  std::string text;
+  std::string origin;  // the file, the environment variable or --set; empty when set in game
+};
 struct State {
   std::vector<Settings::Declaration> declarations;
-  std::map<std::string, std::string> values;
+  std::map<std::string, Value> values;
   std::optional<std::filesystem::path> file;
   std::filesystem::path dataDir;
 };
@@ -39,19 +47,61 @@ std::filesystem::path Home() {
 nlohmann::json ReadFile(const std::filesystem::path& file) {
   std::ifstream in(file);
   if (!in) return nlohmann::json::object();
+  // The top-level key being read, to name it when its value cannot be read.
+  std::string key;
+  const auto track = [&key](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+    if (depth == 1 && event == nlohmann::json::parse_event_t::key) key = parsed.get<std::string>();
+    return true;
+  };
   try {
-    nlohmann::json j = nlohmann::json::parse(in);
+    nlohmann::json j = nlohmann::json::parse(in, track);
     if (!j.is_object()) throw SettingsError(file.string() + ": the settings file must be a JSON object");
     return j;
   } catch (const nlohmann::json::parse_error& e) {
     throw SettingsError(file.string() + ": not valid JSON: " + e.what());
+  } catch (const nlohmann::json::exception& e) {
+    // A number too large for any type, say.
+    throw SettingsError(file.string() + ": setting '" + key + "': cannot be read: " + e.what());
+  }
+}
+
+std::optional<bool> ReadBool(std::string v) {
+  std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (v == "true" || v == "1" || v == "yes" || v == "on") return true;
+  if (v == "false" || v == "0" || v == "no" || v == "off") return false;
+  return std::nullopt;
+}
+
+std::optional<int> ReadInt(const std::string& v) {
+  const auto n = ParseWholeNumber(v);
+  if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(*n);
+}
+
+std::optional<float> ReadFloat(const std::string& v) {
+  const auto d = ParseNumber(v);
+  if (!d || std::fabs(*d) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(*d);
+}
+
+[[noreturn]] void Refuse(const std::string& key, const char* expected) {
+  throw SettingsError(Settings::Describe(key) + ": expected " + expected + ", got \"" + Settings::GetString(key) +
+                      "\"");
+}
+
+void Check(const Settings::Declaration& d) {
+  switch (d.type) {
+    case Settings::Type::Bool: Settings::GetBool(d.key); break;
+    case Settings::Type::Int: Settings::GetInt(d.key); break;
+    case Settings::Type::Number: Settings::GetFloat(d.key); break;
+    case Settings::Type::Text: break;
   }
 }
 }  // namespace
 
-bool Settings::Declare(const std::string& key, const std::string& def, const std::string& help) {
+bool Settings::Declare(const std::string& key, const std::string& def, const std::string& help, Type type) {
   auto& s = state();
-  if (!Find(key)) s.declarations.push_back({key, def, help});
+  if (!Find(key)) s.declarations.push_back({key, def, help, type});
   return true;
 }
 
@@ -60,22 +110,31 @@ const std::vector<Settings::Declaration>& Settings::declarations() { return stat
 void Settings::Load(const std::optional<std::filesystem::path>& file,
                     const std::map<std::string, std::string>& overrides) {
   auto& s = state();
-  std::map<std::string, std::string> values;
+  std::map<std::string, Value> values;
   s.file = file;
   if (file) {
     const nlohmann::json j = ReadFile(*file);
     for (auto& [key, value] : j.items()) {
       if (!Find(key)) throw SettingsError(file->string() + ": unknown setting '" + key + "'");
-      values[key] = value.is_string() ? value.get<std::string>() : value.dump();
+      if (value.is_structured() || value.is_null())
+        throw SettingsError(file->string() + ": setting '" + key + "': expected a text, a number or true/false");
+      values[key] = {value.is_string() ? value.get<std::string>() : value.dump(), file->string()};
     }
   }
   for (auto& d : s.declarations)
-    if (const char* env = std::getenv(EnvName(d.key).c_str())) values[d.key] = env;
+    if (const char* env = std::getenv(EnvName(d.key).c_str()))
+      values[d.key] = {env, "environment variable " + EnvName(d.key)};
   for (auto& [key, value] : overrides) {
     if (!Find(key)) throw SettingsError("unknown setting '" + key + "'");
-    values[key] = value;
+    values[key] = {value, "--set"};
   }
-  s.values = std::move(values);
+  std::swap(s.values, values);
+  try {
+    for (auto& d : s.declarations) Check(d);
+  } catch (const SettingsError&) {
+    std::swap(s.values, values);  // the settings in use stay as they were
+    throw;
+  }
 }
 
 std::filesystem::path Settings::DefaultFile() {
@@ -103,44 +162,36 @@ void Settings::Save(const std::string& key, const std::string& value) {
 
 std::string Settings::GetString(const std::string& key) {
   auto& s = state();
-  if (auto it = s.values.find(key); it != s.values.end()) return it->second;
+  if (auto it = s.values.find(key); it != s.values.end()) return it->second.text;
   if (const Declaration* d = Find(key)) return d->defaultValue;
   throw SettingsError("unknown setting '" + key + "'");
 }
 
 int Settings::GetInt(const std::string& key) {
-  const std::string v = GetString(key);
-  try {
-    std::size_t used = 0;
-    const int n = std::stoi(v, &used);
-    if (used == v.size()) return n;
-  } catch (const std::exception&) {
-  }
-  throw SettingsError("setting '" + key + "': expected an integer, got \"" + v + "\"");
+  if (const auto n = ReadInt(GetString(key))) return *n;
+  Refuse(key, "a whole number from -2147483648 to 2147483647");
 }
 
 float Settings::GetFloat(const std::string& key) {
-  const std::string v = GetString(key);
-  try {
-    std::size_t used = 0;
-    const float f = std::stof(v, &used);
-    if (used == v.size()) return f;
-  } catch (const std::exception&) {
-  }
-  throw SettingsError("setting '" + key + "': expected a number, got \"" + v + "\"");
+  if (const auto f = ReadFloat(GetString(key))) return *f;
+  Refuse(key, "a number");
 }
 
 bool Settings::GetBool(const std::string& key) {
-  std::string v = GetString(key);
-  std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (v == "true" || v == "1" || v == "yes" || v == "on") return true;
-  if (v == "false" || v == "0" || v == "no" || v == "off") return false;
-  throw SettingsError("setting '" + key + "': expected true or false, got \"" + v + "\"");
+  if (const auto b = ReadBool(GetString(key))) return *b;
+  Refuse(key, "true or false");
 }
 
 void Settings::Set(const std::string& key, const std::string& value) {
   if (!Find(key)) throw SettingsError("unknown setting '" + key + "'");
-  state().values[key] = value;
+  state().values[key] = {value, ""};
+}
+
+std::string Settings::Describe(const std::string& key) {
+  const auto& values = state().values;
+  const auto it = values.find(key);
+  const std::string origin = it != values.end() ? it->second.origin : "";
+  return (origin.empty() ? "" : origin + ": ") + "setting '" + key + "'";
 }
 
 const std::filesystem::path& DataDir::path() {

@@ -19,17 +19,24 @@ struct SettingsError : std::runtime_error {
 
 class Settings {
  public:
+  // What a setting's value must read as; every value is checked when the settings load,
+  // whoever reads it later.
+  enum class Type { Text, Bool, Int, Number };
   struct Declaration {
     std::string key;
     std::string defaultValue;
     std::string help;
+    Type type = Type::Text;
   };
   // Modules declare their settings at start (static registration is fine).
-  static bool Declare(const std::string& key, const std::string& defaultValue, const std::string& help);
+  static bool Declare(const std::string& key, const std::string& defaultValue, const std::string& help,
+                      Type type = Type::Text);
   static const std::vector<Declaration>& declarations();
 
   // Reads the file (a JSON object of keys; a missing file is no error), the environment
-  // and the given overrides. Unknown keys and unreadable files throw SettingsError.
+  // and the given overrides. Unknown keys, unreadable files and values that do not read
+  // as their setting's type throw SettingsError naming where the value came from and the
+  // key.
   static void Load(const std::optional<std::filesystem::path>& file,
                    const std::map<std::string, std::string>& overrides = {});
   // $XDG_CONFIG_HOME/errand-city/settings.json, or ~/.config/errand-city/settings.json.
@@ -38,11 +45,15 @@ class Settings {
   static void Save(const std::string& key, const std::string& value);
 
   static std::string GetString(const std::string& key);
-  // Throw SettingsError naming the key when the value does not read as the type.
+  // Throw SettingsError naming the key and where its value came from when the value does
+  // not read as the type. Numbers are plain decimal, all of the value.
   static int GetInt(const std::string& key);
   static float GetFloat(const std::string& key);
   static bool GetBool(const std::string& key);
   static void Set(const std::string& key, const std::string& value);
+  // "setting 'KEY'" preceded by where its value came from (the file, the environment
+  // variable, --set): the start of every error about the value.
+  static std::string Describe(const std::string& key);
 };
 
 // The data directory: the store, the telemetry queue, the log and the SDK stand-ins'

@@ -19,12 +19,12 @@ namespace engine {
 namespace {
 
 [[maybe_unused]] const bool kDeclared =
-    Settings::Declare("window.width", "1280", "Window width in pixels") &&
-    Settings::Declare("window.height", "720", "Window height in pixels") &&
-    Settings::Declare("window.fullscreen", "false", "Start in fullscreen") &&
-    Settings::Declare("window.vsync", "true", "Wait for the display's refresh before showing a frame") &&
+    Settings::Declare("window.width", "1280", "Window width in pixels", Settings::Type::Int) &&
+    Settings::Declare("window.height", "720", "Window height in pixels", Settings::Type::Int) &&
+    Settings::Declare("window.fullscreen", "false", "Start in fullscreen", Settings::Type::Bool) &&
+    Settings::Declare("window.vsync", "true", "Wait for the display's refresh before showing a frame", Settings::Type::Bool) &&
     Settings::Declare("window.pause_on_focus_loss", "false",
-                      "Stop the game's time while the window has no focus (as phones do)");
+                      "Stop the game's time while the window has no focus (as phones do)", Settings::Type::Bool);
 
 constexpr int kMaxSize = 16384;
 
@@ -228,9 +228,10 @@ DisplayOptions DisplayOptions::FromSettings(DisplayMode mode) {
     throw DisplayError(e.what());
   }
   if (o.width <= 0 || o.width > kMaxSize)
-    throw DisplayError("setting 'window.width': expected 1 to 16384 pixels, got " + std::to_string(o.width));
+    throw DisplayError(Settings::Describe("window.width") + ": expected 1 to 16384 pixels, got " + std::to_string(o.width));
   if (o.height <= 0 || o.height > kMaxSize)
-    throw DisplayError("setting 'window.height': expected 1 to 16384 pixels, got " + std::to_string(o.height));
+    throw DisplayError(Settings::Describe("window.height") + ": expected 1 to 16384 pixels, got " +
+                       std::to_string(o.height));
   return o;
 }
 

@@ -37,6 +37,7 @@ std::string WritePng(const std::string& path, int w, int h, const std::vector<un
   for (int y = 0; y < h; ++y)
     std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(h - 1 - y)),
                 row, topDown.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
+  if (std::string refused = Screenshot::Refusal(path); !refused.empty()) return refused;
   const std::string partial = path + ".partial";
   if (!stbi_write_png(partial.c_str(), w, h, 4, topDown.data(), static_cast<int>(row))) {
     std::remove(partial.c_str());
@@ -55,9 +56,19 @@ std::string WritePng(const std::string& path, int w, int h, const std::vector<un
 
 void Screenshot::Capture(const std::string& path, Done done) {
   Request r{path, std::move(done)};
-  if (path.empty()) return Finish(r, false, "no file name given");
+  if (std::string refused = Refusal(path); !refused.empty()) return Finish(r, false, refused);
   if (!Display::initialized()) return Finish(r, false, "the display is not open");
   requests().push_back(std::move(r));
+}
+
+std::string Screenshot::Refusal(const std::string& path) {
+  if (path.empty()) return "no file name given";
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return {};
+  if (ec) return "cannot be looked at: " + ec.message();
+  if (status.type() != std::filesystem::file_type::regular) return "is not a regular file (only a new name or a picture file is replaced)";
+  return {};
 }
 
 bool Screenshot::pending() { return !requests().empty(); }

@@ -19,7 +19,7 @@ constexpr const char* kVideoSecondsKey = "sdk.ads.video_seconds";
                               "name:fill|nofill:loadSeconds[:id] separated by ';'") &&
     engine::Settings::Declare(kOutcomeKey, "player",
                               "How a shown ad ends: player (the close button), watched, closed_early, none") &&
-    engine::Settings::Declare(kVideoSecondsKey, "5", "Countdown of a shown ad, seconds");
+    engine::Settings::Declare(kVideoSecondsKey, "5", "Countdown of a shown ad, seconds", engine::Settings::Type::Number);
 
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;

@@ -21,7 +21,8 @@ namespace {
 [[maybe_unused]] const bool declared =
     engine::Settings::Declare(Device::kAdvertisingSetting, "true",
                               "Whether the device offers an advertising identifier (false: telemetry reports "
-                              "the device id \"UnSupported\")");
+                              "the device id \"UnSupported\")",
+                              engine::Settings::Type::Bool);
 
 std::string NewIdentifier() {
   std::random_device random;

@@ -10,7 +10,8 @@ namespace sdk::social {
 
 namespace {
 [[maybe_unused]] const bool declared =
-    engine::Settings::Declare(kInitSetting, "true", "Whether the social stand-in's initialisation succeeds");
+    engine::Settings::Declare(kInitSetting, "true", "Whether the social stand-in's initialisation succeeds",
+                              engine::Settings::Type::Bool);
 
 struct State {
   bool initialized = false;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <unistd.h>
 
@@ -23,9 +24,10 @@ std::filesystem::path TempPath(const std::string& what) {
   return dir;
 }
 
-[[maybe_unused]] const bool declared = Settings::Declare("test.volume", "0.8", "a volume") &&
+[[maybe_unused]] const bool declared = Settings::Declare("test.volume", "0.8", "a volume", Settings::Type::Number) &&
                                        Settings::Declare("test.name", "car", "a name") &&
-                                       Settings::Declare("test.flag", "false", "a flag");
+                                       Settings::Declare("test.flag", "false", "a flag", Settings::Type::Bool) &&
+                                       Settings::Declare("test.count", "3", "a count", Settings::Type::Int);
 
 TEST(RandomTest, RangeExcludesTheUpperEndAndSeedsRepeat) {
   std::set<int> seen;
@@ -86,8 +88,47 @@ TEST(SettingsTest, BadValuesNameTheSetting) {
       EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
     }
   }
-  Settings::Load(std::nullopt, {{"test.volume", "loud"}});
-  EXPECT_THROW(Settings::GetFloat("test.volume"), SettingsError);
+  Settings::Load(std::nullopt);
+}
+
+// Every typed setting is checked when the settings load, whichever module reads it and
+// whenever; the error names where the value came from and the key.
+TEST(SettingsTest, EveryBadValueStopsTheLoadNamingItsSourceAndKey) {
+  const auto file = TempPath("settings-typed") / "settings.json";
+  const std::string f = file.string();
+  struct Case {
+    const char* content;  // the settings file
+    std::map<std::string, std::string> overrides;
+    const char* env;  // ERRAND_TEST_COUNT, when given
+    std::string expected;
+  } cases[] = {
+      {R"({"test.flag": "maybe"})", {}, nullptr, f + ": setting 'test.flag': expected true or false, got \"maybe\""},
+      {R"({"test.volume": "loud"})", {}, nullptr, f + ": setting 'test.volume': expected a number"},
+      {R"({"test.volume": 1e400})", {}, nullptr, f + ": setting 'test.volume': cannot be read"},
+      {R"({"test.count": 99999999999})", {}, nullptr, f + ": setting 'test.count': expected a whole number"},
+      {R"({"test.count": 2.5})", {}, nullptr, f + ": setting 'test.count': expected a whole number"},
+      {R"({"test.name": {"deep": 1}})", {}, nullptr, f + ": setting 'test.name': expected a text, a number"},
+      {"{}", {{"test.count", " 5"}}, nullptr, "--set: setting 'test.count': expected a whole number"},
+      {"{}", {{"test.volume", "0x10"}}, nullptr, "--set: setting 'test.volume': expected a number"},
+      {"{}", {{"test.volume", "inf"}}, nullptr, "--set: setting 'test.volume': expected a number"},
+      {"{}", {}, "5 ", "environment variable ERRAND_TEST_COUNT: setting 'test.count': expected a whole number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    std::ofstream(file) << c.content;
+    if (c.env) ::setenv("ERRAND_TEST_COUNT", c.env, 1);
+    try {
+      Settings::Load(file, c.overrides);
+      ADD_FAILURE() << "loaded";
+    } catch (const SettingsError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.expected, 0), 0u) << e.what();
+    }
+    ::unsetenv("ERRAND_TEST_COUNT");
+  }
+  // A refused load leaves the settings in use as they were.
+  Settings::Load(std::nullopt, {{"test.count", "7"}});
+  EXPECT_THROW(Settings::Load(std::nullopt, {{"test.count", "seven"}}), SettingsError);
+  EXPECT_EQ(Settings::GetInt("test.count"), 7);
   Settings::Load(std::nullopt);
 }
 

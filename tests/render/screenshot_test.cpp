@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "../core/engine_test_fixture.h"
 #include "engine/core/game_object.h"
@@ -157,6 +161,32 @@ TEST_F(ScreenshotTest, UnwritablePathIsReportedAndLeavesNoFile) {
   Runtime::StepFrames(1);
   EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
   EXPECT_FALSE(std::filesystem::exists("/nonexistent-dir/shot.png.partial"));
+}
+
+// Only a new name or a picture file is written over: never a device, a pipe or a folder.
+TEST(ScreenshotPathTest, OnlyANewNameOrARegularFileIsTaken) {
+  const auto dir = std::filesystem::temp_directory_path() / ("errand-shot-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "old.png") << "old picture";
+  ::mkfifo((dir / "pipe").c_str(), 0600);
+  std::filesystem::create_symlink("/dev/null", dir / "link-to-device");
+  struct Case {
+    std::string path;
+    bool taken;
+  } cases[] = {{(dir / "new.png").string(), true},   {(dir / "old.png").string(), true},
+               {"/dev/full", false},                 {(dir / "pipe").string(), false},
+               {dir.string(), false},                {(dir / "link-to-device").string(), false},
+               {"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(Screenshot::Refusal(c.path).empty(), c.taken) << Screenshot::Refusal(c.path);
+    if (c.taken) continue;
+    // Refused at once, with or without a display.
+    bool called = false;
+    Screenshot::Capture(c.path, [&](bool ok, const std::string&) { called = !ok; });
+    EXPECT_TRUE(called);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // A small street: road, pavement, buildings, a car, a tree, a person and some smoke, lit

@@ -106,7 +106,7 @@ TEST_F(AudioSettingsTest, ABadVolumeStopsTheStartNamingTheKeyAndTheValue) {
       Start();
       ADD_FAILURE() << "the start went on";
     } catch (const engine::SettingsError& e) {
-      EXPECT_EQ(std::string(e.what()), c.message);
+      EXPECT_EQ(std::string(e.what()), file_.string() + ": " + c.message);
     }
   }
 }
