@@ -19,7 +19,7 @@ bool FrameRateOverlay::Shown() {
   try {
     return engine::Settings::GetBool(kSetting);
   } catch (const engine::SettingsError&) {
-    return false;  // reported when the overlay is set up
+    return false;  // a bad value is refused when the settings load
   }
 }
 
@@ -34,11 +34,6 @@ void FrameRateOverlay::Show(bool on) {
 
 void FrameRateOverlay::Awake() {
   overlay_ = engine::Ref<DisplayFPS>(&gameObject().AddComponent<DisplayFPS>());
-  try {
-    engine::Settings::GetBool(kSetting);
-  } catch (const engine::SettingsError& e) {
-    engine::Log::Error(e.what());
-  }
   Apply();
 }
 

@@ -71,15 +71,17 @@ TEST_F(FrameRateOverlayTest, F3AndTheSettingsPanelShowAndHideItAndTheChoiceIsKep
   EXPECT_FALSE(Shown());
 }
 
-TEST_F(FrameRateOverlayTest, ABadSettingIsReportedAndTheOverlayStaysHidden) {
-  std::ofstream(dir_ / "settings.json") << R"({"display.show_fps": "sometimes"})";
-  engine::Log::Capture log;
-  Start();
-  EXPECT_FALSE(Shown());
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
-                           "setting 'display.show_fps': expected true or false, got \"sometimes\""));
-  PressF3();  // shows it, and the good value replaces the bad one
-  EXPECT_TRUE(Shown());
+// A bad value stops the start as any other setting's does, naming the file and the key.
+TEST_F(FrameRateOverlayTest, ABadSettingStopsTheStartNamingTheFileAndTheKey) {
+  const auto file = dir_ / "settings.json";
+  std::ofstream(file) << R"({"display.show_fps": "sometimes"})";
+  try {
+    engine::Settings::Load(file);
+    ADD_FAILURE() << "the start went on";
+  } catch (const engine::SettingsError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              file.string() + ": setting 'display.show_fps': expected true or false, got \"sometimes\"");
+  }
 }
 
 }  // namespace
