@@ -1,14 +1,10 @@
 #include "game/ads/my_analytics.h"
 
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
 #include "engine/core/reflection.h"
 
 namespace {
 using sdk::analytics::DependencyStatus;
-
-// The stored level, as the saved game data keeps it ("current_level", 1 when absent).
-int StoredLevel() { return static_cast<int>(engine::Prefs::GetInt("current_level", 1)); }
 
 // Touches only the SDK and the log: it may run off the main thread.
 void EnableCollection() {
@@ -55,8 +51,8 @@ void MyAnalytics::LogEvent(const std::string& name) {
 
 void MyAnalytics::LogEvent(const std::string& name, int score) { sdk::analytics::LogEvent(name, "score", score); }
 
-void MyAnalytics::LogCurrentLevelStart() { LogEvent("start_level_" + std::to_string(StoredLevel())); }
-void MyAnalytics::LogCurrentLevelWin() { LogEvent("win_level_" + std::to_string(StoredLevel())); }
-void MyAnalytics::LogCurrentLevelLose() { LogEvent("lose_level_" + std::to_string(StoredLevel())); }
+void MyAnalytics::LogCurrentLevelStart(int level) { LogEvent("start_level_" + std::to_string(level)); }
+void MyAnalytics::LogCurrentLevelWin(int level) { LogEvent("win_level_" + std::to_string(level)); }
+void MyAnalytics::LogCurrentLevelLose(int level) { LogEvent("lose_level_" + std::to_string(level)); }
 
 ENGINE_REFLECT(MyAnalytics) { type.Base<engine::Behaviour>(); }

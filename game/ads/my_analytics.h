@@ -16,10 +16,10 @@ class MyAnalytics : public MySingleton<MyAnalytics> {
 
   void LogEvent(const std::string& name);
   void LogEvent(const std::string& name, int score);
-  // "start_level_", "win_level_", "lose_level_" followed by the stored level.
-  void LogCurrentLevelStart();
-  void LogCurrentLevelWin();
-  void LogCurrentLevelLose();
+  // "start_level_", "win_level_", "lose_level_" followed by the level played.
+  void LogCurrentLevelStart(int level);
+  void LogCurrentLevelWin(int level);
+  void LogCurrentLevelLose(int level);
   void AnalyticsLogin();
   void InitializeAnalytics();
 

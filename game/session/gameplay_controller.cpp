@@ -111,7 +111,7 @@ void GamePlayController::Awake() {
     car->eulerAngles(level->Get_Euler_Angle_Point_Start_Of_Car());
   }
   if (Mission_Panel) Mission_Panel->SetActive(true);
-  Report_Level_Start();
+  Report_Level_Start(Level_Played());
 }
 
 void GamePlayController::OnEnable() {
@@ -162,7 +162,7 @@ void GamePlayController::OnGameWin() {
     overlay->ShowLuckySpin();
   overlay->ShowParticleWinUI();
   if (ui) ui->OnWinGame();
-  Report_Level_End(true, static_cast<int>(SystemQuest::INSTANCE()->GetPassedTime()));
+  Report_Level_End(Level_Played(), true, static_cast<int>(SystemQuest::INSTANCE()->GetPassedTime()));
 }
 
 void GamePlayController::OnGameDefeat() {
@@ -171,8 +171,8 @@ void GamePlayController::OnGameDefeat() {
 
 void GamePlayController::OnGameLose() {
   if (Present(Event_Game_Lose)) Event_Game_Lose.Invoke();
-  Report_Level_End(false, static_cast<int>(SystemQuest::INSTANCE()->GetPassedTime()));
-  Ask_Lose_Interstitial();
+  Report_Level_End(Level_Played(), false, static_cast<int>(SystemQuest::INSTANCE()->GetPassedTime()));
+  Ask_Lose_Interstitial(Level_Played());
 }
 
 void GamePlayController::OnGameReviail() {

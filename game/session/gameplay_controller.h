@@ -46,6 +46,9 @@ class GamePlayController : public BasicSingleton<GamePlayController> {
   engine::Event Event_Game_Reviail;
 
   USERSTAT& USER_STAT() { return user_Stat; }
+  // The level this scene plays, from 1, as every level report gives it: in designer mode
+  // the number in the level object's name, else Index_Level + 1.
+  int Level_Played() const { return IS_TESTER ? Index_Level : Index_Level + 1; }
 
   void OnGameWin();
   void OnGameDefeat();

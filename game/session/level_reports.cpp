@@ -2,18 +2,17 @@
 
 #include "game/ads/ads_manager.h"
 #include "game/ads/my_analytics.h"
-#include "game/economy/game_data_base.h"
 #include "telemetry/log_manager.h"
 
-void Report_Level_Start() { MyAnalytics::Instance()->LogCurrentLevelStart(); }
+void Report_Level_Start(int level) { MyAnalytics::Instance()->LogCurrentLevelStart(level); }
 
-void Report_Level_End(bool won, int duration) {
+void Report_Level_End(int level, bool won, int duration) {
   if (won)
-    MyAnalytics::Instance()->LogCurrentLevelWin();
+    MyAnalytics::Instance()->LogCurrentLevelWin(level);
   else
-    MyAnalytics::Instance()->LogCurrentLevelLose();
-  Zembra::LogManager::LogLevel(GameDataBase::GetCurrentLevel(), Zembra::LevelDifficulty::Easy, duration,
+    MyAnalytics::Instance()->LogCurrentLevelLose(level);
+  Zembra::LogManager::LogLevel(level, Zembra::LevelDifficulty::Easy, duration,
                                won ? Zembra::PassLevelStatus::Pass : Zembra::PassLevelStatus::Fail, "");
 }
 
-void Ask_Lose_Interstitial() { AdsManager::Instance()->ShowInterstitialAd("lose_game", GameDataBase::GetCurrentLevel()); }
+void Ask_Lose_Interstitial(int level) { AdsManager::Instance()->ShowInterstitialAd("lose_game", level); }

@@ -59,14 +59,13 @@ TEST_F(WrappersTest, AnalyticsStartUpEnablesCollectionOnlyWithItsDependencies) {
   }
 }
 
-TEST_F(WrappersTest, LevelEventsCarryTheStoredLevelAtTheTimeOfSending) {
+TEST_F(WrappersTest, LevelEventsCarryTheLevelGiven) {
   MyAnalytics* analytics = MyAnalytics::Instance();
   std::filesystem::remove(sdk::RecordFile::PathOf(sdk::analytics::kRecordFile));
-  analytics->LogCurrentLevelStart();  // nothing stored: level 1
-  engine::Prefs::SetInt("current_level", 7);
-  analytics->LogCurrentLevelWin();
-  engine::Prefs::SetInt("current_level", 8);
-  analytics->LogCurrentLevelLose();
+  engine::Prefs::SetInt("current_level", 9);  // the progress is not the level played
+  analytics->LogCurrentLevelStart(1);
+  analytics->LogCurrentLevelWin(7);
+  analytics->LogCurrentLevelLose(8);
   analytics->LogEvent("shop_open");
   EXPECT_EQ(EventNames(sdk::analytics::kRecordFile),
             (std::vector<std::string>{"start_level_1", "win_level_7", "lose_level_8", "shop_open"}));

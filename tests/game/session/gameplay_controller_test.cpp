@@ -46,7 +46,8 @@ TEST_F(GamePlayControllerTest, PlaysTheStoredLevelAndTurnsTheBarrierFromTheSixth
     EXPECT_EQ(log.Count("has no level object"), c.warned ? 1u : 0u);
     // The stored value is the player's progress: the fallback never rewrites it.
     EXPECT_EQ(GameDataBase::GetCurrentLevel(), c.stored == 0 ? 1 : c.stored);
-    EXPECT_TRUE(log.Contains("Analytics event: start_level_" + std::to_string(c.stored == 0 ? 1 : c.stored)));
+    EXPECT_TRUE(log.Contains("Analytics event: start_level_" + std::to_string(c.expectedIndex + 1)))
+        << "the level played";
   }
 }
 

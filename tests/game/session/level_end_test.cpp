@@ -103,7 +103,7 @@ TEST_F(LevelEndTest, AWinWithoutListenersDoesNothing) {
 }
 
 TEST_F(LevelEndTest, EachLossSendsItsReportsAndAsksForAnInterstitial) {
-  engine::Prefs::SetInt("current_level", 3);
+  engine::Prefs::SetInt("current_level", 2);
   BuildAndStart();
   controller->GamePlay_Stop();
   AdsManager::Instance();
@@ -112,11 +112,39 @@ TEST_F(LevelEndTest, EachLossSendsItsReportsAndAsksForAnInterstitial) {
   controller->OnGameLose();
   controller->OnGameLose();
   EXPECT_EQ(losses, 2);
-  EXPECT_EQ(log.Count("Analytics event: lose_level_3"), 2u);
+  EXPECT_EQ(log.Count("Analytics event: lose_level_2"), 2u);
   EXPECT_EQ(log.Count("CSLevelLog"), 2u);
-  EXPECT_EQ(log.Count(R"("level":3,"status":"fail")"), 2u);
+  EXPECT_EQ(log.Count(R"("level":2,"status":"fail")"), 2u);
   EXPECT_GE(log.Count(R"("adWhere":"lose_game","clientTime")"), 1u) << "an interstitial asked for at \"lose_game\"";
-  EXPECT_GE(log.Count(R"("level":3,"sessionId")"), 1u);
+  EXPECT_GE(log.Count(R"("level":2,"sessionId")"), 1u);
+}
+
+// Level 2 replayed from the level-select panel with the progress at 3: every report
+// names level 2.
+TEST_F(LevelEndTest, TheReportsCarryTheLevelPlayedNotTheProgress) {
+  engine::Prefs::SetInt("current_level", 3);
+  std::vector<LevelSpec> levels = DefaultLevels();
+  levels.push_back(levels.back());
+  levels.back().name = "Level_3";
+  GamePlayController::Chosen_Level = 2;
+  engine::Log::Capture log;
+  AdsManager::Instance();
+  Build(levels);
+  engine::Runtime::Step(0.02f);
+  StartQuestStep();
+  engine::Runtime::StepFrames(30, 0.1f);  // the ad manager loads an interstitial meanwhile
+  controller->OnGameLose();
+  FinishQuests();
+  engine::Runtime::Step(0.05f);
+  ASSERT_EQ(wins, 1);
+  EXPECT_TRUE(log.Contains("Analytics event: start_level_2"));
+  EXPECT_TRUE(log.Contains("Analytics event: lose_level_2"));
+  EXPECT_TRUE(log.Contains("Analytics event: win_level_2"));
+  EXPECT_EQ(log.Count(R"("level":2,"status":"fail")"), 1u);
+  EXPECT_EQ(log.Count(R"("level":2,"status":"pass")"), 1u);
+  EXPECT_GE(log.Count(R"("level":2,"sessionId")"), 1u) << "the \"lose_game\" interstitial";
+  EXPECT_EQ(log.Count("_level_3"), 0u);
+  EXPECT_EQ(GameDataBase::GetCurrentLevel(), 3);
 }
 
 TEST_F(LevelEndTest, TheDoubleCoinRewardPaysTheBonusAgainOnce) {
