@@ -60,6 +60,8 @@ State& state() {
 }
 
 bool Windowed() { return state().window != nullptr; }
+// Whether this frame's cameras and overlay passes have anyone to draw for.
+bool Drawing() { return Windowed() || state().options.drawHeadless; }
 
 void FocusChanged(bool focused) {
   State& s = state();
@@ -150,12 +152,16 @@ void Present() {
   State& s = state();
   if (!s.open) return;
   BeginGuiFrame();  // in case nothing drew this frame
-  // Passes may add or remove passes: run over a sorted copy.
-  std::vector<Pass> passes = s.passes;
-  std::stable_sort(passes.begin(), passes.end(),
-                   [](const Pass& a, const Pass& b) { return a.order < b.order; });
-  for (const Pass& p : passes) p.draw();
-  ImGui::Render();
+  if (Drawing()) {
+    // Passes may add or remove passes: run over a sorted copy.
+    std::vector<Pass> passes = s.passes;
+    std::stable_sort(passes.begin(), passes.end(),
+                     [](const Pass& a, const Pass& b) { return a.order < b.order; });
+    for (const Pass& p : passes) p.draw();
+    ImGui::Render();
+  } else {
+    ImGui::EndFrame();
+  }
   s.guiFrameOpen = false;
   if (s.window) {
     glViewport(0, 0, s.width, s.height);
@@ -168,7 +174,9 @@ void Present() {
 void RegisterSystems() {
   if (Runtime::HasSystem("display.events")) return;
   Runtime::AddSystem(Stage::PreUpdate, "display.events", PumpEvents);
-  Runtime::AddSystem(Stage::Render, "render.cameras", Renderer::RenderFrame);
+  Runtime::AddSystem(Stage::Render, "render.cameras", [] {
+    if (Drawing()) Renderer::RenderFrame();
+  });
   Runtime::AddSystem(Stage::Render, "display.gui_begin", [] {
     if (state().open) BeginGuiFrame();
   });

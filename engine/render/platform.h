@@ -16,10 +16,11 @@
 //
 // Headless: no SDL video, no window, no GL. width()/height() are a fixed logical size
 // (1280x720 unless told). An ImGui context still exists with the default font built and
-// a fixed display size, and the ImGui frame and overlay passes still run every frame
-// (the draw data is simply not drawn), so UI code that measures text or fills draw lists
-// behaves the same in CI as in the window. Before Init, width()/height() report the
-// headless default and there is no ImGui context.
+// a fixed display size, so UI code can measure text, and the ImGui frame still begins
+// and ends every frame. The cameras and the overlay passes do not run headless (nothing
+// would see their work) unless `drawHeadless` asks for them, as tests of draw lists and
+// draw counts do. Before Init, width()/height() report the headless default and there
+// is no ImGui context.
 #pragma once
 #include <functional>
 #include <stdexcept>
@@ -43,6 +44,8 @@ struct DisplayOptions {
   // Phones-style behaviour: the game's time scale goes to 0 while the window has no focus.
   bool pauseOnFocusLoss = false;
   std::string title = "Errand City";
+  // Headless only: run the cameras and the overlay passes every frame all the same.
+  bool drawHeadless = false;
 
   // The options from the settings "window.width", "window.height", "window.fullscreen",
   // "window.vsync" and "window.pause_on_focus_loss". Throws DisplayError naming the key

@@ -6,13 +6,17 @@
 #include "engine/core/runtime.h"
 #include "engine/core/settings.h"
 #include "engine/core/time.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/render/screenshot.h"
 #include "render_fixture.h"
 
 namespace engine {
 namespace {
 
-class DisplayTest : public testing::HeadlessTest {};
+class DisplayTest : public testing::DrawnHeadlessTest {};
+using UndrawnDisplayTest = testing::HeadlessTest;
 
 SDL_Event WindowEvent(Uint8 what) {
   SDL_Event e{};
@@ -48,6 +52,21 @@ TEST_F(DisplayTest, OverlayPassesRunInOrderEveryFrameUntilRemoved) {
   Runtime::Step(1.0f / 60);
   EXPECT_EQ(calls, "abca");
   Display::RemoveOverlayPass(early);
+}
+
+TEST_F(UndrawnDisplayTest, HeadlessRunsNeitherCamerasNorOverlayPasses) {
+  GameObject::Create("Camera").AddComponent<Camera>();
+  GameObject& box = GameObject::Create("Box");
+  box.transform().position({0, 0, 10});
+  box.AddComponent<MeshRenderer>();
+  int passes = 0;
+  const int pass = Display::AddOverlayPass(0, [&] { ++passes; });
+  Runtime::StepFrames(2, 1.0f / 60);
+  Display::RemoveOverlayPass(pass);
+  EXPECT_EQ(passes, 0);
+  EXPECT_EQ(Renderer::stats().cameras, 0);
+  EXPECT_EQ(Renderer::stats().drawCalls, 0);
+  EXPECT_GT(ImGui::CalcTextSize("Errand").x, 10);  // text is still measured
 }
 
 TEST_F(DisplayTest, EventsReachListenersAndQuitEndsTheRun) {

@@ -1,4 +1,6 @@
 // A runtime with the headless display open: the frame's systems run, nothing is drawn.
+// Tests that read draw counts or overlay passes use DrawnHeadlessTest, where the cameras
+// and the overlay passes run all the same.
 #pragma once
 #include "../core/engine_test_fixture.h"
 #include "engine/core/game_object.h"
@@ -11,12 +13,20 @@ class HeadlessTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    Display::Init({});
+    DisplayOptions o;
+    o.drawHeadless = drawHeadless_;
+    Display::Init(o);
   }
   void TearDown() override {
     Display::Shutdown();
     EngineTest::TearDown();
   }
+  bool drawHeadless_ = false;
+};
+
+class DrawnHeadlessTest : public HeadlessTest {
+ protected:
+  DrawnHeadlessTest() { drawHeadless_ = true; }
 };
 
 }  // namespace engine::testing

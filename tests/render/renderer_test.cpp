@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-class RendererTest : public testing::HeadlessTest {
+class RendererTest : public testing::DrawnHeadlessTest {
  protected:
   MeshRenderer& Box(Vector3 at, int layer = 0) {
     GameObject& g = GameObject::Create("Box");
