@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/json_read.h"
+
 namespace Zembra {
 
 namespace {
@@ -41,9 +43,9 @@ std::optional<MessageQueue> QueueFile::Read(const std::filesystem::path& file) {
 
   json root;
   try {
-    root = json::parse(bytes);
-  } catch (const json::parse_error& e) {
-    throw QueueFileError(Reason(file, std::string("not valid JSON: ") + e.what()));
+    root = engine::ReadJson(bytes);
+  } catch (const engine::JsonReadError& e) {
+    throw QueueFileError(Reason(file, e.what()));
   }
   if (!root.is_object() || root.value("format", "") != kFormat)
     throw QueueFileError(Reason(file, "not a telemetry queue file"));

@@ -1,5 +1,6 @@
 #include "telemetry/remote_config_manager.h"
 
+#include "engine/core/json_read.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
@@ -19,7 +20,7 @@ const RemoteConfigData& RemoteConfigManager::Config() {
   if (engine::Prefs::HasKey(REMOTE_CONFIG_KEY)) {
     try {
       RemoteConfigData data;
-      FromJson(json::parse(engine::Prefs::GetString(REMOTE_CONFIG_KEY)), data, REMOTE_CONFIG_KEY);
+      FromJson(engine::ReadJson(engine::Prefs::GetString(REMOTE_CONFIG_KEY)), data, REMOTE_CONFIG_KEY);
       _remoteConfigData = std::move(data);
       return *_remoteConfigData;
     } catch (const std::exception& e) {

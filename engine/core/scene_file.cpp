@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/game_object.h"
+#include "engine/core/json_read.h"
 #include "engine/core/layers.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -28,9 +29,9 @@ Json ReadJsonFile(const std::filesystem::path& file) {
   std::ifstream in(file);
   if (!in) throw SceneLoadError(file.string() + ": cannot open the file");
   try {
-    return Json::parse(in);
-  } catch (const Json::parse_error& e) {
-    throw SceneLoadError(file.string() + ": not valid JSON: " + e.what());
+    return ReadJson(in);
+  } catch (const JsonReadError& e) {
+    throw SceneLoadError(file.string() + ": " + e.what());
   }
 }
 }  // namespace

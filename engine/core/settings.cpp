@@ -7,6 +7,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_read.h"
 #include "engine/core/number_text.h"
 
 namespace engine {
@@ -47,21 +48,13 @@ std::filesystem::path Home() {
 nlohmann::json ReadFile(const std::filesystem::path& file) {
   std::ifstream in(file);
   if (!in) return nlohmann::json::object();
-  // The top-level key being read, to name it when its value cannot be read.
-  std::string key;
-  const auto track = [&key](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-    if (depth == 1 && event == nlohmann::json::parse_event_t::key) key = parsed.get<std::string>();
-    return true;
-  };
   try {
-    nlohmann::json j = nlohmann::json::parse(in, track);
+    nlohmann::json j = ReadJson(in);
     if (!j.is_object()) throw SettingsError(file.string() + ": the settings file must be a JSON object");
     return j;
-  } catch (const nlohmann::json::parse_error& e) {
-    throw SettingsError(file.string() + ": not valid JSON: " + e.what());
-  } catch (const nlohmann::json::exception& e) {
-    // A number too large for any type, say.
-    throw SettingsError(file.string() + ": setting '" + key + "': cannot be read: " + e.what());
+  } catch (const JsonReadError& e) {
+    if (e.member.empty()) throw SettingsError(file.string() + ": " + e.what());
+    throw SettingsError(file.string() + ": setting '" + e.member + "': " + e.what());
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_read.h"
+
 namespace engine::net::eio {
 
 std::string encode(PacketType type, std::string_view data) {
@@ -18,8 +20,10 @@ std::optional<Packet> decode(std::string_view frame) {
 }
 
 std::optional<OpenInfo> parseOpen(std::string_view data) {
-  auto json = nlohmann::json::parse(data, nullptr, /*allow_exceptions=*/false);
-  if (!json.is_object()) return std::nullopt;
+  std::string error;
+  auto parsed = engine::TryReadJson(data, error);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const nlohmann::json& json = *parsed;
   auto sid = json.find("sid");
   if (sid == json.end() || !sid->is_string() || sid->get_ref<const std::string&>().empty())
     return std::nullopt;

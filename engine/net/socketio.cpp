@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/core/json_read.h"
+
 namespace engine::net::sio {
 
 std::string encode(const Packet& packet) {
@@ -39,8 +41,10 @@ DecodeResult decode(std::string_view text) {
     text.remove_prefix(digits);
   }
   if (!text.empty()) {
-    packet.data = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (packet.data.is_discarded()) return {std::nullopt, "bad JSON in packet"};
+    std::string error;
+    auto data = engine::TryReadJson(text, error);
+    if (!data) return {std::nullopt, "bad JSON in packet: " + error};
+    packet.data = std::move(*data);
   }
 
   switch (packet.type) {

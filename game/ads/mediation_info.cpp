@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_read.h"
+
 #include "engine/core/log.h"
 #include "sdk/ads/ads_information_plugin.h"
 
@@ -62,8 +64,8 @@ std::vector<DemandGroup> DemandGroups(const json& instancesMap, const char* name
 NetworkConfig ReadConfig(const std::string& text) {
   json j;
   try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
+    j = engine::ReadJson(text);
+  } catch (const engine::JsonReadError& e) {
     throw std::runtime_error(std::string("the configuration is not JSON: ") + e.what());
   }
   if (!j.is_object()) throw std::runtime_error("the configuration is not a JSON object");

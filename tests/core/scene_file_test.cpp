@@ -178,7 +178,17 @@ TEST_P(BadSceneTest, FailsWithOneErrorAndLeavesNothing) {
   EXPECT_EQ(GameObject::Find("survivor"), &survivor) << "the scene that was playing stays";
 }
 
+// Objects inside one another, 20,000 deep.
+std::string DeeplyNestedScene() {
+  std::string text = R"({"objects": [)";
+  for (int i = 0; i < 20000; ++i) text += R"({"name": "n", "children": [)";
+  for (int i = 0; i < 20000; ++i) text += "]}";
+  return text + "]}";
+}
+const std::string kDeepScene = DeeplyNestedScene();
+
 const BadCase kBadCases[] = {
+    {"NestedTooDeep", kDeepScene.c_str(), "nested deeper than 200 levels"},
     {"Malformed", R"({"objects": [ {"name": "x", )", "not valid JSON"},
     {"UnknownComponent", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
      "object 'A': unknown component type 'Nope'"},

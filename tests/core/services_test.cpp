@@ -73,19 +73,22 @@ TEST(SettingsTest, FileThenEnvironmentThenCommandLine) {
 
 TEST(SettingsTest, BadValuesNameTheSetting) {
   const auto file = TempPath("settings-bad") / "settings.json";
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   struct Case {
-    const char* content;
+    std::string content;
     const char* expected;
   } cases[] = {{R"({"test.nope": 1})", "unknown setting 'test.nope'"},
                {R"([1, 2])", "must be a JSON object"},
-               {R"({"test.volume": )", "not valid JSON"}};
+               {R"({"test.volume": )", "not valid JSON"},
+               {R"({"test.name": )" + deep + "}", "nested deeper than 200 levels"}};
   for (auto& c : cases) {
-    std::ofstream(file) << c.content;
+    std::ofstream(file, std::ios::trunc) << c.content;
     try {
       Settings::Load(file);
-      ADD_FAILURE() << c.content;
+      ADD_FAILURE() << c.content.substr(0, 120);
     } catch (const SettingsError& e) {
       EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
     }
   }
   Settings::Load(std::nullopt);

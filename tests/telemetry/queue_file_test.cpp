@@ -44,9 +44,10 @@ TEST_F(QueueFileTest, KeepsTheQueueInOrderWithEveryClassAndField) {
 
 TEST_F(QueueFileTest, RefusesBadFilesNamingTheFileAndTheFault) {
   struct Case {
-    const char* content;
+    std::string content;
     const char* mentions;
   };
+  const std::string deep = std::string(200000, '[') + std::string(200000, ']');
   const Case cases[] = {
       {"{\"format\": \"errand-city", "not valid JSON"},
       {"[1, 2]", "not a telemetry queue file"},
@@ -58,9 +59,12 @@ TEST_F(QueueFileTest, RefusesBadFilesNamingTheFileAndTheFault) {
        "\"level\" must be an integer"},
       {R"({"format": "errand-city telemetry queue", "version": 1, "messages": [{"message": {}}]})",
        "needs a \"type\" string"},
+      {R"({"format": "errand-city telemetry queue", "version": 1, "messages": [{"type": "CSAdLog", "message": )" +
+           deep + "}]}",
+       "nested deeper than 200 levels"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.content);
+    SCOPED_TRACE(c.content.substr(0, 120));
     std::ofstream(queuePath(), std::ios::trunc) << c.content;
     try {
       QueueFile::Read(queuePath());

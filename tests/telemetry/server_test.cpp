@@ -229,5 +229,18 @@ TEST_F(ServerTest, MalformedServerMessagesAreLoggedAndDropped) {
   EXPECT_EQ(Events(server, "cs_level_log", 1).size(), 1u);
 }
 
+TEST_F(ServerTest, AServerMessageNestedTooDeepIsDroppedAndTheClientGoesOn) {
+  ServerProcess server;
+  StartClient(server.url());
+  ASSERT_TRUE(RunUntil(Online));
+  const std::size_t depth = 100000;  // about 200 KB, under the packet size bound
+  const std::string deep = std::string(depth, '[') + std::string(depth, ']');
+  server.post("/admin/raw", {{"data", R"(2["sc_remote_config",{"remoteConfigData":{},"mapKeyValue":{"k":)" + deep + "}}]"}});
+  server.post("/admin/emit", {{"event", "sc_init_session"}, {"payload", {{"code", 42}}}});
+  ASSERT_TRUE(RunUntil([] { return AccountManager::Instance().Code() == 42; }));
+  EXPECT_FALSE(engine::Prefs::HasKey(RemoteConfigManager::REMOTE_CONFIG_KEY));
+  EXPECT_TRUE(Online());
+}
+
 }  // namespace
 }  // namespace teltest

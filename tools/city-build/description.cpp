@@ -9,6 +9,7 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/core/json_read.h"
 #include "engine/tween/path.h"
 #include "tools/city-build/city_layout.h"
 
@@ -783,9 +784,9 @@ Description LoadDescription(const std::filesystem::path& file) {
   if (!in) throw DescriptionError(file.string() + ": cannot open the file");
   Json json;
   try {
-    json = Json::parse(in);
-  } catch (const Json::parse_error& e) {
-    throw DescriptionError(file.string() + ": not valid JSON: " + e.what());
+    json = engine::ReadJson(in);
+  } catch (const engine::JsonReadError& e) {
+    throw DescriptionError(file.string() + ": " + e.what());
   }
   try {
     return ReadDescription(json);
