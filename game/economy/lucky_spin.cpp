@@ -59,6 +59,8 @@ float LuckySpin::EndAngle(RewardIndex index) const {
 }
 
 void LuckySpin::OnEnable() {
+  // A turn stopped from outside while the wheel was away still pays what was paid for.
+  if (spinning_ && !turn_.IsActive()) EndSpin();
   if (firstEnableDone_) return;
   firstEnableDone_ = true;
   if (mainSpin)
@@ -86,14 +88,19 @@ void LuckySpin::StartSpin() {
     return;
   }
   SetSpinButtons(false);
+  spinning_ = true;
   turn_ = engine::tween::DOLocalRotate(*mainSpin, {0, 0, EndAngle(a)}, kSpinSeconds,
                                        engine::tween::RotateMode::FastBeyond360);
-  turn_.SetOwner(*this).OnComplete([this] {
-    SetSpinButtons(true);
-    engine::Log::Info(std::string("reward = ") + Name(rewardedIndex));
-    ShowReward(rewardedIndex);
-    MyAnalytics::Instance()->LogEvent("lucky_spin_get_reward");
-  });
+  turn_.SetOwner(*this).OnComplete([this] { EndSpin(); });
+}
+
+void LuckySpin::EndSpin() {
+  spinning_ = false;
+  if (mainSpin) mainSpin->localEulerAngles({0, 0, EndAngle(rewardedIndex)});
+  SetSpinButtons(true);
+  engine::Log::Info(std::string("reward = ") + Name(rewardedIndex));
+  ShowReward(rewardedIndex);
+  MyAnalytics::Instance()->LogEvent("lucky_spin_get_reward");
 }
 
 void LuckySpin::ShowReward(RewardIndex index) {

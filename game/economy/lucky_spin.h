@@ -71,7 +71,10 @@ class LuckySpin : public engine::Behaviour {
   void Grant(int multiply);
   void PlayClick();
   void SetSpinButtons(bool interactable);
+  // The end of a spin: the wheel at its segment, the buttons back, the reward shown.
+  void EndSpin();
 
   engine::tween::Tween turn_;
+  bool spinning_ = false;  // a spin started and its reward not shown yet
   bool firstEnableDone_ = false;
 };

@@ -9,7 +9,6 @@
 #include "engine/core/reflection.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "engine/tween/tween.h"
 #include "game/economy/daily_reward.h"
 #include "game/economy/game_data_base.h"
 #include "game/quest/arrow_direction_quest.h"
@@ -140,10 +139,10 @@ void GamePlayController::FixedUpdate() {
   cameraFollow->Follow();
 }
 
+// The scene's own tweens go with its objects when it unloads; the overlay's keep running.
 void GamePlayController::OnDestroy() {
   engine::Time::timeScale(1);
   InputManager::IS_LOOP_INPUT = true;
-  engine::tween::Clear();
 }
 
 void GamePlayController::OnGameWin() {

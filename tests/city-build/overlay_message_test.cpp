@@ -45,6 +45,10 @@ TEST_F(OverlayTest, TheOverlayExistsOnceAcrossSceneLoads) {
     if (root->GetComponent<ImmortalCanvas>()) ++overlays;
   EXPECT_EQ(overlays, 1);
   EXPECT_EQ(canvas->textInfo->text, "Insufficient Coins");
+  Wait(2);
+  EXPECT_FLOAT_EQ(canvas->textInfo->transform().localPosition().y, ImmortalCanvas::kTextEndY)
+      << "the message kept its animation through the load";
+  EXPECT_FLOAT_EQ(canvas->textInfo->color.a, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/prefs.h"
+#include "engine/tween/tween.h"
 #include "game/economy/game_data_base.h"
 #include "game/economy/lucky_spin.h"
 #include "game/ui/ui_home.h"
@@ -50,6 +51,50 @@ TEST_F(OverlayWheelTest, ASpinStopsWithTheDrawnSegmentUnderThePointer) {
     EXPECT_EQ(GameDataBase::GetNumberCoin(), coins + (coinSegment ? spin.rewardAmount[a] : 0));
     EXPECT_EQ(Part<engine::Text>("coinText").text, std::to_string(GameDataBase::GetNumberCoin()));
   }
+}
+
+// A paid spin, the wheel closed while it turns, then the next level: the turn goes on
+// through the load, its reward waits in the pop-up and the wheel spins again.
+TEST_F(OverlayWheelTest, APaidSpinSurvivesClosingTheWheelAndTheNextLevel) {
+  GameDataBase::ChangeCoin(100);
+  UIManager::INSTANCE->DisablePanelWinNoGraphic();
+  canvas->ShowLuckySpin();
+  Wait(1.1f);
+  Press("Button_Coin_Spin");
+  Wait(1);
+  Press("Button_Hide_Lucky_Spin");
+  UIManager::INSTANCE->Button_Next_Level();
+  engine::Runtime::Step(0.02f);
+  ASSERT_EQ(GameDataBase::GetCurrentLevel(), 2);
+  Wait(3.2f);
+  EXPECT_EQ(GameDataBase::GetNumberCoin(), 95);
+
+  canvas->ShowLuckySpin();
+  ASSERT_TRUE(Shown("Reward_Popup")) << "the paid spin's reward";
+  LuckySpin& spin = Part<LuckySpin>("Lucky_Spin");
+  const int a = static_cast<int>(spin.rewardedIndex);
+  EXPECT_EQ(SegmentUnderThePointer(), a);
+  Press("Button_Claim_Spin_Reward");
+  EXPECT_EQ(GameDataBase::GetNumberCoin(), 95 + (a % 2 == 1 ? spin.rewardAmount[a] : 0));
+  Press("Button_Coin_Spin");
+}
+
+// Whatever stops a turn while the wheel is closed, reopening it shows the paid reward
+// with the wheel on its segment, and the spin buttons work again.
+TEST_F(OverlayWheelTest, ATurnStoppedFromOutsideStillPaysOut) {
+  GameDataBase::ChangeCoin(100);
+  canvas->ShowLuckySpin();
+  Wait(1.1f);
+  Press("Button_Coin_Spin");
+  Wait(1);
+  Press("Button_Hide_Lucky_Spin");
+  engine::tween::Clear();
+  Wait(4);
+  canvas->ShowLuckySpin();
+  ASSERT_TRUE(Shown("Reward_Popup"));
+  EXPECT_EQ(SegmentUnderThePointer(), static_cast<int>(Part<LuckySpin>("Lucky_Spin").rewardedIndex));
+  Press("Button_Claim_Spin_Reward");
+  Press("Button_Coin_Spin");
 }
 
 TEST_F(OverlayWheelTest, ClosingTheWheelHandsBackToTheScreenUnderIt) {
