@@ -22,7 +22,7 @@ class NoDevice final : public DeviceServices {
 NoDevice fallback;
 DeviceServices* installed = nullptr;
 DeviceServices* byDefault = nullptr;
-[[maybe_unused]] const bool registered = (engine::Runtime::OnReset([] { installed = nullptr; }), true);
+[[maybe_unused]] const bool deviceRegistered = (engine::Runtime::OnReset([] { installed = nullptr; }), true);
 }  // namespace
 
 DeviceServices& Device::Get() {

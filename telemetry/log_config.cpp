@@ -9,7 +9,7 @@ void LogConfig::Reset() {
 }
 
 namespace {
-[[maybe_unused]] const bool registered = (engine::Runtime::OnReset([] { LogConfig::Reset(); }), true);
+[[maybe_unused]] const bool logConfigRegistered = (engine::Runtime::OnReset([] { LogConfig::Reset(); }), true);
 }  // namespace
 
 }  // namespace Zembra

@@ -13,7 +13,7 @@ using engine::Log;
 std::unique_ptr<NetManager> NetManager::_instance;
 
 namespace {
-[[maybe_unused]] const bool registered = (engine::Runtime::OnReset([] { NetManager::Destroy(); }), true);
+[[maybe_unused]] const bool netManagerRegistered = (engine::Runtime::OnReset([] { NetManager::Destroy(); }), true);
 
 constexpr const char* kSent = "<color=#0092cc>";
 constexpr const char* kReceived = "<color=#779933>";

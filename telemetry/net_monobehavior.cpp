@@ -10,7 +10,7 @@
 namespace Zembra {
 
 namespace {
-[[maybe_unused]] const bool declared = engine::Settings::Declare(
+[[maybe_unused]] const bool netMonobehaviorDeclared = engine::Settings::Declare(
     NetMonobehavior::kUrlSetting, NetMonobehavior::kDefaultUrl,
     "Telemetry server URL (ws:// or wss://, with the path /publish/)");
 }  // namespace

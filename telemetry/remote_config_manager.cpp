@@ -11,7 +11,7 @@ namespace Zembra {
 std::optional<RemoteConfigData> RemoteConfigManager::_remoteConfigData;
 
 namespace {
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool remoteConfigManagerRegistered =
     (engine::Runtime::OnReset([] { RemoteConfigManager::ClearCache(); }), true);
 }  // namespace
 

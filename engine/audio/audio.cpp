@@ -17,7 +17,7 @@ namespace {
 constexpr std::size_t kMaxRecords = 4096;
 constexpr int kChannels = 32;
 
-[[maybe_unused]] const bool declared =
+[[maybe_unused]] const bool audioDeclared =
     Settings::Declare("audio.music_volume", "1", "Music volume, 0 to 1", Settings::Type::Number) &&
     Settings::Declare("audio.effects_volume", "1", "Sound effects volume, 0 to 1", Settings::Type::Number) &&
     Settings::Declare("audio.mute", "false", "Silences all sound", Settings::Type::Bool);

@@ -1,6 +1,8 @@
 // Vectors, rotations and colours in the game's convention: y up, x right, z forward;
 // Euler angles in degrees applied z, then x, then y.
 #pragma once
+#include <cmath>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -45,5 +47,7 @@ float Distance(const Vector3& a, const Vector3& b);
 Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelta);
 float Clamp01(float v);
 float Lerp(float a, float b, float t);
+// Every component is a finite number (no NaN, no infinity).
+inline bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace engine

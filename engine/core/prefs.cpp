@@ -12,7 +12,7 @@ std::unique_ptr<Store>& open() {
   static std::unique_ptr<Store> store;
   return store;
 }
-[[maybe_unused]] const bool registered = (Runtime::OnReset([] { Prefs::Close(); }), true);
+[[maybe_unused]] const bool prefsRegistered = (Runtime::OnReset([] { Prefs::Close(); }), true);
 }  // namespace
 
 void Prefs::Open(const std::filesystem::path& file) {

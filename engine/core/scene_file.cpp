@@ -23,7 +23,7 @@ std::map<std::string, Template>& templateCache() {
   static std::map<std::string, Template> cache;
   return cache;
 }
-[[maybe_unused]] const bool resetTemplates = (Runtime::OnReset([] { templateCache().clear(); }), true);
+[[maybe_unused]] const bool sceneFileResetTemplates = (Runtime::OnReset([] { templateCache().clear(); }), true);
 
 Json ReadJsonFile(const std::filesystem::path& file) {
   std::ifstream in(file);

@@ -17,19 +17,19 @@ struct Value {
   std::string text;
   std::string origin;  // the file, the environment variable or --set; empty when set in game
 };
-struct State {
+struct SettingsState {
   std::vector<Settings::Declaration> declarations;
   std::map<std::string, Value> values;
   std::optional<std::filesystem::path> file;
   std::filesystem::path dataDir;
 };
-State& state() {
-  static State s;
+SettingsState& settings() {
+  static SettingsState s;
   return s;
 }
 
 const Settings::Declaration* Find(const std::string& key) {
-  for (auto& d : state().declarations)
+  for (auto& d : settings().declarations)
     if (d.key == key) return &d;
   return nullptr;
 }
@@ -93,16 +93,16 @@ void Check(const Settings::Declaration& d) {
 }  // namespace
 
 bool Settings::Declare(const std::string& key, const std::string& def, const std::string& help, Type type) {
-  auto& s = state();
+  auto& s = settings();
   if (!Find(key)) s.declarations.push_back({key, def, help, type});
   return true;
 }
 
-const std::vector<Settings::Declaration>& Settings::declarations() { return state().declarations; }
+const std::vector<Settings::Declaration>& Settings::declarations() { return settings().declarations; }
 
 void Settings::Load(const std::optional<std::filesystem::path>& file,
                     const std::map<std::string, std::string>& overrides) {
-  auto& s = state();
+  auto& s = settings();
   std::map<std::string, Value> values;
   s.file = file;
   if (file) {
@@ -137,7 +137,7 @@ std::filesystem::path Settings::DefaultFile() {
 }
 
 void Settings::Save(const std::string& key, const std::string& value) {
-  auto& s = state();
+  auto& s = settings();
   Set(key, value);
   if (!s.file) return;
   nlohmann::json j = ReadFile(*s.file);
@@ -154,7 +154,7 @@ void Settings::Save(const std::string& key, const std::string& value) {
 }
 
 std::string Settings::GetString(const std::string& key) {
-  auto& s = state();
+  auto& s = settings();
   if (auto it = s.values.find(key); it != s.values.end()) return it->second.text;
   if (const Declaration* d = Find(key)) return d->defaultValue;
   throw SettingsError("unknown setting '" + key + "'");
@@ -177,23 +177,23 @@ bool Settings::GetBool(const std::string& key) {
 
 void Settings::Set(const std::string& key, const std::string& value) {
   if (!Find(key)) throw SettingsError("unknown setting '" + key + "'");
-  state().values[key] = {value, ""};
+  settings().values[key] = {value, ""};
 }
 
 std::string Settings::Describe(const std::string& key) {
-  const auto& values = state().values;
+  const auto& values = settings().values;
   const auto it = values.find(key);
   const std::string origin = it != values.end() ? it->second.origin : "";
   return (origin.empty() ? "" : origin + ": ") + "setting '" + key + "'";
 }
 
 const std::filesystem::path& DataDir::path() {
-  auto& s = state();
+  auto& s = settings();
   if (s.dataDir.empty()) s.dataDir = Default();
   return s.dataDir;
 }
 
-void DataDir::path(const std::filesystem::path& dir) { state().dataDir = dir; }
+void DataDir::path(const std::filesystem::path& dir) { settings().dataDir = dir; }
 
 std::filesystem::path DataDir::Default() {
   const char* xdg = std::getenv("XDG_DATA_HOME");

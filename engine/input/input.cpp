@@ -72,7 +72,7 @@ void ApplyInjected() {
   PruneFingers();
 }
 
-const bool installed = [] {
+const bool inputInstalled = [] {
   Runtime::AddSystem(Stage::PreUpdate, "input", ApplyInjected);
   Runtime::OnReset([] { state() = State{}; });
   return true;

@@ -107,7 +107,7 @@ void OnEvent(const void* raw) {
 
 // Joins the display's event stream on the first frame, before its first pump, and opens
 // the gamepad subsystem once a window exists.
-const bool installed = [] {
+const bool sdlInputInstalled = [] {
   Runtime::AddSystem(Stage::PreUpdate, "input.sdl", [] {
     static bool listening = false, controllers = false;
     if (!listening) {

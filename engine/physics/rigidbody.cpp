@@ -38,7 +38,6 @@ ENGINE_REFLECT(Rigidbody) {
 
 namespace {
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Refuses non-finite input, which would poison the whole world.
 bool Accept(const Rigidbody& rb, const Vector3& v, const char* what) {

@@ -104,7 +104,7 @@ bool RegisterSystems() {
   return true;
 }
 // Once, before the first frame: systems and resets persist across Runtime::Reset.
-[[maybe_unused]] const bool registered = RegisterSystems();
+[[maybe_unused]] const bool managerRegistered = RegisterSystems();
 
 bool Usable(const Core* c) { return c && !c->killed; }
 

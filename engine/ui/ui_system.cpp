@@ -46,7 +46,7 @@ State& state() {
   return s;
 }
 
-const bool resets = [] {
+const bool uiSystemResets = [] {
   Runtime::OnReset([] {
     State& s = state();
     s.canvases.clear();

@@ -3,7 +3,7 @@
 #include "engine/core/settings.h"
 
 namespace {
-[[maybe_unused]] const bool declared = engine::Settings::Declare(
+[[maybe_unused]] const bool adsAppKeyDeclared = engine::Settings::Declare(
     kAdsAppKeySetting, "6b1d2a4f", "Ad-mediation application key: 8 hexadecimal digits");
 }  // namespace
 

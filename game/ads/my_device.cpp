@@ -19,5 +19,5 @@ void MyDevice::Install() {
 }
 
 namespace {
-[[maybe_unused]] const bool installed = (MyDevice::Install(), true);
+[[maybe_unused]] const bool myDeviceInstalled = (MyDevice::Install(), true);
 }  // namespace

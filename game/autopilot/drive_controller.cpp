@@ -11,7 +11,6 @@ namespace {
 using engine::Vector3;
 
 // Ground direction, +z when there is none.
-Vector3 FlatUnitOrForward(const Vector3& v) { return autopilot::FlatUnit(v, {0, 0, 1}); }
 
 constexpr float kTurnBackSpeed = 2.0f;  // m/s when starting to turn round
 // The turn round starts this far before its point: the forward part of it needs about a

@@ -1,4 +1,5 @@
 #include "game/autopilot/obstacle_watch.h"
+#include "game/autopilot/flat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,6 @@ using engine::Vector3;
 
 constexpr float kStep = 0.5f;  // metres between the path's samples
 
-float FlatDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 }  // namespace
 
 Blocker NearestInPath(const LanePath& path, const LanePath::Place& place, const std::vector<Obstacle>& obstacles,

@@ -1,4 +1,5 @@
 #include "game/autopilot/street_watch.h"
+#include "game/autopilot/flat.h"
 
 #include <cmath>
 
@@ -20,7 +21,6 @@ constexpr float kPersonRadius = 0.45f;
 constexpr float kCarCircle = 1.0f;
 constexpr float kCarCircleSpacing = 1.4f;
 
-float FlatDistance(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 }  // namespace
 
 Vector3 StreetWatch::VelocityOf(const engine::Transform& t, float dt) {

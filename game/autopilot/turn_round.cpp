@@ -10,12 +10,11 @@ namespace autopilot {
 namespace {
 using engine::Vector3;
 
-constexpr float kCreepSpeed = 1.5f;  // m/s while turning round
+constexpr float kTurnCreepSpeed = 1.5f;  // m/s while turning round
 constexpr float kEdgeMargin = 0.8f;  // metres kept from the street's edges
 constexpr float kGiveUp = 25;        // seconds: the path takes over whatever the heading
 
 // Ground direction, +z when there is none.
-Vector3 FlatUnitOrForward(const Vector3& v) { return autopilot::FlatUnit(v, {0, 0, 1}); }
 float HeadingDegrees(const Vector3& forward) { return glm::degrees(std::atan2(forward.z, forward.x)); }
 }  // namespace
 
@@ -48,7 +47,7 @@ DriveCommand TurnRound::Update(const CarState& car, float dt) {
   const float reach = kHalfLength * std::abs(glm::dot(f, left));  // how far an end sticks out sideways
   switch (phase_) {
     case Phase::Forward:
-      if (side + reach < halfWidth_ - kEdgeMargin) return {-1, forwardSpeed < kCreepSpeed ? 0.35f : 0.02f};
+      if (side + reach < halfWidth_ - kEdgeMargin) return {-1, forwardSpeed < kTurnCreepSpeed ? 0.35f : 0.02f};
       phase_ = Phase::StopAfterForward;
       return {-1, 0};
     case Phase::StopAfterForward:
@@ -56,7 +55,7 @@ DriveCommand TurnRound::Update(const CarState& car, float dt) {
       phase_ = Phase::Back;
       return {1, 0};
     case Phase::Back:
-      if (side - reach > -halfWidth_ + kEdgeMargin) return {1, forwardSpeed > -kCreepSpeed ? -0.35f : -0.02f};
+      if (side - reach > -halfWidth_ + kEdgeMargin) return {1, forwardSpeed > -kTurnCreepSpeed ? -0.35f : -0.02f};
       phase_ = Phase::StopAfterBack;
       return {1, 0};
     case Phase::StopAfterBack:

@@ -32,12 +32,12 @@ ENGINE_REFLECT(DailyReward) {
 }
 
 namespace {
-[[maybe_unused]] const bool declared = engine::Settings::Declare(
+[[maybe_unused]] const bool dailyRewardDeclared = engine::Settings::Declare(
     DailyReward::kWaitSetting, "1d",
     "Wait between two daily reward claims: \"<n>d\" opens the next one at midnight n days after a claim, "
     "\"<n>s\" n seconds after it");
 
-[[maybe_unused]] const bool reset_registered = (engine::Runtime::OnReset([] {
+[[maybe_unused]] const bool dailyRewardResetRegistered = (engine::Runtime::OnReset([] {
                                                   DailyReward::INSTANCE.reset();
                                                   DailyReward::currentDayReward.reset();
                                                   DailyReward::clock = nullptr;

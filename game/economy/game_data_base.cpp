@@ -15,7 +15,7 @@ ENGINE_REFLECT(GameDataBase) {
 }
 
 namespace {
-[[maybe_unused]] const bool reset_registered =
+[[maybe_unused]] const bool gameDataBaseResetRegistered =
     (engine::Runtime::OnReset([] { GameDataBase::INSTANCE.reset(); }), true);
 }  // namespace
 

@@ -8,7 +8,7 @@
 #include "engine/input/input.h"
 
 namespace {
-[[maybe_unused]] const bool declared =
+[[maybe_unused]] const bool frameRateOverlayDeclared =
     engine::Settings::Declare(FrameRateOverlay::kSetting, "false", "Show the frame-rate overlay (F3 shows and hides it)",
                               engine::Settings::Type::Bool);
 }  // namespace

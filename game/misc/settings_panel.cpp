@@ -1,4 +1,5 @@
 #include "game/misc/settings_panel.h"
+#include "game/ui/show.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,9 +38,6 @@ void Keep(const std::string& key, const std::string& value) {
 
 std::string Percent(float volume) { return std::to_string(static_cast<int>(std::lround(volume * 100))) + "%"; }
 
-void Write(const engine::Ref<engine::Text>& label, const std::string& text) {
-  if (label) label->text = text;
-}
 }  // namespace
 
 void SettingsPanel::ChangeVolume(const std::string& group, float by) {

@@ -1,4 +1,5 @@
 #include "game/ui/immortal_canvas.h"
+#include "game/ui/show.h"
 
 #include "engine/core/reflection.h"
 #include "engine/core/transform.h"
@@ -29,9 +30,6 @@ ENGINE_REFLECT(ImmortalCanvas) {
 }
 
 namespace {
-void Show(const engine::Ref<engine::GameObject>& object, bool on) {
-  if (object) object->SetActive(on);
-}
 
 constexpr float kPopSeconds = 0.5f;   // fade-in and growth
 constexpr float kRiseSeconds = 1.0f;  // the way up

@@ -1,4 +1,5 @@
 #include "game/ui/ui_home.h"
+#include "game/ui/show.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -57,11 +58,8 @@ ENGINE_REFLECT(UIHome) {
 
 namespace {
 
-[[maybe_unused]] const bool reset_registered = (engine::Runtime::OnReset([] { UIHome::INSTANCE.reset(); }), true);
+[[maybe_unused]] const bool uiHomeResetRegistered = (engine::Runtime::OnReset([] { UIHome::INSTANCE.reset(); }), true);
 
-void Show(const engine::Ref<engine::GameObject>& object, bool on) {
-  if (object) object->SetActive(on);
-}
 
 // An arrow's button; a canvas group on the arrow, if any, fades it while it is off.
 void Interactable(const engine::Ref<engine::GameObject>& object, bool on) {

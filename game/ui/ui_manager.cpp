@@ -1,4 +1,5 @@
 #include "game/ui/ui_manager.h"
+#include "game/ui/show.h"
 
 #include "engine/core/active_registry.h"
 
@@ -59,12 +60,6 @@ ENGINE_REFLECT(UIManager) {
 }
 
 namespace {
-void Show(const engine::Ref<engine::GameObject>& object, bool on) {
-  if (object) object->SetActive(on);
-}
-void Write(const engine::Ref<engine::Text>& label, const std::string& text) {
-  if (label) label->text = text;
-}
 }  // namespace
 
 void UIManager::Awake() { INSTANCE = engine::Ref<UIManager>(this); }

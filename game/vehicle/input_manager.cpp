@@ -4,7 +4,7 @@
 #include "engine/input/input.h"
 
 namespace {
-[[maybe_unused]] const bool reset_registered = (engine::Runtime::OnReset([] {
+[[maybe_unused]] const bool inputManagerResetRegistered = (engine::Runtime::OnReset([] {
                                                   InputManager::IS_LOOP_INPUT = true;
                                                   InputManager::X = 0;
                                                   InputManager::Y = 0;

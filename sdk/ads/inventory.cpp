@@ -13,7 +13,7 @@ constexpr const char* kInventoryKey = "sdk.ads.inventory";
 constexpr const char* kOutcomeKey = "sdk.ads.outcome";
 constexpr const char* kVideoSecondsKey = "sdk.ads.video_seconds";
 
-[[maybe_unused]] const bool declared =
+[[maybe_unused]] const bool inventoryDeclared =
     engine::Settings::Declare(kInventoryKey, "Orchard:nofill:0.5:orch-7781;Meadow:fill:1:mdw-2040;Harbor:fill:1.5",
                               "Ad networks of the ad-mediation stand-in, in waterfall order: "
                               "name:fill|nofill:loadSeconds[:id] separated by ';'") &&

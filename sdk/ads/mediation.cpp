@@ -58,7 +58,7 @@ MediationEvents& eventLists() {
   return e;
 }
 // Runtime::Reset empties the main-thread queue before it runs this.
-[[maybe_unused]] const bool registered = (engine::Runtime::OnReset([] {
+[[maybe_unused]] const bool mediationRegistered = (engine::Runtime::OnReset([] {
                                             state() = State{};
                                             eventLists() = MediationEvents{};
                                           }),

@@ -13,7 +13,7 @@
 namespace sdk::analytics {
 
 namespace {
-[[maybe_unused]] const bool declared = engine::Settings::Declare(
+[[maybe_unused]] const bool analyticsDeclared = engine::Settings::Declare(
     kDependencySetting, "available",
     "Analytics stand-in's dependency check: available, fixable (a fix makes them available) or missing");
 
@@ -34,7 +34,7 @@ struct Shutdown {
   ~Shutdown() { Join(); }
 } shutdown;
 
-[[maybe_unused]] const bool registered = (engine::Runtime::OnReset([] {
+[[maybe_unused]] const bool analyticsRegistered = (engine::Runtime::OnReset([] {
                                              Join();
                                              fixed = false;
                                            }),

@@ -9,7 +9,7 @@ namespace sdk::attribution {
 
 namespace {
 bool initialized = false;
-[[maybe_unused]] const bool registered = (engine::Runtime::OnReset([] { initialized = false; }), true);
+[[maybe_unused]] const bool attributionRegistered = (engine::Runtime::OnReset([] { initialized = false; }), true);
 }  // namespace
 
 void Init(const std::string& devKey, const std::string& appId) {

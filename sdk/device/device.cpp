@@ -18,7 +18,7 @@
 namespace sdk {
 
 namespace {
-[[maybe_unused]] const bool declared =
+[[maybe_unused]] const bool deviceDeclared =
     engine::Settings::Declare(Device::kAdvertisingSetting, "true",
                               "Whether the device offers an advertising identifier (false: telemetry reports "
                               "the device id \"UnSupported\")",

@@ -9,7 +9,7 @@
 namespace sdk::social {
 
 namespace {
-[[maybe_unused]] const bool declared =
+[[maybe_unused]] const bool socialDeclared =
     engine::Settings::Declare(kInitSetting, "true", "Whether the social stand-in's initialisation succeeds",
                               engine::Settings::Type::Bool);
 

@@ -24,7 +24,7 @@ std::filesystem::path TempPath(const std::string& what) {
   return dir;
 }
 
-[[maybe_unused]] const bool declared = Settings::Declare("test.volume", "0.8", "a volume", Settings::Type::Number) &&
+[[maybe_unused]] const bool servicesTestDeclared = Settings::Declare("test.volume", "0.8", "a volume", Settings::Type::Number) &&
                                        Settings::Declare("test.name", "car", "a name") &&
                                        Settings::Declare("test.flag", "false", "a flag", Settings::Type::Bool) &&
                                        Settings::Declare("test.count", "3", "a count", Settings::Type::Int);

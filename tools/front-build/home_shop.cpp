@@ -35,7 +35,7 @@ const Booster kBoosters[] = {
      &ShopUI::boosterX2Price},
 };
 
-void Coin(GameObject& parent, engine::Vector2 at, float side) {
+void ShopCoin(GameObject& parent, engine::Vector2 at, float side) {
   Diamond(parent, "Coin_Icon", at, side, colour::kGold);
   Diamond(parent, "Coin_Icon_Inner", at, side * 0.48f, {0.85f, 0.60f, 0.10f, 1});
 }
@@ -56,7 +56,7 @@ GameObject& BuildShop(GameObject& canvas) {
   shop.shopRoot = engine::Ref<GameObject>(&modal.panel);
 
   engine::Image& balance = Panel(modal.card, "Coin_Balance", At({0, 1}, {40, -28}, {260, 84}), colour::kPill);
-  Coin(balance.gameObject(), {-84, 0}, 44);
+  ShopCoin(balance.gameObject(), {-84, 0}, 44);
   shop.coinText = engine::Ref<engine::Text>(&Label(balance.gameObject(), "coinText",
                                                    {{0, 0}, {1, 1}, {0.5f, 0.5f}, {40, 0}, {-100, 0}}, "0",
                                                    kBodyText, colour::kText, engine::TextAnchor::MiddleLeft));
@@ -78,7 +78,7 @@ GameObject& BuildShop(GameObject& canvas) {
     engine::Button& buy =
         CaptionedButton(tile, std::string("Button_Buy_") + b.name, At({0.5f, 0}, {0, 24}, {250, 110}), "",
                         colour::kGreen);
-    Coin(buy.gameObject(), {-50, 0}, 46);
+    ShopCoin(buy.gameObject(), {-50, 0}, 46);
     Label(buy.gameObject(), "Price", {{0.5f, 0}, {1, 1}, {0, 0.5f}, {-10, 0}, {0, 0}}, std::to_string(shop.*b.price),
           kTitleText, colour::kText, engine::TextAnchor::MiddleLeft);
     Call(buy.onClick, holder, "ShopUI", b.buy);

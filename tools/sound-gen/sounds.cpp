@@ -8,7 +8,6 @@ namespace sound_gen {
 
 namespace {
 
-constexpr double kTau = 2 * std::numbers::pi;
 constexpr double kBeat = 0.5;  // 120 beats a minute
 constexpr double kEighth = kBeat / 2;
 constexpr int kBars = 4;

@@ -7,7 +7,6 @@
 namespace sound_gen {
 
 namespace {
-constexpr double kTau = 2 * std::numbers::pi;
 
 double EnvelopeAt(const Envelope& e, double t, double length) {
   const double releaseStart = std::max(0.0, length - e.release);

@@ -4,9 +4,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 namespace sound_gen {
+
+// A full turn in radians.
+inline constexpr double kTau = 2 * std::numbers::pi;
 
 inline constexpr int kRate = 22050;
 

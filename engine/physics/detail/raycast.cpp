@@ -32,7 +32,6 @@ struct MaskedRay final : btCollisionWorld::RayResultCallback {
   btVector3 normal{0, 0, 0};
 };
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 

@@ -39,7 +39,6 @@ struct PairFilter final : btOverlapFilterCallback {
   }
 };
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Bit-for-bit equality, so that a NaN setting does not read as a change every step.
 template <class T>

@@ -15,7 +15,7 @@ namespace {
 using game_testing::LevelSpec;
 using game_testing::ZoneSpec;
 
-struct Case {
+struct DriveCase {
   std::string name;
   ZoneSpec zone;
   int okPresses;  // wrong-direction notices dismissed on the way
@@ -24,7 +24,7 @@ struct Case {
 class AutopilotDriveTest : public CityTest {};
 
 TEST_F(AutopilotDriveTest, StopsInTheZoneFacingAnAllowedWay) {
-  const Case cases[] = {
+  const DriveCase cases[] = {
       {"angle 0, forward: +z on the far street", {{102, 0, 25}, 0, ModeArrowDirection::foward}, 0},
       {"angle 0, backward: -z after a right turn", {{48, 0, 75}, 0, ModeArrowDirection::backward}, 0},
       {"angle 90, forward: +x at the first crossing", {{25, 0, 48}, 90, ModeArrowDirection::foward}, 0},
@@ -34,7 +34,7 @@ TEST_F(AutopilotDriveTest, StopsInTheZoneFacingAnAllowedWay) {
        {{125, 0, 52}, 90, ModeArrowDirection::backward, 3},
        0},
   };
-  for (const Case& c : cases) {
+  for (const DriveCase& c : cases) {
     SCOPED_TRACE(c.name);
     Fresh();
     okPresses = 0;

@@ -38,7 +38,7 @@ Graph SmallCity() {
   return g;
 }
 
-struct Case {
+struct RouteCase {
   std::string name;
   Vector3 from, facing;
   Vector3 goal, goalWay;
@@ -49,7 +49,7 @@ struct Case {
 
 TEST(RoutePlannerTest, RoutesOnASmallGraph) {
   const Vector3 north{0, 0, 1}, south{0, 0, -1}, east{1, 0, 0}, west{-1, 0, 0};
-  const Case cases[] = {
+  const RouteCase cases[] = {
       {"straight on along the same street", {2, 0, 10}, north, {2, 0, 40}, north, true, {}},
       {"a right turn at the first crossing", {2, 0, 10}, north, {25, 0, 48}, east, true, {{0, 0, 50}}},
       {"a goal just behind goes round the block, not back",
@@ -78,7 +78,7 @@ TEST(RoutePlannerTest, RoutesOnASmallGraph) {
       {"a street that joins nothing has no route", {2, 0, 10}, north, {320, 0, 2}, east, false, {}},
   };
   const Graph g = SmallCity();
-  for (const Case& c : cases) {
+  for (const RouteCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::optional<Route> route = PlanRoute(g.nodes, g.edges, c.from, c.facing, {c.goal, c.goalWay});
     ASSERT_EQ(route.has_value(), c.found);

@@ -12,7 +12,7 @@ namespace {
 using autopilot::ApproachZone;
 using engine::Vector3;
 
-struct Case {
+struct ApproachCase {
   std::string name;
   float angle;
   ModeArrowDirection mode;
@@ -25,7 +25,7 @@ TEST(ZoneApproachTest, StopsInTheLaneOfTheAllowedWayWithRoomInTheHeading) {
   // One street along z at x = 0 and one along x at z = 0, 8 m wide.
   const std::vector<Vector3> nodes{{0, 0, -100}, {0, 0, 100}, {-100, 0, 0}, {100, 0, 0}};
   const std::vector<StreetEdge> edges{{0, 1}, {2, 3}};
-  const Case cases[] = {
+  const ApproachCase cases[] = {
       {"angle 0, forward: +z, right lane x = +2", 0, ModeArrowDirection::foward, {0, 0, 50}, true, {2, 0, 50}},
       {"angle 0, backward: -z, right lane x = -2", 0, ModeArrowDirection::backward, {0, 0, 50}, true, {-2, 0, 50}},
       {"angle 90, forward: +x, right lane z = -2", 90, ModeArrowDirection::foward, {50, 0, 0}, true, {50, 0, -2}},
@@ -36,7 +36,7 @@ TEST(ZoneApproachTest, StopsInTheLaneOfTheAllowedWayWithRoomInTheHeading) {
       {"angle 0 on a street along x: no street runs the way it wants", 0, ModeArrowDirection::foward, {50, 0, 0},
        false, {}},
   };
-  for (const Case& c : cases) {
+  for (const ApproachCase& c : cases) {
     SCOPED_TRACE(c.name);
     ArrowDirectionOnLocationStat rule;
     rule.Mode = c.mode;

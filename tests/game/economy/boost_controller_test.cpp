@@ -11,7 +11,7 @@
 namespace game_testing {
 namespace {
 
-using Kind = BoostController::Kind;
+using Booster = BoostController::Kind;
 
 class BoostControllerTest : public LevelTest {
  protected:
@@ -27,7 +27,7 @@ class BoostControllerTest : public LevelTest {
     boosts = &boostObject.AddComponent<BoostController>();
     boosts->Car_Health_Ref = engine::Ref<CarHealth>(health);
     boosts->Car_Skill = engine::Ref<CarSkill>(skill);
-    for (Kind kind : {Kind::heal, Kind::shield, Kind::time, Kind::x2Coin}) {
+    for (Booster kind : {Booster::heal, Booster::shield, Booster::time, Booster::x2Coin}) {
       const std::string name = std::to_string(static_cast<int>(kind));
       engine::GameObject& badge = engine::GameObject::Create("Badge" + name);
       engine::GameObject& number = engine::GameObject::Create("Number" + name);
@@ -43,24 +43,24 @@ class BoostControllerTest : public LevelTest {
     engine::Runtime::Step(0.02f);
     health->m_Current_Health = 100;
   }
-  engine::Ref<engine::GameObject>& Number(Kind kind) {
+  engine::Ref<engine::GameObject>& Number(Booster kind) {
     engine::Ref<engine::GameObject>* n[] = {&boosts->boostHealthNumber, &boosts->boostShieldNumber,
                                             &boosts->boostTimeNumber, &boosts->boostX2CoinNumber};
     return *n[static_cast<int>(kind)];
   }
-  engine::Ref<engine::GameObject>& Marker(Kind kind) {
+  engine::Ref<engine::GameObject>& Marker(Booster kind) {
     engine::Ref<engine::GameObject>* m[] = {&boosts->boostHealthAds, &boosts->boostShieldAds, &boosts->boostTimeAds,
                                             &boosts->boostX2CoinAds};
     return *m[static_cast<int>(kind)];
   }
-  bool BadgeShown(Kind kind) { return Number(kind)->transform().parent()->gameObject().activeSelf(); }
-  std::string BadgeText(Kind kind) { return Number(kind)->GetComponent<engine::Text>()->text; }
-  static void Press(BoostController& b, Kind kind) {
+  bool BadgeShown(Booster kind) { return Number(kind)->transform().parent()->gameObject().activeSelf(); }
+  std::string BadgeText(Booster kind) { return Number(kind)->GetComponent<engine::Text>()->text; }
+  static void Press(BoostController& b, Booster kind) {
     switch (kind) {
-      case Kind::heal: b.Boost_Health(); break;
-      case Kind::shield: b.Boost_Shield(); break;
-      case Kind::time: b.Boost_TimeClock(); break;
-      case Kind::x2Coin: b.Boost_X2Coin(); break;
+      case Booster::heal: b.Boost_Health(); break;
+      case Booster::shield: b.Boost_Shield(); break;
+      case Booster::time: b.Boost_TimeClock(); break;
+      case Booster::x2Coin: b.Boost_X2Coin(); break;
     }
   }
 
@@ -71,17 +71,17 @@ class BoostControllerTest : public LevelTest {
 
 TEST_F(BoostControllerTest, APressWithStockUsesOneBoosterAndRedraws) {
   struct Case {
-    Kind kind;
+    Booster kind;
     int stock;
     const char* event;
     float health;       // after the press
     float secondsAdded;
     bool shield, x2;
   } cases[] = {
-      {Kind::heal, 2, "use_heal_booster", 130, 0, false, false},
-      {Kind::shield, 1, "use_shield_booster", 100, 0, true, false},
-      {Kind::time, 3, "use_time_booster", 100, 15, false, false},
-      {Kind::x2Coin, 1, "use_x2coin_booster", 100, 0, false, true},
+      {Booster::heal, 2, "use_heal_booster", 130, 0, false, false},
+      {Booster::shield, 1, "use_shield_booster", 100, 0, true, false},
+      {Booster::time, 3, "use_time_booster", 100, 15, false, false},
+      {Booster::x2Coin, 1, "use_x2coin_booster", 100, 0, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.event);
@@ -111,21 +111,21 @@ TEST_F(BoostControllerTest, APressWithStockUsesOneBoosterAndRedraws) {
 }
 
 TEST_F(BoostControllerTest, HealingAtFullHealthStillCostsOneBooster) {
-  BoostController::ChangeStock(Kind::heal, 1);
+  BoostController::ChangeStock(Booster::heal, 1);
   BuildBoosters();
   health->m_Current_Health = 200;
   boosts->Boost_Health();
   EXPECT_EQ(health->m_Current_Health, 200.0f);
-  EXPECT_EQ(BoostController::Stock(Kind::heal), 0);
+  EXPECT_EQ(BoostController::Stock(Booster::heal), 0);
 }
 
 TEST_F(BoostControllerTest, AMissingTargetKeepsTheBoosterInTheStock) {
-  BoostController::ChangeStock(Kind::shield, 1);
+  BoostController::ChangeStock(Booster::shield, 1);
   BuildBoosters();
   boosts->Car_Skill.reset();
   engine::Log::Capture log;
   boosts->Boost_Shield();
-  EXPECT_EQ(BoostController::Stock(Kind::shield), 1);
+  EXPECT_EQ(BoostController::Stock(Booster::shield), 1);
   EXPECT_EQ(log.Count("no Car_Skill"), 1u);
   EXPECT_EQ(log.Count("use_shield_booster"), 0u);
 }
@@ -139,23 +139,23 @@ TEST_F(BoostControllerTest, WithoutStockAWatchedVideoFillsTheStockAndTheNextPres
   AdsManager* ads = AdsManager::Instance();
   for (int i = 0; i < 12; ++i) engine::Runtime::Step(0.05f);
   ASSERT_TRUE(ads->isVideoAvail);
-  ASSERT_TRUE(Marker(Kind::time)->activeSelf());
+  ASSERT_TRUE(Marker(Booster::time)->activeSelf());
 
   const float before = SystemQuest::INSTANCE()->Time_Current_To_Finish;
   boosts->Boost_TimeClock();
   EXPECT_EQ(SystemQuest::INSTANCE()->Time_Current_To_Finish, before) << "a video offer uses nothing";
-  EXPECT_EQ(BoostController::Stock(Kind::time), 0) << "nothing before the video ends";
+  EXPECT_EQ(BoostController::Stock(Booster::time), 0) << "nothing before the video ends";
   for (int i = 0; i < 40; ++i) engine::Runtime::Step(0.05f);
-  EXPECT_EQ(BoostController::Stock(Kind::time), 1);
-  EXPECT_TRUE(BadgeShown(Kind::time));
-  EXPECT_EQ(BadgeText(Kind::time), "1");
-  EXPECT_FALSE(Marker(Kind::time)->activeSelf());
+  EXPECT_EQ(BoostController::Stock(Booster::time), 1);
+  EXPECT_TRUE(BadgeShown(Booster::time));
+  EXPECT_EQ(BadgeText(Booster::time), "1");
+  EXPECT_FALSE(Marker(Booster::time)->activeSelf());
 
   const float now = SystemQuest::INSTANCE()->Time_Current_To_Finish;
   boosts->Boost_TimeClock();
   EXPECT_EQ(SystemQuest::INSTANCE()->Time_Current_To_Finish, now + 15);
-  EXPECT_EQ(BoostController::Stock(Kind::time), 0);
-  EXPECT_TRUE(Marker(Kind::time)->activeSelf());
+  EXPECT_EQ(BoostController::Stock(Booster::time), 0);
+  EXPECT_TRUE(Marker(Booster::time)->activeSelf());
 }
 
 TEST_F(BoostControllerTest, TheOverlaysReadFullUnlessTheirSkillRuns) {

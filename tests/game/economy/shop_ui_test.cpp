@@ -8,7 +8,7 @@
 namespace economy_testing {
 namespace {
 
-using Kind = ShopUI::Kind;
+using Item = ShopUI::Kind;
 
 class ShopUITest : public EconomyTest {
  protected:
@@ -24,15 +24,15 @@ class ShopUITest : public EconomyTest {
     object.SetActive(true);
     return shop;
   }
-  static void Buy(ShopUI& shop, Kind kind) {
+  static void Buy(ShopUI& shop, Item kind) {
     switch (kind) {
-      case Kind::heal: shop.OnButtonBuyHeal(); break;
-      case Kind::shield: shop.OnButtonBuyShiel(); break;
-      case Kind::time: shop.OnButtonBuyTime(); break;
-      case Kind::x2Coin: shop.OnButtonBuyX2(); break;
+      case Item::heal: shop.OnButtonBuyHeal(); break;
+      case Item::shield: shop.OnButtonBuyShiel(); break;
+      case Item::time: shop.OnButtonBuyTime(); break;
+      case Item::x2Coin: shop.OnButtonBuyX2(); break;
     }
   }
-  static const engine::Ref<engine::Text>& StockLabel(const ShopUI& shop, Kind kind) {
+  static const engine::Ref<engine::Text>& StockLabel(const ShopUI& shop, Item kind) {
     const engine::Ref<engine::Text>* labels[] = {&shop.currentHeal, &shop.currentShield, &shop.currentTime,
                                                  &shop.currentX2};
     return *labels[static_cast<int>(kind)];
@@ -58,15 +58,15 @@ TEST_F(ShopUITest, OpeningDrawsTheStoredStocksAndCoins) {
 
 TEST_F(ShopUITest, ABoosterIsBoughtWhenTheBalanceReachesItsPrice) {
   struct Case {
-    Kind kind;
+    Item kind;
     int coins;
     bool bought;
     const char* event;
   } cases[] = {
-      {Kind::time, 7, true, "shop_buy_booster_time"},   {Kind::time, 6, false, "shop_buy_booster_time"},
-      {Kind::heal, 10, true, "shop_buy_booster_heal"},  {Kind::heal, 9, false, "shop_buy_booster_heal"},
-      {Kind::shield, 11, true, "shop_buy_booster_shield"}, {Kind::shield, 0, false, "shop_buy_booster_shield"},
-      {Kind::x2Coin, 5, true, "shop_buy_booster_coinx2"}, {Kind::x2Coin, 4, false, "shop_buy_booster_coinx2"},
+      {Item::time, 7, true, "shop_buy_booster_time"},   {Item::time, 6, false, "shop_buy_booster_time"},
+      {Item::heal, 10, true, "shop_buy_booster_heal"},  {Item::heal, 9, false, "shop_buy_booster_heal"},
+      {Item::shield, 11, true, "shop_buy_booster_shield"}, {Item::shield, 0, false, "shop_buy_booster_shield"},
+      {Item::x2Coin, 5, true, "shop_buy_booster_coinx2"}, {Item::x2Coin, 4, false, "shop_buy_booster_coinx2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.event) + " with " + std::to_string(c.coins));

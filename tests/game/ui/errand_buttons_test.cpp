@@ -13,13 +13,13 @@
 namespace errand_testing {
 namespace {
 
-using PanelField = engine::Ref<engine::GameObject> UIManager::*;
+using ButtonPanelField = engine::Ref<engine::GameObject> UIManager::*;
 
 TEST_F(ErrandTest, EachDialogButtonClosesItsDialogReopensTheGateAndMovesOn) {
   struct Case {
     const char* name;
     const char* button;
-    PanelField dialog;
+    ButtonPanelField dialog;
     int advance;        // quests advanced at once
     bool dropOffOpen;   // a drop-off goal has opened its dialog
     const char* error;  // logged, or empty
@@ -34,7 +34,7 @@ TEST_F(ErrandTest, EachDialogButtonClosesItsDialogReopensTheGateAndMovesOn) {
       {"hook the broken car", "Button_Nhan_Xe", &UIManager::Panel_Dialog_Quest_Car, 1, false, ""},
       {"leave the broken car", "Button_Giao_Xe", &UIManager::Panel_Dialog_Quest_Car, 1, false, ""},
   };
-  const PanelField dialogs[] = {&UIManager::Panel_Dialog_Quest_Cake, &UIManager::Panel_Dialog_Quest_Person,
+  const ButtonPanelField dialogs[] = {&UIManager::Panel_Dialog_Quest_Cake, &UIManager::Panel_Dialog_Quest_Person,
                                 &UIManager::Panel_Dialog_Quest_Car};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -44,7 +44,7 @@ TEST_F(ErrandTest, EachDialogButtonClosesItsDialogReopensTheGateAndMovesOn) {
     if (c.dropOffOpen)
       Quests().temp_Ref_QuestGoalServePerson =
           static_cast<QuestGoalServePerson*>(Quests().List_Quest[0].quest_Goal.get());
-    for (PanelField d : dialogs) (hud->*d)->SetActive(true);
+    for (ButtonPanelField d : dialogs) (hud->*d)->SetActive(true);
     InputManager::IS_LOOP_INPUT = false;
     engine::Audio::ClearPlayed();
     engine::Log::Capture log;
@@ -53,7 +53,7 @@ TEST_F(ErrandTest, EachDialogButtonClosesItsDialogReopensTheGateAndMovesOn) {
     EXPECT_EQ(Quests().index_Quest, c.advance);
     EXPECT_TRUE(InputManager::IS_LOOP_INPUT);
     EXPECT_EQ(Count(Played(), "handover"), 1);
-    for (PanelField d : dialogs) EXPECT_EQ(Shown(hud->*d), d != c.dialog);
+    for (ButtonPanelField d : dialogs) EXPECT_EQ(Shown(hud->*d), d != c.dialog);
     if (*c.error) {
       EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.error));
     } else {

@@ -15,7 +15,7 @@
 namespace game_testing {
 namespace {
 
-std::vector<LevelSpec> EmptyLevels(int count) {
+std::vector<LevelSpec> BareLevels(int count) {
   std::vector<LevelSpec> levels;
   for (int i = 1; i <= count; ++i)
     levels.push_back({"Level_" + std::to_string(i), {}, {}, 60, {static_cast<float>(i), 0, 0}});
@@ -82,7 +82,7 @@ TEST_F(LevelSelectTest, AChosenLevelIsPlayedOnceAndTheProgressStays) {
   Button(1).On_Click();
   EXPECT_EQ(engine::Prefs::GetInt(UIHome::kChosenLevelKey, -1), 1);
 
-  Build(EmptyLevels(5));
+  Build(BareLevels(5));
   EXPECT_EQ(controller->Index_Level, 1);
   EXPECT_TRUE(levelObjects[1]->activeSelf());
   EXPECT_EQ(GameDataBase::GetCurrentLevel(), 4);
@@ -91,7 +91,7 @@ TEST_F(LevelSelectTest, AChosenLevelIsPlayedOnceAndTheProgressStays) {
 
   Fresh();
   engine::Prefs::SetInt(GameDataBase::current_level, 4);
-  Build(EmptyLevels(5));
+  Build(BareLevels(5));
   EXPECT_EQ(controller->Index_Level, 3);
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kFrame = 0.02f;
+constexpr float kCarouselFrame = 0.02f;
 
 class Carousel : public engine::testing::EngineTest {
  protected:
@@ -32,17 +32,17 @@ class Carousel : public engine::testing::EngineTest {
       scroll.Image_Cars.emplace_back(&card);
     }
     go.SetActive(true);
-    engine::Runtime::Step(kFrame);
+    engine::Runtime::Step(kCarouselFrame);
     return scroll;
   }
   static void Swipe(float from, float to) {
     engine::Input::SimulateMousePosition({from, 300});
     engine::Input::SimulateMouseButton(0, true);
-    engine::Runtime::Step(kFrame);
+    engine::Runtime::Step(kCarouselFrame);
     engine::Input::SimulateMousePosition({to, 300});
-    engine::Runtime::Step(kFrame);
+    engine::Runtime::Step(kCarouselFrame);
     engine::Input::SimulateMouseButton(0, false);
-    for (int i = 0; i < 20; ++i) engine::Runtime::Step(kFrame);
+    for (int i = 0; i < 20; ++i) engine::Runtime::Step(kCarouselFrame);
   }
   static float X(const TestScroll& s, int card) { return s.Image_Cars[card]->anchoredPosition.x; }
 };

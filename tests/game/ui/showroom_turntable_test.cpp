@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr float kFrame = 0.02f;
+constexpr float kTurntableFrame = 0.02f;
 
 class Turntable : public engine::testing::EngineTest {
  protected:
@@ -22,7 +22,7 @@ class Turntable : public engine::testing::EngineTest {
     helper = &engine::GameObject::Create("Drag_Area").AddComponent<CarSelectedHelper>();
     helper->speed_Rotate_Nature = 30;
     helper->force_Rotate_By_Handler = 4;
-    engine::Runtime::Step(kFrame);
+    engine::Runtime::Step(kTurntableFrame);
   }
   // A display model under its turntable anchor, with a free-turning body.
   engine::Transform& Car(const std::string& name) {
@@ -35,11 +35,11 @@ class Turntable : public engine::testing::EngineTest {
     body.mass = 50;
     body.useGravity = false;
     body.isKinematic = true;
-    engine::Runtime::Step(kFrame);
+    engine::Runtime::Step(kTurntableFrame);
     return car.transform();
   }
   static void Run(float seconds) {
-    for (float t = 0; t < seconds - 1e-4f; t += kFrame) engine::Runtime::Step(kFrame);
+    for (float t = 0; t < seconds - 1e-4f; t += kTurntableFrame) engine::Runtime::Step(kTurntableFrame);
   }
   // Degrees the model turned about y over `seconds`.
   static float Turned(engine::Transform& car, float seconds) {
@@ -97,14 +97,14 @@ TEST_F(Turntable, ADragSpinsTheCarByHandAndLettingGoBringsTheIdleSpinBack) {
     helper->OnBeginDrag(begin);
     EXPECT_FALSE(body->isKinematic);
     EXPECT_FALSE(helper->Spinning()) << "the hand takes over";
-    engine::Runtime::Step(kFrame);  // the body turns free from the next step on
+    engine::Runtime::Step(kTurntableFrame);  // the body turns free from the next step on
     const float before = body->angularVelocity().y;
     // Ten drag steps, one a frame, each as far as the last from the previous position.
     engine::PointerEventData step = begin;
     for (int i = 1; i <= 10; ++i) {
       step = At(c.from + (c.to - c.from) * static_cast<float>(i));
       helper->OnDrag(step);
-      engine::Runtime::Step(kFrame);
+      engine::Runtime::Step(kTurntableFrame);
     }
     EXPECT_GT((body->angularVelocity().y - before) * c.sign, 0.2f);
     helper->OnEndDrag(step);
