@@ -9,15 +9,22 @@ const https = require('https');
 const fs = require('fs');
 const { Server } = require('socket.io');
 const Database = require('better-sqlite3');
+const limits = require('./limits');
 
 function parseArgs(argv) {
   const opts = { host: '127.0.0.1', port: 3000, db: 'telemetry.sqlite3', config: null, path: '/publish/',
-                 pingInterval: 25000, pingTimeout: 20000, quiet: false, tlsCert: null, tlsKey: null };
+                 pingInterval: 25000, pingTimeout: 20000, quiet: false, tlsCert: null, tlsKey: null,
+                 limits: { ...limits.DEFAULTS } };
   for (let i = 0; i < argv.length; i++) {
     const flag = argv[i];
     const value = () => {
       if (i + 1 >= argv.length) throw new Error(`${flag} needs a value`);
       return argv[++i];
+    };
+    const limit = (key) => {
+      const n = Number(value());
+      if (!Number.isFinite(n) || n < 0) throw new Error(`${flag} needs a number, 0 or more`);
+      opts.limits[key] = n;
     };
     switch (flag) {
       case '--host': opts.host = value(); break;
@@ -30,10 +37,18 @@ function parseArgs(argv) {
       case '--quiet': opts.quiet = true; break;
       case '--tls-cert': opts.tlsCert = value(); break;
       case '--tls-key': opts.tlsKey = value(); break;
+      case '--max-depth': limit('maxDepth'); break;
+      case '--max-event-bytes': limit('maxEventBytes'); break;
+      case '--max-events-per-second': limit('maxEventsPerSecond'); break;
+      case '--max-bytes-per-second': limit('maxBytesPerSecond'); break;
+      case '--burst-seconds': limit('burstSeconds'); break;
+      case '--max-connections-per-address': limit('maxConnectionsPerAddress'); break;
       case '--help':
         console.log('usage: node server.js [--host 127.0.0.1] [--port 3000|0] [--db FILE] [--config FILE]\n' +
                     '                      [--path /publish/] [--ping-interval MS] [--ping-timeout MS] [--quiet]\n' +
-                    '                      [--tls-cert PEM --tls-key PEM]');
+                    '                      [--tls-cert PEM --tls-key PEM] [--max-depth N] [--max-event-bytes N]\n' +
+                    '                      [--max-events-per-second N] [--max-bytes-per-second N] [--burst-seconds S]\n' +
+                    '                      [--max-connections-per-address N]   (limits: 0 is none; see README.md)');
         process.exit(0);
         break;
       default: throw new Error(`unknown flag ${flag}`);
@@ -98,6 +113,9 @@ function main() {
   const db = openDb(opts.db);
   const config = loadConfig(opts.config);
   const log = opts.quiet ? () => {} : (...args) => console.log(new Date().toISOString(), ...args);
+  const logError = (...args) => console.error(new Date().toISOString(), ...args);
+  const refusals = { events: 0, paused: 0, cut: 0 };
+  const cap = new limits.AddressCap(opts.limits);
 
   const sql = {
     addConnection: db.prepare('INSERT INTO connections (socket_id, query, address, connected_at) VALUES (?, ?, ?, ?)'),
@@ -119,7 +137,7 @@ function main() {
     writeBatch(rows);
   }
   function store(row) {
-    if (waiting.length === 0) setImmediate(flush);
+    if (waiting.length === 0) setImmediate(limits.guarded(logError, 'writing events', flush));
     waiting.push(row);
   }
 
@@ -142,33 +160,43 @@ function main() {
     transports: ['websocket', 'polling'],
     pingInterval: opts.pingInterval,
     pingTimeout: opts.pingTimeout,
-    maxHttpBufferSize: 1e6,
+    maxHttpBufferSize: opts.limits.maxEventBytes,
     serveClient: false,
+    allowRequest: (req, callback) => cap.allowRequest(req, callback),
   });
+  io.engine.on('connection', (conn) => cap.track(conn));
 
-  io.on('connection', (socket) => {
+  io.on('connection', limits.guarded(logError, 'connection', (socket) => {
     const query = { ...socket.handshake.query };
     const connectionId = Number(sql.addConnection.run(socket.id, JSON.stringify(query), socket.handshake.address,
                                                       Date.now()).lastInsertRowid);
     log('connect', socket.id, JSON.stringify(query));
+    const throttle = new limits.Throttle(socket, opts.limits, (how) => { refusals[how]++; });
 
-    socket.onAny((event, ...args) => {
+    socket.onAny(limits.guarded(logError, 'event', (event, ...args) => {
       const ack = typeof args[args.length - 1] === 'function' ? args.pop() : null;
       const now = Date.now();
-      const payload = args.length === 0 ? null : JSON.stringify(args.length === 1 ? args[0] : args);
+      const { payload, error } = limits.payloadOf(args, opts.limits);
+      if (error) {  // refused for good: acknowledged as an error so that it is not sent again
+        if (refusals.events++ === 0 || !opts.quiet) logError('refused', String(event), 'from', socket.id + ':', error);
+        if (ack) ack({ ...serverFields(1), error });
+        return;
+      }
+      throttle.take(payload === null ? 0 : payload.length);
       store([connectionId, String(event), payload, now]);
       if (event === 'cs_init_session') onInitSession(socket, args[0], now);
       if (ack) {
         flush();
         ack(serverFields());
       }
-    });
+    }));
 
-    socket.on('disconnect', (reason) => {
+    socket.on('disconnect', limits.guarded(logError, 'disconnect', (reason) => {
+      throttle.stop();
       sql.endConnection.run(Date.now(), reason, connectionId);
       log('disconnect', socket.id, reason);
-    });
-  });
+    }));
+  }));
 
   function onInitSession(socket, message, now) {
     const deviceId = message && typeof message.deviceId === 'string' && message.deviceId !== ''
@@ -206,29 +234,73 @@ function main() {
     });
   }
 
+  // GET /admin/events: streamed a page of rows at a time, so that a million rows take
+  // neither the memory of the whole answer nor the event loop for long. The stored
+  // payload and query are JSON text already and go out as they are.
+  const exportPage = 1000;
+  const eventPages = {
+    all: db.prepare(`SELECT e.id, e.event, e.payload, e.received_at, c.socket_id, c.query
+                     FROM events e JOIN connections c ON c.id = e.connection_id
+                     WHERE e.id > ? ORDER BY e.id LIMIT ?`),
+    named: db.prepare(`SELECT e.id, e.event, e.payload, e.received_at, c.socket_id, c.query
+                       FROM events e JOIN connections c ON c.id = e.connection_id
+                       WHERE e.id > ? AND e.event = ? ORDER BY e.id LIMIT ?`),
+  };
+  function drained(res) {
+    return new Promise((resolve) => {
+      const done = () => {
+        res.off('drain', done);
+        res.off('close', done);
+        resolve();
+      };
+      res.on('drain', done);
+      res.on('close', done);
+    });
+  }
+  async function exportEvents(url, res) {
+    let since = Number(url.searchParams.get('since') || 0);
+    const name = url.searchParams.get('event');
+    const limitText = url.searchParams.get('limit');
+    let left = limitText === null ? Infinity : Number(limitText);
+    if (!Number.isFinite(since) || !(left >= 0)) return reply(res, 400, { error: 'since and limit must be numbers' });
+    res.writeHead(200, { 'content-type': 'application/json' });
+    let first = true;
+    res.write('[');
+    while (left > 0 && !res.destroyed) {
+      const n = Math.min(exportPage, left);
+      const rows = name ? eventPages.named.all(since, name, n) : eventPages.all.all(since, n);
+      if (rows.length === 0) break;
+      let text = '';
+      for (const r of rows) {
+        text += (first ? '' : ',') + '{"id":' + r.id + ',"event":' + JSON.stringify(r.event) + ',"payload":' +
+                (r.payload === null ? 'null' : r.payload) + ',"receivedAt":' + r.received_at + ',"socketId":' +
+                JSON.stringify(r.socket_id) + ',"query":' + r.query + '}';
+        first = false;
+      }
+      since = rows[rows.length - 1].id;
+      left -= rows.length;
+      if (!res.write(text)) await drained(res);
+      else await new Promise(setImmediate);  // let the sockets be served between pages
+    }
+    res.end(']');
+  }
+
   // The sockets an admin request targets: all, or the one whose socket id is ?sid=.
   function targets(url) {
     const sid = url.searchParams.get('sid');
     return [...io.of('/').sockets.values()].filter((s) => !sid || s.id === sid);
   }
 
-  async function admin(req, res) {
+  const admin = limits.guarded(logError, 'admin request', adminRoutes);
+  async function adminRoutes(req, res) {
     if (!isLoopback(req.socket.remoteAddress)) return reply(res, 403, { error: 'loopback only' });
     const url = new URL(req.url, 'http://localhost');
     try {
       flush();
       const route = `${req.method} ${url.pathname}`;
       switch (route) {
-        case 'GET /admin/events': {
-          const since = Number(url.searchParams.get('since') || 0);
-          const name = url.searchParams.get('event');
-          const rows = db.prepare(`SELECT e.id, e.event, e.payload, e.received_at, c.socket_id, c.query
-                                   FROM events e JOIN connections c ON c.id = e.connection_id
-                                   WHERE e.id > ? ${name ? 'AND e.event = ?' : ''} ORDER BY e.id`)
-            .all(...(name ? [since, name] : [since]));
-          return reply(res, 200, rows.map((r) => ({ id: r.id, event: r.event, payload: JSON.parse(r.payload),
-            receivedAt: r.received_at, socketId: r.socket_id, query: JSON.parse(r.query) })));
-        }
+        case 'GET /admin/events':
+          return await exportEvents(url, res);
         case 'GET /admin/connections': {
           const rows = db.prepare('SELECT * FROM connections ORDER BY id').all();
           return reply(res, 200, rows.map((r) => ({ id: r.id, socketId: r.socket_id, query: JSON.parse(r.query),
@@ -237,7 +309,8 @@ function main() {
         case 'GET /admin/stats': {
           const rows = db.prepare('SELECT event, COUNT(*) AS n FROM events GROUP BY event').all();
           const counts = Object.fromEntries(rows.map((r) => [r.event, r.n]));
-          return reply(res, 200, { connected: io.of('/').sockets.size, counts });
+          return reply(res, 200, { connected: io.of('/').sockets.size, counts,
+                                   refused: { ...refusals, connections: cap.refused } });
         }
         case 'POST /admin/force-close': {
           const sockets = targets(url);
@@ -266,6 +339,7 @@ function main() {
           return reply(res, 404, { error: `no route ${route}` });
       }
     } catch (e) {
+      if (res.headersSent) return res.destroy();  // a streamed answer cut short
       return reply(res, 400, { error: String(e.message || e) });
     }
   }
