@@ -1,5 +1,6 @@
 #include "engine/render/mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -174,10 +175,19 @@ namespace {
 
 struct Library {
   std::vector<std::unique_ptr<MeshData>> meshes;  // stable addresses across growth
+  std::vector<int> revisions;                     // -1: fixed, never replaced
   std::map<std::string, int> models;              // by the bytes of their parts
   Library() {
-    for (int t = 0; t <= static_cast<int>(PrimitiveType::Wedge); ++t)
-      meshes.push_back(std::make_unique<MeshData>(BuildPrimitive(static_cast<PrimitiveType>(t))));
+    for (int t = 0; t <= static_cast<int>(PrimitiveType::Wedge); ++t) Push(BuildPrimitive(static_cast<PrimitiveType>(t)), -1);
+  }
+  int Push(MeshData data, int revision) {
+    meshes.push_back(std::make_unique<MeshData>(std::move(data)));
+    revisions.push_back(revision);
+    return static_cast<int>(meshes.size() - 1);
+  }
+  void Check(int id) const {
+    if (id < 0 || id >= static_cast<int>(meshes.size()))
+      throw std::out_of_range("no mesh with id " + std::to_string(id));
   }
 };
 
@@ -211,17 +221,32 @@ int MeshLibrary::ForModel(const Model& model) {
   auto& l = library();
   std::string key = KeyOf(model);
   if (auto it = l.models.find(key); it != l.models.end()) return it->second;
-  l.meshes.push_back(std::make_unique<MeshData>(BuildModel(model)));
-  const int id = static_cast<int>(l.meshes.size() - 1);
+  const int id = l.Push(BuildModel(model), -1);
   l.models.emplace(std::move(key), id);
   return id;
 }
 
+int MeshLibrary::Add(MeshData data) { return library().Push(std::move(data), 0); }
+
+void MeshLibrary::Replace(int id, MeshData data) {
+  auto& l = library();
+  l.Check(id);
+  int& revision = l.revisions[static_cast<std::size_t>(id)];
+  if (revision < 0) throw std::invalid_argument("mesh " + std::to_string(id) + " is a primitive or a model: fixed");
+  *l.meshes[static_cast<std::size_t>(id)] = std::move(data);
+  ++revision;
+}
+
 const MeshData& MeshLibrary::Get(int id) {
   auto& l = library();
-  if (id < 0 || id >= static_cast<int>(l.meshes.size()))
-    throw std::out_of_range("no mesh with id " + std::to_string(id));
+  l.Check(id);
   return *l.meshes[static_cast<std::size_t>(id)];
+}
+
+int MeshLibrary::revision(int id) {
+  auto& l = library();
+  l.Check(id);
+  return std::max(0, l.revisions[static_cast<std::size_t>(id)]);
 }
 
 int MeshLibrary::count() { return static_cast<int>(library().meshes.size()); }

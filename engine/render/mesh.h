@@ -59,7 +59,12 @@ class MeshLibrary {
  public:
   static int Primitive(PrimitiveType type);
   static int ForModel(const Model& model);
+  // A mesh built elsewhere (the renderer's merged geometry), which its maker may replace
+  // later: each replacement raises its revision, so GPU copies know to be sent again.
+  static int Add(MeshData data);
+  static void Replace(int id, MeshData data);
   static const MeshData& Get(int id);
+  static int revision(int id);
   static int count();
 };
 

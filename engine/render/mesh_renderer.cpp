@@ -15,7 +15,8 @@ ENGINE_REFLECT(MeshRenderer) {
   type.Field("mesh", &MeshRenderer::mesh)
       .Field("size", &MeshRenderer::size)
       .Field("model", &MeshRenderer::model)
-      .Field("material", &MeshRenderer::material);
+      .Field("material", &MeshRenderer::material)
+      .Field("static", &MeshRenderer::isStatic);
 }
 
 int MeshRenderer::meshId() {

@@ -1,12 +1,15 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <span>
+#include <tuple>
 
 #include "engine/core/active_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/impl/backend.h"
+#include "engine/render/impl/static_batch.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -30,7 +33,10 @@ using namespace render_impl;
 struct FrameState {
   RenderStats stats;
   std::vector<DrawItem> items;  // kept between frames for their capacity
+  std::vector<const DrawItem*> opaque;
   std::vector<std::pair<float, const DrawItem*>> transparent;
+  StaticBatches batches;
+  bool mergeStatic = true;
   std::vector<Camera*> cameras;
   std::vector<MeshVertex> particleVertices;
 };
@@ -77,26 +83,39 @@ struct Frustum {
   }
 };
 
-void GatherRenderers(FrameState& f) {
+DrawItem ItemFor(MeshRenderer& r) {
+  DrawItem item;
+  item.mesh = r.meshId();
+  item.model = r.transform().localToWorldMatrix() * glm::scale(Matrix4(1), r.size);
+  const glm::mat3 linear(item.model);
+  item.normalMatrix = glm::transpose(glm::inverse(linear));
+  const Material& m = r.material;
+  item.color = m.color;
+  item.lit = m.lit;
+  item.transparent = m.transparent;
+  item.layer = r.gameObject().layer();
+  item.centre = Vector3(item.model[3]);
+  const float scale = std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
+  item.radius = MeshLibrary::Get(item.mesh).boundingRadius * scale;
+  return item;
+}
+
+void GatherRenderers(FrameState& f, bool headless) {
   f.items.clear();
-  for (Component* c : ActiveRegistry::ListFor(typeid(MeshRenderer))) {
+  const std::vector<Component*>& active = ActiveRegistry::ListFor(typeid(MeshRenderer));
+  if (f.mergeStatic) f.batches.Update(active, ItemFor, !headless);
+  for (Component* c : active) {
     auto* r = static_cast<MeshRenderer*>(c);
     if (!r->enabled()) continue;
-    DrawItem item;
-    item.mesh = r->meshId();
-    item.model = r->transform().localToWorldMatrix() * glm::scale(Matrix4(1), r->size);
-    const glm::mat3 linear(item.model);
-    item.normalMatrix = glm::transpose(glm::inverse(linear));
-    const Material& m = r->material;
-    item.color = m.color;
-    item.lit = m.lit;
-    item.transparent = m.transparent;
-    item.layer = r->gameObject().layer();
-    item.centre = Vector3(item.model[3]);
-    const float scale = std::max({glm::length(linear[0]), glm::length(linear[1]), glm::length(linear[2])});
-    item.radius = MeshLibrary::Get(item.mesh).boundingRadius * scale;
-    f.items.push_back(item);
+    if (r->isStatic && f.mergeStatic && f.batches.Take(*r)) continue;
+    f.items.push_back(ItemFor(*r));
   }
+  if (f.mergeStatic) f.batches.Emit(f.items);
+}
+
+// What can go to the GPU in one call: the same mesh, triangles and lit flag.
+bool SameCall(const DrawItem& a, const DrawItem& b) {
+  return a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.indexCount == b.indexCount && a.lit == b.lit;
 }
 
 void DrawParticles(FrameState& f, Backend& out, const Camera& cam, const Frustum& view) {
@@ -142,6 +161,7 @@ void DrawCamera(FrameState& f, Backend& out, const Camera& cam, const Lighting& 
   out.BeginCamera(pass, lighting);
   ++f.stats.cameras;
 
+  f.opaque.clear();
   f.transparent.clear();
   for (const DrawItem& item : f.items) {
     if (!cam.cullingMask.Contains(item.layer)) continue;
@@ -153,13 +173,23 @@ void DrawCamera(FrameState& f, Backend& out, const Camera& cam, const Lighting& 
       f.transparent.emplace_back(glm::dot(item.centre - pass.cameraPosition, forward), &item);
       continue;
     }
-    out.Draw(item);
+    f.opaque.push_back(&item);
+  }
+  // Opaque renderers sharing a mesh go as the instances of one call.
+  std::stable_sort(f.opaque.begin(), f.opaque.end(), [](const DrawItem* a, const DrawItem* b) {
+    return std::tie(a->lit, a->mesh, a->firstIndex, a->indexCount) < std::tie(b->lit, b->mesh, b->firstIndex, b->indexCount);
+  });
+  for (std::size_t first = 0; first < f.opaque.size();) {
+    std::size_t end = first + 1;
+    while (end < f.opaque.size() && SameCall(*f.opaque[first], *f.opaque[end])) ++end;
+    out.Draw(std::span<const DrawItem* const>(f.opaque.data() + first, end - first));
     ++f.stats.drawCalls;
+    first = end;
   }
   std::sort(f.transparent.begin(), f.transparent.end(),
             [](const auto& a, const auto& b) { return a.first > b.first; });
   for (const auto& [depth, item] : f.transparent) {
-    out.Draw(*item);
+    out.Draw(std::span<const DrawItem* const>(&item, 1));
     ++f.stats.drawCalls;
   }
   DrawParticles(f, out, cam, view);
@@ -168,6 +198,9 @@ void DrawCamera(FrameState& f, Backend& out, const Camera& cam, const Lighting& 
 }  // namespace
 
 const RenderStats& Renderer::stats() { return frame().stats; }
+
+bool Renderer::mergeStatic() { return frame().mergeStatic; }
+void Renderer::mergeStatic(bool on) { frame().mergeStatic = on; }
 
 void Renderer::RenderFrame() {
   FrameState& f = frame();
@@ -180,7 +213,7 @@ void Renderer::RenderFrame() {
   if (f.cameras.empty()) return;
   std::stable_sort(f.cameras.begin(), f.cameras.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  GatherRenderers(f);
+  GatherRenderers(f, out->headless());
   const Lighting lighting = SceneLighting();
   for (const Camera* cam : f.cameras) DrawCamera(f, *out, *cam, lighting);
 }

@@ -1,15 +1,17 @@
 // The frame's drawing: one pass over the active mesh renderers, then each enabled camera
 // in depth order draws the renderers and particle systems of its culling mask (opaque
-// first, then transparent far to near). Runs in Stage::Render once the display is open;
-// headless it does the same work and counts the same draw calls, drawing nothing.
+// first, those sharing a mesh as the instances of one draw call, then transparent far to
+// near). Renderers marked static are merged into a few meshes per tile of the ground.
+// Runs in Stage::Render once the display is open; headless it does the same work and
+// counts the same draw calls, drawing nothing.
 #pragma once
 
 namespace engine {
 
 struct RenderStats {
   int cameras = 0;     // cameras drawn
-  int drawCalls = 0;   // meshes and particle batches handed to the GPU (or the null back end)
-  int culled = 0;      // renderers outside a camera's view, per camera
+  int drawCalls = 0;   // calls handed to the GPU (or the null back end): meshes with their instances, particle batches
+  int culled = 0;      // renderers or merged chunks outside a camera's view, per camera
   int particles = 0;   // particles drawn
 };
 
@@ -17,6 +19,9 @@ class Renderer {
  public:
   // The figures of the last frame drawn.
   static const RenderStats& stats();
+  // Static renderers merged (the default), or each drawn on its own: the same picture.
+  static bool mergeStatic();
+  static void mergeStatic(bool on);
   static void RenderFrame();
 };
 

@@ -2,11 +2,15 @@
 // player sees once the level has started, checked on the saved pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "city_fixture.h"
+#include "engine/core/time.h"
 #include "engine/render/platform.h"
+#include "engine/render/renderer.h"
 #include "engine/render/screenshot.h"
 #include "engine/ui/button.h"
 #include "tools/city-build/hud_layout.h"
@@ -22,28 +26,34 @@ using render_testing::Picture;
 class CityViewTest : public CityTest {
  protected:
   void TearDown() override {
+    engine::Renderer::mergeStatic(true);
     engine::Display::Shutdown();
     CityTest::TearDown();
   }
   Picture Shoot() { return render_testing::Shoot(dir_ / "view.png"); }
+  // Level 1 started, the car on the street; else why there is no window.
+  std::string Open() {
+    engine::DisplayOptions o;
+    o.mode = engine::DisplayMode::Window;
+    o.width = 1280;
+    o.height = 720;
+    o.vsync = false;
+    try {
+      engine::Display::Init(o);
+    } catch (const engine::DisplayError& e) {
+      return std::string("no display: ") + e.what();
+    }
+    LoadGamePlay(1);
+    engine::Runtime::StepFrames(3);
+    // The mission panel covers the street until the player starts the level.
+    Named("Button_Start_Mission").GetComponent<engine::Button>()->onClick.Invoke();
+    engine::Runtime::StepFrames(60);
+    return {};
+  }
 };
 
 TEST_F(CityViewTest, TheCarIsSeenFromItsCameraAndOnTheMiniMap) {
-  engine::DisplayOptions o;
-  o.mode = engine::DisplayMode::Window;
-  o.width = 1280;
-  o.height = 720;
-  o.vsync = false;
-  try {
-    engine::Display::Init(o);
-  } catch (const engine::DisplayError& e) {
-    GTEST_SKIP() << "no display: " << e.what();
-  }
-  LoadGamePlay(1);
-  engine::Runtime::StepFrames(3);
-  // The mission panel covers the street until the player starts the level.
-  Named("Button_Start_Mission").GetComponent<engine::Button>()->onClick.Invoke();
-  engine::Runtime::StepFrames(60);
+  if (const std::string error = Open(); !error.empty()) GTEST_SKIP() << error;
   const Picture pic = Shoot();
   ASSERT_EQ(pic.w, 1280);
 
@@ -59,6 +69,33 @@ TEST_F(CityViewTest, TheCarIsSeenFromItsCameraAndOnTheMiniMap) {
     return b > 0.85f && r < 0.3f && g > 0.4f && g < 0.8f;
   });
   EXPECT_GT(marker, 3) << "car marker pixels in the mini-map corner";
+}
+
+// The city's still parts merged into a few meshes draw the picture every renderer drawn
+// on its own draws, in far fewer calls. Time stands still between the two shots.
+TEST_F(CityViewTest, MergedStaticGeometryDrawsTheSamePicture) {
+  if (const std::string error = Open(); !error.empty()) GTEST_SKIP() << error;
+  engine::Time::timeScale(0);
+  engine::Renderer::mergeStatic(false);
+  const Picture apart = Shoot();
+  const int apartCalls = engine::Renderer::stats().drawCalls;
+  engine::Renderer::mergeStatic(true);
+  engine::Runtime::StepFrames(1);  // merged again: every static renderer is new to the merge
+  const Picture merged = Shoot();
+  const int mergedCalls = engine::Renderer::stats().drawCalls;
+  ASSERT_EQ(apart.rgb.size(), merged.rgb.size());
+  ASSERT_FALSE(apart.rgb.empty());
+
+  int differ = 0, worst = 0;
+  for (std::size_t p = 0; p < apart.rgb.size(); p += 3) {
+    int d = 0;
+    for (std::size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(apart.rgb[p + c] - merged.rgb[p + c]));
+    worst = std::max(worst, d);
+    differ += d > 8 ? 1 : 0;
+  }
+  const int pixels = apart.w * apart.h;
+  EXPECT_LE(differ, pixels / 1000) << "pixels off by more than 8 of 255; the worst by " << worst;
+  EXPECT_LT(mergedCalls * 3, apartCalls * 2) << mergedCalls << " draw calls merged, " << apartCalls << " apart";
 }
 
 }  // namespace

@@ -80,6 +80,16 @@ TEST(MeshTest, ModelsBakePartsInPlaceAndShareOneMesh) {
   other.parts[1].color = {0, 1, 0, 1};
   EXPECT_NE(MeshLibrary::ForModel(other), id);
   EXPECT_THROW(MeshLibrary::Get(MeshLibrary::count()), std::out_of_range);
+
+  // Meshes made elsewhere may be replaced, each time under a new revision; primitives
+  // and models never.
+  const int made = MeshLibrary::Add(BuildPrimitive(PrimitiveType::Box));
+  const int revision = MeshLibrary::revision(made);
+  MeshLibrary::Replace(made, baked);
+  EXPECT_EQ(MeshLibrary::Get(made).vertices.size(), baked.vertices.size());
+  EXPECT_GT(MeshLibrary::revision(made), revision);
+  EXPECT_THROW(MeshLibrary::Replace(id, {}), std::invalid_argument);
+  EXPECT_THROW(MeshLibrary::Replace(MeshLibrary::Primitive(PrimitiveType::Box), {}), std::invalid_argument);
 }
 
 TEST(MeshTest, ReadyMadeModelsStandOnTheGround) {

@@ -67,12 +67,21 @@ class CityBuilder {
     Streets();
     for (int r = 0; r < d_.grid.rows; ++r)
       for (int c = 0; c < d_.grid.columns; ++c) Block(c, r);
+    MarkStatic(root_);
     Obstacles();
     Pickups();
     return parts_;
   }
 
  private:
+  // What stands still (ground, streets, blocks) may be merged by the renderer; the
+  // station's barrier swings, so it and its arm stay apart.
+  void MarkStatic(Transform& t) {
+    if (t.gameObject().name() == kBarrier) return;
+    if (auto* r = t.gameObject().GetComponent<engine::MeshRenderer>()) r->isStatic = true;
+    for (Transform* child : t.children()) MarkStatic(*child);
+  }
+
   void Ground() {
     const Rect g = layout_.Ground();
     GameObject& ground = Make(root_, "Ground", g.centre(-0.5f));

@@ -2,6 +2,7 @@
 // headless. Internal to engine/render.
 #pragma once
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -29,6 +30,8 @@ struct CameraPass {
 
 struct DrawItem {
   int mesh = 0;
+  int firstIndex = 0;   // the part of the mesh's triangles drawn
+  int indexCount = -1;  // -1: to the end
   Matrix4 model{1};
   glm::mat3 normalMatrix{1};
   Color color;
@@ -42,16 +45,21 @@ struct DrawItem {
 class Backend {
  public:
   virtual ~Backend() = default;
+  // True when nothing reaches a screen: no vertex data is worth building.
+  virtual bool headless() const { return false; }
   virtual void BeginCamera(const CameraPass& pass, const Lighting& lighting) = 0;
-  virtual void Draw(const DrawItem& item) = 0;
+  // One draw call for all `items`: the same mesh, index range, lit flag and blending,
+  // each with its own placement and colour.
+  virtual void Draw(std::span<const DrawItem* const> items) = 0;
   // Unlit or lit triangles in world space with per-vertex colours, blended.
   virtual void DrawTriangles(const std::vector<MeshVertex>& vertices, bool lit) = 0;
 };
 
 class NullBackend final : public Backend {
  public:
+  bool headless() const override { return true; }
   void BeginCamera(const CameraPass&, const Lighting&) override {}
-  void Draw(const DrawItem&) override {}
+  void Draw(std::span<const DrawItem* const>) override {}
   void DrawTriangles(const std::vector<MeshVertex>&, bool) override {}
 };
 

@@ -1,5 +1,8 @@
 // Draws with one shader program: vertex colour times material colour, one directional
 // light plus ambient, linear distance fog. GLSL kept to what also compiles as ES 3.00.
+// Every mesh is drawn instanced: placement and colour come per instance, so renderers
+// sharing a mesh go to the GPU in one call.
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -13,17 +16,20 @@ const char* const kVertexShader = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
-uniform mat4 u_model;
+layout(location = 3) in mat4 i_model;         // 3 to 6
+layout(location = 7) in mat3 i_normalMatrix;  // 7 to 9
+layout(location = 10) in vec4 i_color;
 uniform mat4 u_viewProjection;
-uniform mat3 u_normalMatrix;
 out vec3 v_world;
 out vec3 v_normal;
 out vec4 v_color;
+out vec4 v_tint;
 void main() {
-  vec4 world = u_model * vec4(a_position, 1.0);
+  vec4 world = i_model * vec4(a_position, 1.0);
   v_world = world.xyz;
-  v_normal = u_normalMatrix * a_normal;
+  v_normal = i_normalMatrix * a_normal;
   v_color = a_color;
+  v_tint = i_color;
   gl_Position = u_viewProjection * world;
 }
 )";
@@ -33,7 +39,7 @@ precision mediump float;
 in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_color;
-uniform vec4 u_color;
+in vec4 v_tint;
 uniform float u_lit;
 uniform vec3 u_lightDirection;
 uniform vec3 u_lightColor;
@@ -44,7 +50,7 @@ uniform vec3 u_fogColor;
 uniform vec2 u_fogRange;
 out vec4 o_color;
 void main() {
-  vec4 base = v_color * u_color;
+  vec4 base = v_color * v_tint;
   vec3 rgb = base.rgb;
   if (u_lit > 0.5) {
     vec3 n = normalize(v_normal);
@@ -79,7 +85,16 @@ GLuint Compile(GLenum kind, const char* body) {
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
+  int revision = 0;  // of the library's mesh when sent
 };
+
+// One instance's data, as the vertex shader reads it (locations 3 to 10).
+struct Instance {
+  float model[16];
+  float normalMatrix[9];
+  float color[4];
+};
+constexpr GLuint kInstanceFirst = 3, kInstanceLast = 10;
 
 void SetAttributes() {
   const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
@@ -92,6 +107,20 @@ void SetAttributes() {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(offsetof(MeshVertex, color)));
+}
+
+// The per-instance attributes, read from `buffer` one step per instance.
+void SetInstanceAttributes(GLuint buffer) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  const auto stride = static_cast<GLsizei>(sizeof(Instance));
+  auto attribute = [stride](GLuint location, GLint size, std::size_t offset) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    glVertexAttribDivisor(location, 1);
+  };
+  for (GLuint c = 0; c < 4; ++c) attribute(3 + c, 4, offsetof(Instance, model) + c * 4 * sizeof(float));
+  for (GLuint c = 0; c < 3; ++c) attribute(7 + c, 3, offsetof(Instance, normalMatrix) + c * 3 * sizeof(float));
+  attribute(10, 4, offsetof(Instance, color));
 }
 
 class GLBackend final : public Backend {
@@ -118,10 +147,7 @@ class GLBackend final : public Backend {
       throw std::runtime_error("shader program does not link");
     }
     auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
-    uModel_ = at("u_model");
     uViewProjection_ = at("u_viewProjection");
-    uNormalMatrix_ = at("u_normalMatrix");
-    uColor_ = at("u_color");
     uLit_ = at("u_lit");
     uLightDirection_ = at("u_lightDirection");
     uLightColor_ = at("u_lightColor");
@@ -131,6 +157,7 @@ class GLBackend final : public Backend {
     uFogColor_ = at("u_fogColor");
     uFogRange_ = at("u_fogRange");
 
+    glGenBuffers(1, &instances_);
     glGenVertexArrays(1, &dynamic_.vao);
     glGenBuffers(1, &dynamic_.vbo);
     glBindVertexArray(dynamic_.vao);
@@ -142,6 +169,7 @@ class GLBackend final : public Backend {
   ~GLBackend() override {
     for (GpuMesh& m : meshes_) Release(m);
     Release(dynamic_);
+    glDeleteBuffers(1, &instances_);
     glDeleteProgram(program_);
   }
 
@@ -177,24 +205,40 @@ class GLBackend final : public Backend {
     glUniform2f(uFogRange_, l.fogStart, l.fogEnd);
   }
 
-  void Draw(const DrawItem& item) override {
-    const GpuMesh& m = Mesh(item.mesh);
-    Blend(item.transparent);
-    glUniformMatrix4fv(uModel_, 1, GL_FALSE, &item.model[0][0]);
-    glUniformMatrix3fv(uNormalMatrix_, 1, GL_FALSE, &item.normalMatrix[0][0]);
-    glUniform4f(uColor_, item.color.r, item.color.g, item.color.b, item.color.a);
-    glUniform1f(uLit_, item.lit ? 1.0f : 0.0f);
+  void Draw(std::span<const DrawItem* const> items) override {
+    if (items.empty()) return;
+    const DrawItem& first = *items.front();
+    const GpuMesh& m = Mesh(first.mesh);
+    const GLsizei count =
+        first.indexCount < 0 ? m.count - first.firstIndex : static_cast<GLsizei>(first.indexCount);
+    if (count <= 0) return;
+    Blend(first.transparent);
+    glUniform1f(uLit_, first.lit ? 1.0f : 0.0f);
+    packed_.resize(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const DrawItem& item = *items[i];
+      Instance& out = packed_[i];
+      std::memcpy(out.model, &item.model[0][0], sizeof out.model);
+      std::memcpy(out.normalMatrix, &item.normalMatrix[0][0], sizeof out.normalMatrix);
+      std::memcpy(out.color, &item.color.r, sizeof out.color);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instances_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed_.size() * sizeof(Instance)), packed_.data(),
+                 GL_STREAM_DRAW);
     glBindVertexArray(m.vao);
-    glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(static_cast<std::size_t>(first.firstIndex) * sizeof(std::uint32_t)),
+                            static_cast<GLsizei>(items.size()));
   }
 
   void DrawTriangles(const std::vector<MeshVertex>& vertices, bool lit) override {
     Blend(true);
-    const Matrix4 identity(1);
-    const glm::mat3 normals(1);
-    glUniformMatrix4fv(uModel_, 1, GL_FALSE, &identity[0][0]);
-    glUniformMatrix3fv(uNormalMatrix_, 1, GL_FALSE, &normals[0][0]);
-    glUniform4f(uColor_, 1, 1, 1, 1);
+    // No instance arrays here: the attributes' constant values stand in, placed at the
+    // world's origin and untinted.
+    for (GLuint l = kInstanceFirst; l <= kInstanceLast; ++l) glVertexAttrib4f(l, 0, 0, 0, 0);
+    for (GLuint c = 0; c < 4; ++c) glVertexAttrib4f(3 + c, c == 0, c == 1, c == 2, c == 3);
+    for (GLuint c = 0; c < 3; ++c) glVertexAttrib3f(7 + c, c == 0, c == 1, c == 2);
+    glVertexAttrib4f(10, 1, 1, 1, 1);
     glUniform1f(uLit_, lit ? 1.0f : 0.0f);
     glBindVertexArray(dynamic_.vao);
     glBindBuffer(GL_ARRAY_BUFFER, dynamic_.vbo);
@@ -219,15 +263,20 @@ class GLBackend final : public Backend {
     }
   }
 
-  // Uploads a mesh the first time it is drawn; its buffers stay for the whole run.
+  // Uploads a mesh the first time it is drawn, and again once replaced; its buffers stay
+  // for the whole run.
   const GpuMesh& Mesh(int id) {
     if (id >= static_cast<int>(meshes_.size())) meshes_.resize(static_cast<std::size_t>(id) + 1);
     GpuMesh& m = meshes_[static_cast<std::size_t>(id)];
-    if (m.vao) return m;
+    const int revision = MeshLibrary::revision(id);
+    if (m.vao && m.revision == revision) return m;
     const MeshData& data = MeshLibrary::Get(id);
-    glGenVertexArrays(1, &m.vao);
-    glGenBuffers(1, &m.vbo);
-    glGenBuffers(1, &m.ibo);
+    if (!m.vao) {
+      glGenVertexArrays(1, &m.vao);
+      glGenBuffers(1, &m.vbo);
+      glGenBuffers(1, &m.ibo);
+    }
+    m.revision = revision;
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
@@ -237,6 +286,7 @@ class GLBackend final : public Backend {
                  static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     SetAttributes();
+    SetInstanceAttributes(instances_);
     glBindVertexArray(0);
     m.count = static_cast<GLsizei>(data.indices.size());
     return m;
@@ -250,11 +300,13 @@ class GLBackend final : public Backend {
   }
 
   GLuint program_ = 0;
-  GLint uModel_ = -1, uViewProjection_ = -1, uNormalMatrix_ = -1, uColor_ = -1, uLit_ = -1;
+  GLint uViewProjection_ = -1, uLit_ = -1;
   GLint uLightDirection_ = -1, uLightColor_ = -1, uAmbient_ = -1, uCameraPosition_ = -1;
   GLint uFog_ = -1, uFogColor_ = -1, uFogRange_ = -1;
   std::vector<GpuMesh> meshes_;
   GpuMesh dynamic_;
+  GLuint instances_ = 0;          // the instance data of the draw call being made
+  std::vector<Instance> packed_;  // kept for its capacity
   bool blending_ = false;
 };
 
