@@ -3,8 +3,8 @@
 // whatever GL is there (Mesa's software GL in CI: run under xvfb-run with
 // LIBGL_ALWAYS_SOFTWARE=1; skipped when no display can be opened). Counters: frames per second, simulated seconds per
 // wall second (at 1/60 s a frame), and the frame split into the fixed steps (physics
-// and the fixed-step game code), the per-frame game code, and drawing with the UI.
-// A level that ends is loaded again, outside the timing.
+// and the fixed-step game code), the per-frame game code, and drawing with the UI, and
+// the draw calls and culled renderers of a frame (counted headless too). A level that ends is loaded again, outside the timing.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -23,6 +23,7 @@
 #include "engine/core/scene_file.h"
 #include "engine/core/settings.h"
 #include "engine/render/platform.h"
+#include "engine/render/renderer.h"
 #include "game/autopilot/autopilot.h"
 #include "game/city/people_walking.h"
 #include "game/city/traffic_car.h"
@@ -142,11 +143,13 @@ void Frames(benchmark::State& state, DisplayMode mode, int level) {
   }
   Split& s = split();
   s = {};
-  long long frames = 0;
+  long long frames = 0, drawCalls = 0, culled = 0;
   for (auto _ : state) {
     s.start = Clock::now();
     Runtime::Step(kFrame);
     const auto end = Clock::now();
+    drawCalls += Renderer::stats().drawCalls;
+    culled += Renderer::stats().culled;
     s.fixedSteps += std::chrono::duration<double>(s.afterFixedSteps - s.start).count();
     s.update += std::chrono::duration<double>(s.afterUpdate - s.afterFixedSteps).count();
     s.draw += std::chrono::duration<double>(end - s.afterUpdate).count();
@@ -164,6 +167,8 @@ void Frames(benchmark::State& state, DisplayMode mode, int level) {
   state.counters["fixed_steps_ms"] = 1000 * s.fixedSteps / n;
   state.counters["update_ms"] = 1000 * s.update / n;
   state.counters["draw_ms"] = 1000 * s.draw / n;
+  state.counters["draw_calls"] = static_cast<double>(drawCalls) / n;
+  state.counters["culled"] = static_cast<double>(culled) / n;
   // The whole process's peak: run this benchmark alone for a level's figure.
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
