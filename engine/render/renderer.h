@@ -2,8 +2,8 @@
 // in depth order draws the renderers and particle systems of its culling mask (opaque
 // first, those sharing a mesh as the instances of one draw call, then transparent far to
 // near). Renderers marked static are merged into a few meshes per tile of the ground.
-// Runs in Stage::Render once the display is open; headless it does the same work and
-// counts the same draw calls, drawing nothing.
+// Runs in Stage::Render once the display is open; headless (when asked to) it counts the
+// same draw calls, drawing nothing and building no merged vertices.
 #pragma once
 
 namespace engine {
