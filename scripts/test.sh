@@ -1,17 +1,30 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once as an optimised build, once with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer. Prints the time of each phase.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
-bash "$here/scripts/setup.sh"
 
-cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$here/build" -j"$jobs"
-(cd "$here/build" && ctest --output-on-failure -j"$jobs" --timeout 600)
+# Runs a phase and prints how long it took ("phase: NAME SECONDS s").
+phase() {
+  local name="$1" start=$SECONDS
+  shift
+  "$@"
+  echo "phase: $name $((SECONDS - start)) s"
+}
 
-cmake -S "$here" -B "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DERRAND_SANITIZE=ON \
-  -DERRAND_BENCHMARKS=OFF >/dev/null
-cmake --build "$here/build-asan" -j"$jobs"
+phase setup bash "$here/scripts/setup.sh"
+
+# The test trees carry no debug information: it doubles the objects and slows every link.
+# The optimised tree is optimised as the game ships (-O2); the sanitizer tree at -O1, with
+# its assertions on, runs its tests several times faster than an unoptimised one.
+phase "configure optimised" cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
+phase "build optimised" cmake --build "$here/build" -j"$jobs"
+phase "test optimised" ctest --test-dir "$here/build" --output-on-failure -j"$jobs" --timeout 600
+
+phase "configure sanitizers" cmake -S "$here" -B "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_FLAGS_DEBUG="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-O1" -DERRAND_SANITIZE=ON -DERRAND_BENCHMARKS=OFF >/dev/null
+phase "build sanitizers" cmake --build "$here/build-asan" -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd "$here/build-asan" && ctest --output-on-failure -j"$jobs" --timeout 900)
+phase "test sanitizers" ctest --test-dir "$here/build-asan" --output-on-failure -j"$jobs" --timeout 900
