@@ -18,8 +18,7 @@ phase setup bash "$here/scripts/setup.sh"
 # The test trees carry no debug information: it doubles the objects and slows every link.
 # The optimised tree is optimised as the game ships (-O2); the sanitizer tree at -O1, with
 # its assertions on, runs its tests several times faster than an unoptimised one.
-phase "configure optimised" cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
+phase "configure optimised" cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 phase "build optimised" cmake --build "$here/build" -j"$jobs"
 phase "test optimised" ctest --test-dir "$here/build" --output-on-failure -j"$jobs" --timeout 600
 
