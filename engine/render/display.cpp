@@ -4,9 +4,12 @@
 #include <backends/imgui_impl_sdl.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/settings.h"
 #include "engine/core/time.h"
 #include "engine/render/impl/backend.h"
@@ -86,6 +89,34 @@ void ReadDrawableSize() {
   }
 }
 
+// The game's font, at the sizes the screens use most: the text pass scales the nearest
+// one down. Headless runs only measure text, and text scales with its size, so one will
+// do there.
+constexpr const char* kFontFile = "fonts/Comfortaa-Bold.ttf";
+constexpr float kWindowFontSizes[] = {18, 28, 44, 72};
+constexpr float kHeadlessFontSize = 28;
+
+void LoadFonts(ImFontAtlas& atlas, bool windowed) {
+  const std::filesystem::path file = Assets::root() / kFontFile;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) {
+    Log::Warning("display: no font at " + file.string() + "; text uses the built-in font");
+    atlas.AddFontDefault();
+    return;
+  }
+  ImFontConfig config;
+  config.OversampleH = 2;
+  config.OversampleV = 1;
+  const auto add = [&](float size) {
+    if (!atlas.AddFontFromFileTTF(file.string().c_str(), size, &config))
+      throw DisplayError("cannot read the font " + file.string());
+  };
+  if (windowed)
+    for (float size : kWindowFontSizes) add(size);
+  else
+    add(kHeadlessFontSize);
+}
+
 void CreateGui() {
   State& s = state();
   IMGUI_CHECKVERSION();
@@ -93,7 +124,7 @@ void CreateGui() {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // no imgui.ini next to the executable
   io.LogFilename = nullptr;
-  io.Fonts->AddFontDefault();
+  LoadFonts(*io.Fonts, s.window != nullptr);
   s.imgui = true;
   if (s.window) {
     ImGui_ImplSDL2_InitForOpenGL(s.window, s.gl);

@@ -6,6 +6,7 @@
 #include "engine/render/platform.h"
 #include "engine/input/screen.h"
 #include "engine/ui/draw_list.h"
+#include "engine/ui/text_layout.h"
 #include "engine/ui/ui_overlay.h"
 #include "engine/ui/ui_system.h"
 
@@ -14,19 +15,32 @@ namespace {
 
 ImU32 ToImGui(const Color& c) { return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a}); }
 
-void DrawText(ImDrawList& dl, const DrawCommand& cmd, float height) {
-  ImFont* font = ImGui::GetFont();
-  std::string all;
-  for (auto& r : cmd.runs) all += r.text;
-  const ImVec2 size = font->CalcTextSizeA(cmd.fontSize, FLT_MAX, 0, all.c_str());
-  const int column = static_cast<int>(cmd.alignment) % 3, row = static_cast<int>(cmd.alignment) / 3;
-  const float left = cmd.boxMin.x, top = height - cmd.boxMax.y;
-  const float w = cmd.boxMax.x - cmd.boxMin.x, h = cmd.boxMax.y - cmd.boxMin.y;
-  ImVec2 at{left + (w - size.x) * 0.5f * float(column), top + (h - size.y) * 0.5f * float(row)};
-  for (auto& r : cmd.runs) {
-    dl.AddText(font, cmd.fontSize, at, ToImGui(r.color), r.text.c_str());
-    at.x += font->CalcTextSizeA(cmd.fontSize, FLT_MAX, 0, r.text.c_str()).x;
+// The atlas holds the game's font at a few sizes; the nearest one at or above the size
+// asked is scaled down, so that glyphs stay sharp.
+ImFont* FontFor(float size) {
+  ImFont* best = nullptr;
+  for (ImFont* font : ImGui::GetIO().Fonts->Fonts) {
+    if (!best) {
+      best = font;
+      continue;
+    }
+    const bool fits = font->FontSize >= size, bestFits = best->FontSize >= size;
+    if (fits ? (!bestFits || font->FontSize < best->FontSize) : (!bestFits && font->FontSize > best->FontSize))
+      best = font;
   }
+  return best ? best : ImGui::GetFont();
+}
+
+void DrawText(ImDrawList& dl, const DrawCommand& cmd, float height) {
+  const MeasureText measure = [](const std::string& text, float size) {
+    return FontFor(size)->CalcTextSizeA(size, FLT_MAX, 0, text.c_str()).x;
+  };
+  const Vector2 box = cmd.boxMax - cmd.boxMin;
+  const TextLayout layout = LayoutText(cmd.runs, box, cmd.fontSize, cmd.alignment, measure);
+  ImFont* font = FontFor(layout.fontSize);
+  const float left = cmd.boxMin.x, top = height - cmd.boxMax.y;
+  for (const PlacedRun& r : layout.runs)
+    dl.AddText(font, layout.fontSize, {left + r.at.x, top + r.at.y}, ToImGui(r.color), r.text.c_str());
 }
 
 void Draw() {
