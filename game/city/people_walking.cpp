@@ -26,7 +26,7 @@ void PeopleWalking::BiDa() {
   engine::tween::DOVirtual::DelayedCall(
       kLoseDelaySeconds,
       [self] {
-        GamePlayController::INSTANCE()->OnGameLose();
+        GamePlayController::INSTANCE()->OnGameLose(GamePlayController::kReasonPedestrian);
         if (engine::GameObject* go = self.get()) engine::Runtime::Destroy(*go);
       },
       true)

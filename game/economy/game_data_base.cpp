@@ -8,6 +8,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/runtime.h"
 #include "game/session/user_stat.h"
+#include "game/ui/coin_displays.h"
 
 ENGINE_REFLECT(GameDataBase) {
   type.Base<engine::Behaviour>();
@@ -32,7 +33,10 @@ int GetSavedInt(const std::string& key, int fallback) {
 void SetSavedInt(const std::string& key, int value) { engine::Prefs::SetInt(key, value); }
 
 int GameDataBase::GetNumberCoin() { return GetSavedInt(USERSTAT::KEY_COIN, 0); }
-void GameDataBase::ChangeCoin(int number) { SetSavedInt(USERSTAT::KEY_COIN, GetNumberCoin() + number); }
+void GameDataBase::ChangeCoin(int number) {
+  SetSavedInt(USERSTAT::KEY_COIN, GetNumberCoin() + number);
+  ShowStoredCoins();
+}
 int GameDataBase::GetCurrentLevel() { return GetSavedInt(current_level, 1); }
 void GameDataBase::IncreaseLevel(int level) { SetSavedInt(current_level, GetCurrentLevel() + level); }
 

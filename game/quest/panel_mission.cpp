@@ -1,6 +1,5 @@
 #include "game/quest/panel_mission.h"
 
-#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -18,7 +17,7 @@ ENGINE_REFLECT(PanelMission) {
 }
 
 std::string Mission_Time_Text(float seconds) {
-  return std::to_string(static_cast<int>(seconds) / 60) + ":" + ShortestText(std::fmod(seconds, 60.0f));
+  return DurationText(seconds);
 }
 
 void PanelMission::OnEnable() {

@@ -23,6 +23,6 @@ class PanelMission : public engine::Behaviour {
   bool filled_ = false;
 };
 
-// A time limit as the panel writes it: whole minutes, ":", then the seconds in their
-// shortest form (120 -> "2:0", 90 -> "1:30", 75.5 -> "1:15.5").
+// A time limit as the panel writes it, "m:ss", rounded to whole seconds (120 -> "2:00",
+// 90 -> "1:30", 65 -> "1:05").
 std::string Mission_Time_Text(float seconds);

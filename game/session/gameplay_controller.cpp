@@ -9,6 +9,8 @@
 #include "engine/core/reflection.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/tween/tween.h"
+#include "engine/tween/value_tweens.h"
 #include "game/economy/daily_reward.h"
 #include "game/economy/game_data_base.h"
 #include "game/quest/arrow_direction_quest.h"
@@ -41,7 +43,7 @@ ENGINE_REFLECT(GamePlayController) {
       .Field("Event_Game_Reviail", &GamePlayController::Event_Game_Reviail)
       .Method("OnGameWin", &GamePlayController::OnGameWin)
       .Method("OnGameDefeat", &GamePlayController::OnGameDefeat)
-      .Method("OnGameLose", &GamePlayController::OnGameLose)
+      .Method("OnGameLose", static_cast<void (GamePlayController::*)()>(&GamePlayController::OnGameLose))
       .Method("OnGameReviail", &GamePlayController::OnGameReviail)
       .Method("OnGameStart", &GamePlayController::OnGameStart)
       .Method("Gameplay_Start_Update", &GamePlayController::Gameplay_Start_Update)
@@ -155,26 +157,45 @@ void GamePlayController::OnGameWin() {
   if (INSTANCE()->IS_TESTER) return;
   if (DailyReward* daily = DailyReward::INSTANCE.get()) daily->UpdateDailyReward();
   ImmortalCanvas* overlay = ImmortalCanvas::Instance();
-  if (DailyReward::currentDayReward)
-    overlay->ShowDailyReward();
-  else
-    overlay->ShowLuckySpin();
   overlay->ShowParticleWinUI();
+  // The win panel is read before the reward screen covers it.
+  endScreen_.Kill();
+  endScreen_ = engine::tween::DOVirtual::DelayedCall(
+                   kEndPanelReadSeconds,
+                   [] {
+                     ImmortalCanvas* overlay = ImmortalCanvas::Instance();
+                     if (DailyReward::currentDayReward)
+                       overlay->ShowDailyReward();
+                     else
+                       overlay->ShowLuckySpin();
+                   },
+                   true)
+                   .SetOwner(*this);
   if (ui) ui->OnWinGame();
   Report_Level_End(Level_Played(), true, static_cast<int>(SystemQuest::INSTANCE()->GetPassedTime()));
 }
 
 void GamePlayController::OnGameDefeat() {
+  loseReason_ = kReasonTimeUp;
   if (Present(Event_Game_Defeat)) Event_Game_Defeat.Invoke();
 }
 
-void GamePlayController::OnGameLose() {
+void GamePlayController::OnGameLose() { OnGameLose(kReasonWrecked); }
+
+void GamePlayController::OnGameLose(const std::string& reason) {
+  loseReason_ = reason;
   if (Present(Event_Game_Lose)) Event_Game_Lose.Invoke();
-  Report_Level_End(Level_Played(), false, static_cast<int>(SystemQuest::INSTANCE()->GetPassedTime()));
-  Ask_Lose_Interstitial(Level_Played());
+  const int level = Level_Played();
+  Report_Level_End(level, false, static_cast<int>(SystemQuest::INSTANCE()->GetPassedTime()));
+  // The reason is read before the ad opens over it.
+  endScreen_.Kill();
+  endScreen_ =
+      engine::tween::DOVirtual::DelayedCall(kEndPanelReadSeconds, [level] { Ask_Lose_Interstitial(level); }, true)
+          .SetOwner(*this);
 }
 
 void GamePlayController::OnGameReviail() {
+  endScreen_.Kill();  // revived before the ad: it does not open over the street
   if (Present(Event_Game_Reviail)) Event_Game_Reviail.Invoke();
 }
 

@@ -5,6 +5,7 @@
 // revive each invoke an event list whose listeners the scene attaches (and which must
 // switch the driver off, so that each end happens once).
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -12,6 +13,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/transform.h"
+#include "engine/tween/tween.h"
 #include "game/session/singleton.h"
 #include "game/session/user_stat.h"
 #include "game/vehicle/camera_follow.h"
@@ -50,9 +52,19 @@ class GamePlayController : public BasicSingleton<GamePlayController> {
   // the number in the level object's name, else Index_Level + 1.
   int Level_Played() const { return IS_TESTER ? Index_Level : Index_Level + 1; }
 
+  // Why the level was lost, as the end panels say it; set before their events.
+  static constexpr const char* kReasonPedestrian = "You struck a pedestrian";
+  static constexpr const char* kReasonWrecked = "Your car is wrecked";
+  static constexpr const char* kReasonTimeUp = "Time is up";
+  // Real seconds the end panels are seen alone before an ad or a reward screen opens.
+  static constexpr float kEndPanelReadSeconds = 1.5f;
+  const std::string& Lose_Reason() const { return loseReason_; }
+
   void OnGameWin();
   void OnGameDefeat();
   void OnGameLose();
+  // A loss with its reason shown on the end panels.
+  void OnGameLose(const std::string& reason);
   void OnGameReviail();
   void OnGameStart();
   void Gameplay_Start_Update();
@@ -70,4 +82,6 @@ class GamePlayController : public BasicSingleton<GamePlayController> {
   // Index_Level and the layout of the level to play (null when there is none).
   LevelController* SelectLevel();
   bool firstEnableDone_ = false;
+  std::string loseReason_ = kReasonWrecked;
+  engine::tween::Tween endScreen_;  // the ad or reward screen waiting to open
 };

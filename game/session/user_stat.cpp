@@ -2,7 +2,7 @@
 
 #include "engine/core/reflection.h"
 #include "game/economy/game_data_base.h"
-#include "game/ui/ui_manager.h"
+#include "game/ui/coin_displays.h"
 
 ENGINE_RECORD(USERSTAT) { type.Field("coin", &USERSTAT::coin); }
 
@@ -10,5 +10,5 @@ void USERSTAT::Increament_Coin(int value) {
   // Coins stored meanwhile by anything else (a reward, a purchase) are kept.
   coin = GetSavedInt(KEY_COIN, 0) + value;
   SetSavedInt(KEY_COIN, coin);
-  if (UIManager* ui = UIManager::INSTANCE.get()) ui->Set_Coin_UI();
+  ShowStoredCoins();
 }

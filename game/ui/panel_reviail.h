@@ -1,5 +1,6 @@
 // The revive panel's countdown: 5 to 0 over five seconds each time the panel is shown,
-// then the decline button appears.
+// then the decline button appears. The countdown only runs while the panel can be seen:
+// an ad that opens over it stops it, and it starts again from the top when the ad closes.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -16,7 +17,10 @@ class PanelReviail : public engine::Behaviour {
 
  protected:
   void OnEnable() override;
+  void Update() override;
 
  private:
+  void StartCountDown();
   engine::tween::Tween countDown_;
+  bool covered_ = false;
 };

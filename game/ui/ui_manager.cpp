@@ -67,7 +67,7 @@ void UIManager::Awake() { INSTANCE = engine::Ref<UIManager>(this); }
 void UIManager::Set_Coin_UI() { Write(Text_Coin, std::to_string(GetSavedInt(USERSTAT::KEY_COIN, 0))); }
 
 void UIManager::Set_Time_Finish_UI(int minute, float second) {
-  Write(Text_Time_Finish, PaddedRounded(static_cast<float>(minute), 2) + ":" + PaddedRounded(second, 2));
+  Write(Text_Time_Finish, ClockText(static_cast<float>(minute) * 60 + second));
 }
 
 void UIManager::Active_Fill_Time() { Show(Fill_Time_GO, true); }

@@ -42,7 +42,7 @@ class UIManager : public engine::Behaviour {
 
   // Called by other parts of the game
   void Set_Coin_UI();
-  // "mm:ss": the minutes and the rounded seconds, each with at least two digits.
+  // "mm:ss" of the time left, rounded to whole seconds first: never 60 seconds.
   void Set_Time_Finish_UI(int minute, float second);
   void Active_Fill_Time();
   void Deactive_Fill_Time();

@@ -42,7 +42,7 @@ void CarHealth::TakeDamage(float damage) {
   SetFill(m_Max_Health > 0 ? m_Current_Health / m_Max_Health : 0);
   if (m_Current_Health <= 0) {
     m_Current_Health = 0;
-    GamePlayController::INSTANCE()->OnGameLose();
+    GamePlayController::INSTANCE()->OnGameLose(GamePlayController::kReasonWrecked);
   }
 }
 

@@ -22,6 +22,8 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
+#include "game/ads/ads_manager.h"
+#include "game/city/people_walking.h"
 #include "game/city/spawner.h"
 #include "game/economy/daily_reward.h"
 #include "game/economy/day_reward.h"
@@ -46,6 +48,7 @@
 #include "tools/city-build/build_scene.h"
 #include "tools/city-build/hud.h"
 #include "tools/city-build/hud_layout.h"
+#include "sdk/ads/mediation.h"
 
 namespace {
 
@@ -406,7 +409,7 @@ TEST_F(HudTest, AfterAWinTheWheelsCloseButtonHandsBackToTheWinPanel) {
   BuildAndPlay();
   Start();
   PlaceCar(kZone, 90);
-  engine::Runtime::StepFrames(6, 0.25f);
+  engine::Runtime::StepFrames(12, 0.25f);  // the one-second hold, then the win panel alone
   ASSERT_TRUE(Shown("Panel_Win"));
   EXPECT_TRUE(Shown("Lucky_Spin"));
   EXPECT_TRUE(Shown("Coin_Info"));
@@ -456,7 +459,7 @@ TEST_F(HudTest, AfterTheNextLevelLoadsTheOverlaysClosesHandBackToItsNewWinPanel)
       }
       Start();
       PlaceCar(kZone, 90);
-      engine::Runtime::StepFrames(6, 0.25f);
+      engine::Runtime::StepFrames(12, 0.25f);
       ASSERT_TRUE(Shown("Panel_Win"));
       ASSERT_TRUE(Shown(c.screen));
       ASSERT_FALSE(hud->panel_Win_Canvas_Group->interactable);
@@ -497,6 +500,71 @@ TEST_F(HudTest, ALossOffersAReviveThatDrivesOnOrTheLossPanel) {
       EXPECT_EQ(health->m_Current_Health, health->m_Max_Health);
     }
   }
+}
+
+// Every way to lose says why on the panels it opens, before any ad covers them.
+TEST_F(HudTest, TheEndPanelsSayWhyTheLevelWasLostBeforeAnyAd) {
+  enum class Cause { Wreck, Pedestrian, Clock };
+  struct Case {
+    Cause cause;
+    const char* reason;
+    std::vector<const char*> panels;  // each shows the reason when it opens
+  } cases[] = {{Cause::Wreck, "Your car is wrecked", {"Panel_Reviail", "Panel_Lose"}},
+               {Cause::Pedestrian, "You struck a pedestrian", {"Panel_Reviail", "Panel_Lose"}},
+               {Cause::Clock, "Time is up", {"Panel_Defeat"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    Fresh();
+    BuildAndPlay(c.cause == Cause::Clock ? 1.0f : 120.0f);
+    AdsManager::Instance();
+    engine::Runtime::StepFrames(20, 0.1f);  // an interstitial loads meanwhile
+    Start();
+    switch (c.cause) {
+      case Cause::Wreck:
+        Named("Car")->GetComponent<CarHealth>()->Take_Damge_Normal(1e6f);
+        break;
+      case Cause::Pedestrian:
+        GameObject::Create("Walker").AddComponent<PeopleWalking>().BiDa();
+        break;
+      case Cause::Clock:
+        break;
+    }
+    for (int frame = 0; frame < 30 && !Shown(c.panels[0]); ++frame) engine::Runtime::Step(0.1f);
+    ASSERT_TRUE(Shown(c.panels[0]));
+    EXPECT_FALSE(sdk::ads::Mediation::shownAd().has_value()) << "no ad before the reason is read";
+    for (const char* panel : c.panels) {
+      SCOPED_TRACE(panel);
+      if (!Shown(panel)) Named("Button_No_Thanks")->GetComponent<engine::Button>()->onClick.Invoke();
+      ASSERT_TRUE(Shown(panel));
+      const engine::Transform* label = Named(panel)->transform().Find("Card/Text_Lose_Reason");
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->gameObject().GetComponent<engine::Text>()->text, c.reason);
+    }
+  }
+}
+
+// The revive countdown belongs to the player: it stops while an ad covers the panel and
+// runs its whole length once the ad has closed.
+TEST_F(HudTest, TheReviveCountdownRunsOnlyWhileThePanelCanBeSeen) {
+  BuildAndPlay();
+  AdsManager::Instance();
+  engine::Runtime::StepFrames(20, 0.1f);  // an interstitial loads meanwhile
+  Start();
+  Named("Car")->GetComponent<CarHealth>()->Take_Damge_Normal(1e6f);
+  engine::Runtime::StepFrames(20, 0.1f);
+  ASSERT_TRUE(sdk::ads::Mediation::shownAd().has_value()) << "the loss's interstitial opens after the reason";
+  engine::Runtime::StepFrames(60, 0.1f);  // the player watches the ad for six seconds
+  const engine::Text& digits = *Named("Text_Count_Down")->GetComponent<engine::Text>();
+  EXPECT_FALSE(Shown("Button_No_Thanks"));
+  sdk::ads::Mediation::CloseAd();
+  engine::Runtime::StepFrames(2, 0.1f);
+  EXPECT_EQ(digits.text, "5") << "the countdown starts when the ad closes";
+  EXPECT_FALSE(Shown("Button_No_Thanks"));
+  engine::Runtime::StepFrames(30, 0.1f);
+  EXPECT_EQ(digits.text, "2") << "a digit a second";
+  engine::Runtime::StepFrames(22, 0.1f);
+  EXPECT_EQ(digits.text, "0");
+  EXPECT_TRUE(Shown("Button_No_Thanks"));
 }
 
 TEST_F(HudTest, TheNoticesOkOpensTheInputGateAndClosesTheNotice) {

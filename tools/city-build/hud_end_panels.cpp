@@ -2,6 +2,7 @@
 // panels, and the revive panel with its countdown.
 #include "engine/ui/canvas_group.h"
 #include "game/ui/panel_reviail.h"
+#include "game/ui/text_lose_reason.h"
 #include "tools/city-build/hud_parts.h"
 #include "tools/city-build/hud_widgets.h"
 
@@ -31,12 +32,16 @@ void BuildWinPanel(HudParts& hud) {
       &CaptionedButton(card, "Button_Next_Level", Centre({205, -240}, {390, 110}), "NEXT LEVEL", colour::kOrange);
 }
 
+// Says why the level was lost, each time its panel opens.
+void ReasonLabel(engine::GameObject& card, const Box& box, int fontSize, const engine::Color& c) {
+  Label(card, "Text_Lose_Reason", box, "", fontSize, c).gameObject().AddComponent<TextLoseReason>();
+}
+
 // The loss and the time-out panels offer the same two ways out.
 engine::GameObject& BuildEndPanel(HudParts& hud, const std::string& name, const std::string& title,
-                                  const engine::Color& accent, const std::string& body, engine::Button*& replay,
-                                  engine::Button*& home) {
+                                  const engine::Color& accent, engine::Button*& replay, engine::Button*& home) {
   const ModalParts modal = Modal(*hud.canvas, name, {900, 520}, title, accent);
-  Label(modal.card, "Body", Centre({0, 50}, {820, 70}), body, kBodyText, colour::kMuted);
+  ReasonLabel(modal.card, Centre({0, 50}, {820, 70}), kBodyText, colour::kText);
   home = &CaptionedButton(modal.card, "Button_Home_In_Panel_Lose", Centre({-180, -130}, {320, 110}), "HOME",
                           colour::kBlue);
   replay =
@@ -45,16 +50,17 @@ engine::GameObject& BuildEndPanel(HudParts& hud, const std::string& name, const 
 }
 
 void BuildRevivePanel(HudParts& hud) {
-  const ModalParts modal = Modal(*hud.canvas, "Panel_Reviail", {900, 620}, "REVIVE?", colour::kGreen);
+  const ModalParts modal = Modal(*hud.canvas, "Panel_Reviail", {900, 700}, "REVIVE?", colour::kGreen);
   auto& countDown = modal.panel.AddComponent<PanelReviail>();
   countDown.Time_Start_Count_Down = 5;
+  ReasonLabel(modal.card, Centre({0, 195}, {820, 50}), kBodyText, colour::kText);
   countDown.Text_Count_Down = engine::Ref<engine::Text>(
-      &Label(modal.card, "Text_Count_Down", Centre({0, 110}, {300, 140}), "5", kHugeText, colour::kGold));
-  Label(modal.card, "Body", Centre({0, 10}, {820, 44}), "Carry on from a safe spot", kSmallText, colour::kMuted);
-  hud.revive = &CaptionedButton(modal.card, "Button_Reviail", Centre({0, -105}, {420, 110}), "REVIVE", colour::kGreen,
+      &Label(modal.card, "Text_Count_Down", Centre({0, 90}, {300, 140}), "5", kHugeText, colour::kGold));
+  Label(modal.card, "Body", Centre({0, -10}, {820, 44}), "Carry on from a safe spot", kSmallText, colour::kMuted);
+  hud.revive = &CaptionedButton(modal.card, "Button_Reviail", Centre({0, -120}, {420, 110}), "REVIVE", colour::kGreen,
                                 kTitleText);
   hud.noThanks =
-      &CaptionedButton(modal.card, "Button_No_Thanks", Centre({0, -235}, {320, 76}), "No thanks", colour::kSlate, kSmallText);
+      &CaptionedButton(modal.card, "Button_No_Thanks", Centre({0, -255}, {320, 76}), "No thanks", colour::kSlate, kSmallText);
   countDown.Button_No_Thanks = engine::Ref<engine::GameObject>(&hud.noThanks->gameObject());
   hud.noThanks->gameObject().SetActive(false);
   hud.revivePanel = &modal.panel;
@@ -64,10 +70,9 @@ void BuildRevivePanel(HudParts& hud) {
 
 void BuildEndPanels(HudParts& hud) {
   BuildRevivePanel(hud);
-  hud.losePanel = &BuildEndPanel(hud, "Panel_Lose", "CRASHED!", colour::kRed, "Your car is wrecked", hud.replayLose,
-                                 hud.homeLose);
-  hud.defeatPanel = &BuildEndPanel(hud, "Panel_Defeat", "TIME'S UP!", colour::kOrange,
-                                   "The errands were not done in time", hud.replayDefeat, hud.homeDefeat);
+  hud.losePanel = &BuildEndPanel(hud, "Panel_Lose", "LEVEL LOST", colour::kRed, hud.replayLose, hud.homeLose);
+  hud.defeatPanel =
+      &BuildEndPanel(hud, "Panel_Defeat", "TIME'S UP!", colour::kOrange, hud.replayDefeat, hud.homeDefeat);
   BuildWinPanel(hud);
 }
 

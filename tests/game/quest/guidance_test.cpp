@@ -81,11 +81,12 @@ TEST_F(GuidanceTest, TheMiniMapMarkerStaysWithinItsRadiusOfTheCar) {
   }
 }
 
-TEST(MissionTimeTextTest, WritesWholeMinutesAndTheShortestSeconds) {
+TEST(MissionTimeTextTest, WritesMinutesAndTwoDigitSeconds) {
   struct Case {
     float seconds;
     std::string text;
-  } cases[] = {{120, "2:0"}, {90, "1:30"}, {75.5f, "1:15.5"}, {59, "0:59"}, {0, "0:0"}};
+  } cases[] = {{120, "2:00"}, {60, "1:00"}, {125, "2:05"}, {90, "1:30"}, {75.5f, "1:16"}, {59.6f, "1:00"},
+               {59, "0:59"}, {0, "0:00"}};
   for (const Case& c : cases) EXPECT_EQ(Mission_Time_Text(c.seconds), c.text) << c.seconds;
 }
 
@@ -104,7 +105,7 @@ TEST_F(GuidanceTest, TheMissionPanelListsTheFirstQuestOnce) {
   Build(levels, false, [&](GamePlayController& c) { c.Mission_Panel = engine::Ref<engine::GameObject>(&panelObject); });
 
   EXPECT_TRUE(panelObject.activeSelf());
-  EXPECT_EQ(Text(panel.text_Time_Finish), "1:15.5");
+  EXPECT_EQ(Text(panel.text_Time_Finish), "1:16");
   ASSERT_EQ(panelObject.transform().childCount(), 1u);
   panelObject.SetActive(false);
   panelObject.SetActive(true);

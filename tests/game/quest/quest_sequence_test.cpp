@@ -24,7 +24,7 @@ TEST_F(QuestSequenceTest, TheClockIsDrawnBeforeItCountsDown) {
   struct Case {
     float left;
     std::string text;
-  } cases[] = {{65.4f, "01:05"}, {125, "02:05"}, {59.6f, "00:60"}, {0.4f, "00:00"}, {600, "10:00"}};
+  } cases[] = {{65.4f, "01:05"}, {125, "02:05"}, {59.6f, "01:00"}, {119.5f, "02:00"}, {0.4f, "00:00"}, {600, "10:00"}};
   BuildAndStart();
   for (const Case& c : cases) {
     Quests().TIME_CURRENT_TO_FINISH(c.left);

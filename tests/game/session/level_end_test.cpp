@@ -66,12 +66,18 @@ TEST_F(LevelEndTest, AWinDisablesTheZonesAfterItsEventThenPaysReportsAndOpensOne
     EXPECT_FALSE(zones[1][1]->targetObj->activeSelf());
     EXPECT_FALSE(hud->panel_Win_Canvas_Group->interactable);
     EXPECT_FALSE(hud->panel_Win_Canvas_Group->blocksRaycasts);
-    EXPECT_EQ(Shown(overlay->daily_Reward_Root), c.claimableDay);
-    EXPECT_EQ(Shown(overlay->luckySpin), !c.claimableDay);
     EXPECT_EQ(hud->winBonusCoin, 8) << "95 s left: 95 / 30 + 5";
     EXPECT_EQ(Text(hud->WinCoinText), "8");
     EXPECT_EQ(GameDataBase::GetNumberCoin(), 18);
     EXPECT_EQ(Text(overlay->coinText), "18");
+    EXPECT_EQ(Text(hud->Text_Coin), "18") << "every coin display shows the stored balance";
+    // The win panel stays readable for a while before the reward screen covers it.
+    engine::Runtime::StepFrames(10, 0.1f);
+    EXPECT_FALSE(Shown(overlay->daily_Reward_Root));
+    EXPECT_FALSE(Shown(overlay->luckySpin));
+    engine::Runtime::StepFrames(6, 0.1f);
+    EXPECT_EQ(Shown(overlay->daily_Reward_Root), c.claimableDay);
+    EXPECT_EQ(Shown(overlay->luckySpin), !c.claimableDay);
     EXPECT_TRUE(log.Contains("Analytics event: win_level_2"));
     EXPECT_EQ(log.Count("CSLevelLog"), 1u);
   }
@@ -111,6 +117,8 @@ TEST_F(LevelEndTest, EachLossSendsItsReportsAndAsksForAnInterstitial) {
   engine::Log::Capture log;
   controller->OnGameLose();
   controller->OnGameLose();
+  EXPECT_EQ(log.Count(R"("adWhere":"lose_game")"), 0u) << "the reason is read before the ad";
+  engine::Runtime::StepFrames(16, 0.1f);
   EXPECT_EQ(losses, 2);
   EXPECT_EQ(log.Count("Analytics event: lose_level_2"), 2u);
   EXPECT_EQ(log.Count("CSLevelLog"), 2u);
@@ -158,6 +166,8 @@ TEST_F(LevelEndTest, TheDoubleCoinRewardPaysTheBonusAgainOnce) {
   EXPECT_EQ(hud->winBonusCoin, 12);
   EXPECT_EQ(Text(hud->WinCoinText), "12");
   EXPECT_EQ(GameDataBase::GetNumberCoin(), 12);
+  EXPECT_EQ(Text(hud->Text_Coin), "12");
+  EXPECT_EQ(Text(overlay->coinText), "12");
   EXPECT_FALSE(Shown(hud->x2Button)) << "the doubling is had once";
 }
 
