@@ -142,6 +142,7 @@ TEST_F(LevelEndTest, TheReportsCarryTheLevelPlayedNotTheProgress) {
   StartQuestStep();
   engine::Runtime::StepFrames(30, 0.1f);  // the ad manager loads an interstitial meanwhile
   controller->OnGameLose();
+  engine::Runtime::StepFrames(16, 0.1f);  // the reason is read, then the ad opens
   FinishQuests();
   engine::Runtime::Step(0.05f);
   ASSERT_EQ(wins, 1);
