@@ -41,10 +41,12 @@ void SetNumber(const engine::Ref<engine::Text>& label, int value) {
 
 void ShopUI::ShowShow() {
   if (shopRoot) shopRoot->SetActive(true);
+  enabled(true);
 }
 
 void ShopUI::OnButtonExit() {
   if (shopRoot) shopRoot->SetActive(false);
+  enabled(false);
 }
 
 void ShopUI::OnEnable() {

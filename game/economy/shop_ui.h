@@ -1,6 +1,8 @@
 // The booster shop panel of the home screen: boosters are bought one at a time for
 // coins; too few coins shows "Insufficient Coins" on the overlay with the refused sound.
 // The stocks and the coins are read from the store each time; nothing is kept here.
+// The behaviour is on only while the shop is open (the scene stores it off): its enable
+// redraws the labels and sends "shop_open" at each opening.
 #pragma once
 #include <string>
 
@@ -24,7 +26,9 @@ class ShopUI : public SimpleSingleton<ShopUI> {
 
   static inline const std::string kInsufficientCoins = "Insufficient Coins";
 
+  // Shows shopRoot and switches the behaviour on.
   void ShowShow();
+  // Hides shopRoot and switches the behaviour off.
   void OnButtonExit();
   // The four stock labels and the coin label from the store, in plain decimal.
   void UpdateInfo();

@@ -17,6 +17,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/active_registry.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -283,7 +284,9 @@ TEST_F(HomeScene, PlayLoadsTheGameplaySceneBehindTheBarAndTheHomeButtonComesBack
 }
 
 TEST_F(HomeScene, TheShopOpensBoundToItsBehaviourAndSells) {
+  engine::Log::Capture log;
   Open();
+  EXPECT_EQ(log.Count("Analytics event: shop_open"), 0u) << "sent when the shop opens, not with the screen";
   GameDataBase::ChangeCoin(10);  // won on the home screen after the shop was set up
   ShopUI* shop = ShopUI::Instance();
   ASSERT_NE(shop, nullptr);
@@ -294,6 +297,7 @@ TEST_F(HomeScene, TheShopOpensBoundToItsBehaviourAndSells) {
   Click("Button_Shop");
   ASSERT_TRUE(Shown("Panel_Shop"));
   EXPECT_EQ(shop->coinText->text, "10") << "read again as the shop opens";
+  EXPECT_EQ(log.Count("Analytics event: shop_open"), 1u);
   Click("Button_Buy_Heal");
   EXPECT_EQ(GameDataBase::GetNumberOfBoosterHeal(), 1);
   EXPECT_EQ(shop->currentHeal->text, "1");

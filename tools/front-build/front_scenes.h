@@ -34,10 +34,10 @@ Showroom BuildShowroom(engine::Transform& world, const city_build::Description& 
 struct HomePanels {
   engine::GameObject* settings = nullptr;
   engine::GameObject* levels = nullptr;
-  engine::GameObject* shop = nullptr;  // the object with ShopUI
 };
 engine::GameObject& BuildHomePanel(engine::GameObject& canvas, UIHome& home, const HomePanels& panels);
-// The booster shop: ShopUI on an object that stays active, its panel (shopRoot) hidden.
+// The booster shop: ShopUI, off until the shop opens, on an object that stays active;
+// its panel (shopRoot) hidden.
 engine::GameObject& BuildShop(engine::GameObject& canvas);
 // The panel shown while the gameplay scene loads, with its bar, wired to `home`.
 void BuildLoadingBar(engine::GameObject& canvas, UIHome& home);

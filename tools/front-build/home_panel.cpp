@@ -147,8 +147,6 @@ GameObject& BuildHomePanel(GameObject& canvas, UIHome& home, const HomePanels& p
   Call(daily.onClick, homeObject, "UIHome", "Button_Daily_Reward");
   Call(spin.onClick, homeObject, "UIHome", "OnButtonSpin");
   Call(shop.onClick, homeObject, "UIHome", "OnButtonShop");
-  // The shop's labels are read again as it opens: coins may have changed since it started.
-  if (panels.shop) Call(shop.onClick, *panels.shop, "ShopUI", "UpdateInfo");
 
   // The showroom's arrows either side of the car.
   engine::Button& left = Arrow(panel, "Button_Arrow_Left", -560, true);

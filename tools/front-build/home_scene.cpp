@@ -30,7 +30,7 @@ engine::GameObject& BuildHomeScene(const city_build::Description& d) {
   BuildDragArea(canvas);
   engine::GameObject& panel = Element(canvas, "Panel_Home_Holder", Stretch());
   HomePanels panels;
-  panels.shop = &BuildShop(canvas);
+  BuildShop(canvas);
   panels.settings = &BuildSettingsPanel(canvas);
   panels.levels = &BuildLevelSelectPanel(canvas, d);
   BuildHomePanel(panel, home, panels);

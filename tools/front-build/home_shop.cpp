@@ -1,6 +1,7 @@
 // The booster shop of the home screen: four boosters, each with its stock, its price
 // and a buy button, the coin balance and a close button. ShopUI sits on an object that
-// stays active so that the shop button finds it; its panel is shown and hidden.
+// stays active so that the shop button finds it; its panel is shown and hidden, and the
+// behaviour is off until the shop opens.
 #include "game/economy/shop_ui.h"
 #include "tools/city-build/hud_widgets.h"
 #include "tools/front-build/front_scenes.h"
@@ -52,6 +53,7 @@ void Badge(GameObject& tile, const Booster& b) {
 GameObject& BuildShop(GameObject& canvas) {
   GameObject& holder = Element(canvas, "Shop", Stretch());
   auto& shop = holder.AddComponent<ShopUI>();
+  shop.enabled(false);
   ModalParts modal = Modal(holder, "Panel_Shop", {1400, 780}, "BOOSTER SHOP", colour::kGold);
   shop.shopRoot = engine::Ref<GameObject>(&modal.panel);
 

@@ -12,16 +12,19 @@ using Item = ShopUI::Kind;
 
 class ShopUITest : public EconomyTest {
  protected:
-  // The shop panel with its five labels; enabling it draws them.
-  ShopUI& BuildShop() {
+  // The shop with its five labels, closed and off as the scene stores it; `open` opens it.
+  ShopUI& BuildShop(bool open = true) {
     BuildScreens();
     engine::GameObject& object = engine::GameObject::Create("Shop");
     object.SetActive(false);
     ShopUI& shop = object.AddComponent<ShopUI>();
+    shop.enabled(false);
     shop.shopRoot = engine::Ref<engine::GameObject>(&engine::GameObject::Create("ShopRoot"));
+    shop.shopRoot->SetActive(false);
     for (auto* label : {&shop.currentHeal, &shop.currentShield, &shop.currentTime, &shop.currentX2, &shop.coinText})
       *label = engine::Ref<engine::Text>(&game_testing::NewText("Label"));
     object.SetActive(true);
+    if (open) shop.ShowShow();
     return shop;
   }
   static void Buy(ShopUI& shop, Item kind) {
@@ -39,21 +42,34 @@ class ShopUITest : public EconomyTest {
   }
 };
 
-TEST_F(ShopUITest, OpeningDrawsTheStoredStocksAndCoins) {
+// Each opening, and only an opening, redraws the labels from the store and sends
+// "shop_open"; the stocks may have changed while it was closed (a spin, a daily reward).
+TEST_F(ShopUITest, EachOpeningDrawsTheStoredStocksAndCoinsAndIsReported) {
   GameDataBase::ChangeCoin(42);
   GameDataBase::ChangeBoosterTime(3);
   engine::Log::Capture log;
-  ShopUI& shop = BuildShop();
+  ShopUI& shop = BuildShop(false);
+  engine::Runtime::Step(0.02f);
+  EXPECT_EQ(ShopUI::Instance(), &shop) << "found while closed";
+  EXPECT_EQ(log.Count("Analytics event: shop_open"), 0u) << "not at the screen's start";
+
+  shop.ShowShow();
+  EXPECT_TRUE(shop.shopRoot->activeSelf());
   EXPECT_EQ(shop.coinText->text, "42");
   EXPECT_EQ(shop.currentTime->text, "3");
   EXPECT_EQ(shop.currentHeal->text, "0");
   EXPECT_EQ(log.Count("Analytics event: shop_open"), 1u);
-  EXPECT_EQ(ShopUI::Instance(), &shop);
+  shop.ShowShow();
+  EXPECT_EQ(log.Count("Analytics event: shop_open"), 1u) << "already open";
 
   shop.OnButtonExit();
   EXPECT_FALSE(shop.shopRoot->activeSelf());
+  GameDataBase::ChangeCoin(-40);
+  GameDataBase::ChangeBoosterHeal(2);
   shop.ShowShow();
-  EXPECT_TRUE(shop.shopRoot->activeSelf());
+  EXPECT_EQ(shop.coinText->text, "2");
+  EXPECT_EQ(shop.currentHeal->text, "2");
+  EXPECT_EQ(log.Count("Analytics event: shop_open"), 2u);
 }
 
 TEST_F(ShopUITest, ABoosterIsBoughtWhenTheBalanceReachesItsPrice) {
