@@ -37,6 +37,7 @@
 #include "tools/city-build/hud_layout.h"
 #include "tools/city-build/hud_widgets.h"
 #include "tools/city-build/scene_names.h"
+#include "tools/city-build/sound_players.h"
 
 namespace city_build {
 
@@ -169,33 +170,28 @@ engine::Button* FindButton(Transform& parent, const std::string& name) {
   return nullptr;
 }
 
-engine::AudioSource& Source(Transform& parent, const std::string& name, const std::string& group, float volume) {
-  auto& source = Make(parent, name).AddComponent<engine::AudioSource>();
-  source.playOnAwake = false;
-  source.mixerGroup = group;
-  source.volume = volume;
-  return source;
-}
-
 // The sound player with its three sources and the clips of assets/sounds. The start
 // button starts the engine and the music; each end of the level silences the engine and
-// a revive starts it again.
+// a revive starts it again. The overlay's daily reward and wheel play their button,
+// refusal and reward sounds through the scene's AudioHome, which has no music here.
 void Sounds(Transform& world, GamePlayController& controller) {
   GameObject& go = Make(world, "AudioManager");
   auto& audio = go.AddComponent<AudioManager>();
-  audio.Audio_Source_SFX = engine::Ref<engine::AudioSource>(&Source(go.transform(), "Audio_Source_SFX", "effects", 1));
+  audio.Audio_Source_SFX =
+      engine::Ref<engine::AudioSource>(&SoundSource(go.transform(), "Audio_Source_SFX", "effects", 1));
   audio.Audio_Source_Background_Music =
-      engine::Ref<engine::AudioSource>(&Source(go.transform(), "Audio_Source_Background_Music", "music", 0.6f));
-  audio.Audio_Source_Car = engine::Ref<engine::AudioSource>(&Source(go.transform(), "Audio_Source_Car", "effects", 0.35f));
-  auto clip = [](const char* name) { return engine::AudioClip::Load(std::string("sounds/") + name + ".wav"); };
-  audio.Do_Dung_Vi_Tri_Clip = clip("quest_chime");
-  audio.Hoan_Thanh_Level_Clip = clip("level_complete");
-  audio.Nhan_Va_Giao_Clip = clip("hand_over");
-  audio.Va_Cham_Clip = clip("crash");
-  audio.Mo_Xe = clip("engine_start");
-  audio.Xe_Chay_Clip = clip("engine_loop");
-  audio.Collect_Coin_Clip = clip("coin");
-  audio.clip_Background_Music_GamePlay = clip("music_gameplay");
+      engine::Ref<engine::AudioSource>(&SoundSource(go.transform(), "Audio_Source_Background_Music", "music", 0.6f));
+  audio.Audio_Source_Car =
+      engine::Ref<engine::AudioSource>(&SoundSource(go.transform(), "Audio_Source_Car", "effects", 0.35f));
+  audio.Do_Dung_Vi_Tri_Clip = SoundClip("quest_chime");
+  audio.Hoan_Thanh_Level_Clip = SoundClip("level_complete");
+  audio.Nhan_Va_Giao_Clip = SoundClip("hand_over");
+  audio.Va_Cham_Clip = SoundClip("crash");
+  audio.Mo_Xe = SoundClip("engine_start");
+  audio.Xe_Chay_Clip = SoundClip("engine_loop");
+  audio.Collect_Coin_Clip = SoundClip("coin");
+  audio.clip_Background_Music_GamePlay = SoundClip("music_gameplay");
+  BuildAudioHome(world, false);
 
   if (engine::Button* start = FindButton(world, "Button_Start_Mission")) {
     hud::Call(start->onClick, go, "AudioManager", "Play_Mo_Xe_Clip");

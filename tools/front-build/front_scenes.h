@@ -43,7 +43,5 @@ engine::GameObject& BuildShop(engine::GameObject& canvas);
 void BuildLoadingBar(engine::GameObject& canvas, UIHome& home);
 // The drag area behind the home panel that spins the car on the turntable.
 void BuildDragArea(engine::GameObject& canvas);
-// The home screen's sound player and its two sources.
-void BuildHomeAudio(engine::Transform& world);
 
 }  // namespace front_build

@@ -4,6 +4,7 @@
 #include "tools/city-build/city_models.h"
 #include "tools/city-build/hud_parts.h"
 #include "tools/city-build/hud_widgets.h"
+#include "tools/city-build/sound_players.h"
 #include "tools/front-build/front_scenes.h"
 
 namespace front_build {
@@ -15,7 +16,7 @@ engine::GameObject& BuildHomeScene(const city_build::Description& d) {
   world.SetActive(false);
   city_build::BuildServices(d, world.transform());
   const Showroom room = BuildShowroom(world.transform(), d);
-  BuildHomeAudio(world.transform());
+  city_build::BuildAudioHome(world.transform(), true);  // UIHome starts the music
   // The overlay comes before the screen that asks for it when it starts (it draws on top
   // by its sorting order): when the home screen is the first scene, it is set up first.
   engine::GameObject& overlay = BuildOverlay();  // made inactive: it wakes with the scene
