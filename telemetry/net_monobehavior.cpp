@@ -30,7 +30,8 @@ void NetMonobehavior::OnEnable() {
 
 ENGINE_REFLECT(NetMonobehavior) {
   type.Base<engine::Behaviour>();
-  type.Field("uri", &NetMonobehavior::uri);
+  // Scenes used to carry the server address; the setting decides now.
+  type.Retired("uri");
 }
 
 }  // namespace Zembra

@@ -92,6 +92,11 @@ class TypeBuilder {
   }
   template <class V, class C>
   TypeBuilder& Field(const char* name, V C::*member);
+  // A field that older files may still carry: accepted and ignored on load, never saved.
+  TypeBuilder& Retired(const char* name) {
+    info_.fields.push_back({name, [](void*, const Json&, LoadContext&) {}, nullptr, &info_});
+    return *this;
+  }
   TypeBuilder& Method(const char* name, void (T::*fn)()) {
     info_.methods.push_back({name, false, nullptr,
                              [fn](void* o, const Json&) { (static_cast<T*>(o)->*fn)(); }, &info_});
@@ -384,7 +389,8 @@ Json Codec<V, E>::Write(const V& v, SaveContext& ctx) {
   if (!info) throw FieldError(std::string("no writer for type ") + typeid(V).name());
   Json out = Json::object();
   for (const TypeInfo* t = info; t; t = t->base())
-    for (auto& f : t->fields) out[f.name] = f.write(&v, ctx);
+    for (auto& f : t->fields)
+      if (f.write) out[f.name] = f.write(&v, ctx);
   return out;
 }
 

@@ -382,7 +382,7 @@ Json SaveObject(const GameObject& go, SaveContext& ctx) {
     Json fields = Json::object();
     for (const TypeInfo* ti = info; ti; ti = ti->base())
       for (auto& f : ti->fields)
-        if (!fields.contains(f.name)) fields[f.name] = f.write(ti->fromComponent(c.get()), ctx);
+        if (f.write && !fields.contains(f.name)) fields[f.name] = f.write(ti->fromComponent(c.get()), ctx);
     Json cj{{"type", info->name}, {"fields", std::move(fields)}};
     if (auto* b = dynamic_cast<const Behaviour*>(c.get())) cj["enabled"] = b->enabled();
     comps.push_back(std::move(cj));
