@@ -76,6 +76,16 @@ struct Handlers {
   }
 };
 
+// The client's own notifications; a server event of one of these names is not one.
+bool isLifecycleEvent(const std::string& name) {
+  static const char* const names[] = {"connect",   "connect_error",     "disconnect",      "disconnecting",
+                                      "error",     "reconnect",         "reconnecting",    "reconnect_attempt",
+                                      "reconnect_error", "reconnect_failed", "newListener", "removeListener"};
+  for (const char* n : names)
+    if (name == n) return true;
+  return false;
+}
+
 std::string normalisedPath(std::string path) {
   if (path.empty() || path[0] != '/') path.insert(path.begin(), '/');
   if (path.back() != '/') path += '/';
@@ -381,6 +391,8 @@ class SocketIoClient::Impl {
       }
       case sio::PacketType::Event: {
         std::string name = packet.data[0].get<std::string>();
+        if (isLifecycleEvent(name))
+          return notify("error", json::array({"server event '" + name + "' dropped: the name is the client's own"}));
         packet.data.erase(packet.data.begin());
         return notify(name, std::move(packet.data));
       }

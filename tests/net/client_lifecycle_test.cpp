@@ -110,6 +110,29 @@ TEST_F(ClientLifecycle, WssVerifiesTheCertificateAndTheHostName) {
   std::filesystem::remove_all(dir);
 }
 
+// A server event named like one of the client's notifications is dropped, never run as one.
+TEST_F(ClientLifecycle, ServerEventsNeverReachTheLifecycleHandlers) {
+  FakePeer peer([](FakePeer::Conn& conn, int) {
+    if (!conn.handshake(25000, 20000)) return;
+    for (const char* frame : {R"(42["connect"])", R"(42["disconnect","io server disconnect"])",
+                              R"(42["reconnect_failed"])", R"(42["reconnect",1])", R"(42["error","boom"])",
+                              R"(42["news",1])"})
+      conn.send(frame);
+    conn.readUntilClosed();
+  });
+  auto client = start(options(peer.url()));
+  recorder.listen(*client, {"news"});
+  ASSERT_TRUE(queue.runUntil([&] { return recorder.count("news") == 1; }));
+  EXPECT_EQ(recorder.count("connect"), 1);
+  EXPECT_EQ(recorder.count("disconnect"), 0);
+  EXPECT_EQ(recorder.count("reconnect"), 0);
+  EXPECT_EQ(recorder.count("reconnect_failed"), 0);
+  ASSERT_EQ(recorder.count("error"), 5);
+  for (const json& error : recorder.all("error"))
+    EXPECT_NE(error[0].get<std::string>().find("dropped"), std::string::npos) << error;
+  EXPECT_TRUE(client->connected());
+}
+
 TEST_F(ClientLifecycle, BadOptionsAreRefusedAtConstruction) {
   auto o = options("tcp://nowhere");
   EXPECT_THROW(SocketIoClient{o}, std::invalid_argument);
