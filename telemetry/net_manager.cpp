@@ -1,5 +1,8 @@
 #include "telemetry/net_manager.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "telemetry/account_manager.h"
@@ -14,6 +17,11 @@ std::unique_ptr<NetManager> NetManager::_instance;
 
 namespace {
 [[maybe_unused]] const bool netManagerRegistered = (engine::Runtime::OnReset([] { NetManager::Destroy(); }), true);
+
+// The queue's flush: at most this many messages unacknowledged, and this much of a
+// frame spent sending them.
+constexpr std::size_t kMaxInFlight = 2000;
+constexpr auto kFlushBudget = std::chrono::microseconds(2000);
 
 constexpr const char* kSent = "<color=#0092cc>";
 constexpr const char* kReceived = "<color=#779933>";
@@ -46,6 +54,11 @@ std::filesystem::path NetManager::QueuePath() {
 
 void NetManager::Start(const std::string& startUri) {
   uri = startUri;
+  queue_.StartLoading(QueuePath());  // a long queue is read while the connection opens
+  if (!engine::Runtime::HasSystem("telemetry.queue"))
+    engine::Runtime::AddSystem(engine::Stage::Update, "telemetry.queue", [] {
+      if (_instance) _instance->FlushSome();
+    });
   OnStartListening = [this](engine::net::SocketIoClient& client) {
     BindHandlers(client);
     LoadEvents(client);
@@ -61,6 +74,7 @@ void NetManager::Start(const std::string& startUri) {
                    {"code", std::to_string(AccountManager::Instance().Code())}};
   options.post = [](std::function<void()> callback) { engine::Runtime::Post(std::move(callback)); };
   manager_.reset();
+  initSentFor_.clear();
   try {
     manager_ = std::make_unique<engine::net::SocketIoClient>(std::move(options));
   } catch (const std::exception& e) {
@@ -84,14 +98,27 @@ void NetManager::Start(const std::string& startUri) {
   }
 }
 
+// One CSInitSession per connection: the identifier callback and the connect handler may
+// both find the socket open (the state changes on the network thread before the connect
+// handler runs here).
 void NetManager::SendInitSessionIfOpen() {
-  if (manager_ && manager_->connected()) CSInitSession().Send(false);
+  if (!manager_ || !manager_->connected()) return;
+  const std::string socket = manager_->id();
+  if (socket == initSentFor_) return;
+  initSentFor_ = socket;
+  CSInitSession().Send(false);
 }
 
 void NetManager::BindHandlers(engine::net::SocketIoClient& client) {
   client.on("connect", [this](const json&) { OnServerConnect(); });
-  client.on("disconnect", [](const json&) { Log::Info("OnDisconnect"); });
-  client.on("error", [](const json&) { Log::Info("OnError"); });
+  client.on("disconnect", [this](const json&) {
+    Log::Info("OnDisconnect");
+    initSentFor_.clear();
+  });
+  client.on("error", [](const json& args) {
+    const bool told = args.is_array() && !args.empty() && args[0].is_string();
+    Log::Info(told ? "OnError: " + args[0].get<std::string>() : std::string("OnError"));
+  });
   client.on("reconnect", [](const json&) { Log::Info("Reconnected"); });
   client.on("reconnecting", [](const json&) { Log::Info("Reconnecting"); });
   client.on("reconnect_attempt", [](const json&) { Log::Info("ReconnectAttempt"); });
@@ -122,7 +149,7 @@ void NetManager::OnServerConnect() {
   if (!manager_) return;
   manager_->removeQuery("session");
   manager_->setQuery("session", manager_->id());
-  if (AccountManager::Instance().DeviceId()) CSInitSession().Send(false);
+  if (AccountManager::Instance().DeviceId()) SendInitSessionIfOpen();
 }
 
 bool NetManager::IsOnline() const { return _isSessionStarted && manager_ && manager_->connected(); }
@@ -139,9 +166,12 @@ void NetManager::Send(const std::string& eventConst, const CSMessage& message, b
     if (!online && isImportant) {
       if (!message.Persistable())
         throw QueueFileError(message.TypeName() + " cannot be kept in the offline queue");
-      if (queue_.empty()) ReadFile();
-      queue_.push_back(message.Clone());
-      WriteToFile();
+      ReadFile();
+      try {
+        queue_.Push(message.Clone());
+      } catch (const QueueFileError& e) {
+        Log::Error(std::string("Exception caught in process: ") + e.what());
+      }
       return;
     }
     if (manager_) manager_->emit(eventConst, message.ToJson());
@@ -151,13 +181,37 @@ void NetManager::Send(const std::string& eventConst, const CSMessage& message, b
 }
 
 void NetManager::PushQueue() {
-  ReadFile();
-  while (!queue_.empty()) {
-    std::unique_ptr<CSMessage> message = std::move(queue_.front());
-    queue_.pop_front();
-    Send(message->GetEvent(), *message, false);
+  if (!queue_.Loaded() && !flushing_) queue_.StartLoading(QueuePath());
+  flushing_ = true;
+  inFlight_ = 0;  // what this connection has not acknowledged goes again
+}
+
+void NetManager::FlushSome() {
+  if (!flushing_ || !queue_.Loaded()) return;
+  inFlight_ = std::min(inFlight_, queue_.size());  // the bounds may have dropped some
+  if (IsOnline()) {
+    const auto start = std::chrono::steady_clock::now();
+    std::weak_ptr<int> alive = alive_;
+    for (std::size_t sent = 0; inFlight_ < queue_.size() && inFlight_ < kMaxInFlight; ++sent) {
+      if (sent % 32 == 31 && std::chrono::steady_clock::now() - start > kFlushBudget) break;
+      const QueuedMessage& queued = queue_[inFlight_++];
+      json args = json::array({queued->ToJson(), {{"messageId", queued.id()}}});
+      manager_->emitArgs(queued->GetEvent(), std::move(args), [this, alive, id = queued.id()](const json& ack) {
+        if (!alive.expired()) OnQueuedAck(id, ack);
+      });
+    }
   }
-  WriteToFile();
+  queue_.SaveSoon();
+  if (queue_.empty() && queue_.Saved()) flushing_ = false;
+}
+
+// Any answer ends the message's wait: a refusal (a status other than success) is the
+// server's final word on it, so it is logged and not sent again.
+void NetManager::OnQueuedAck(const std::string& id, const json& args) {
+  const json* answer = args.is_array() && !args.empty() ? &args[0] : nullptr;
+  if (answer && answer->is_object() && answer->contains("status") && (*answer)["status"] != SCMessage::SUCCESS)
+    Log::Warning("Telemetry queue: the server refused message " + id + ": " + answer->dump());
+  if (auto index = queue_.Remove(id); index && *index < inFlight_) --inFlight_;
 }
 
 void NetManager::Restart() {
@@ -167,25 +221,13 @@ void NetManager::Restart() {
 
 void NetManager::WriteToFile() {
   try {
-    QueueFile::Write(QueuePath(), queue_);
+    ReadFile();
+    queue_.SaveNow();
   } catch (const std::exception& e) {
     Log::Error(std::string("Exception caught in process: ") + e.what());
   }
 }
 
-void NetManager::ReadFile() {
-  const std::filesystem::path path = QueuePath();
-  try {
-    if (auto saved = QueueFile::Read(path)) queue_ = std::move(*saved);
-  } catch (const QueueFileError& e) {
-    // Keep the bad file aside for a look and go on with the queue in memory; the next
-    // save writes a good file in its place.
-    std::error_code ec;
-    const std::filesystem::path aside = path.string() + ".unreadable";
-    std::filesystem::rename(path, aside, ec);
-    Log::Error("Error read file");
-    Log::Error(std::string(e.what()) + (ec ? "" : "; kept as " + aside.string()));
-  }
-}
+void NetManager::ReadFile() { queue_.Load(QueuePath()); }
 
 }  // namespace Zembra

@@ -1,6 +1,6 @@
 // The telemetry connection: one Socket.IO connection to the server, the session
 // announcement, the binding of server messages, and the offline queue of important
-// messages that survives restarts (QueueFile). Everything runs on the main thread: the
+// messages that survives restarts (OfflineQueue). Everything runs on the main thread: the
 // client's callbacks arrive through engine::Runtime::Post.
 #pragma once
 #include <functional>
@@ -9,7 +9,7 @@
 
 #include "engine/net/socketio_client.h"
 #include "telemetry/cs_messages.h"
-#include "telemetry/queue_file.h"
+#include "telemetry/offline_queue.h"
 #include "telemetry/sc_messages.h"
 
 namespace Zembra {
@@ -28,8 +28,9 @@ class NetManager {
   // important, sends it anyway when it is a session message, and drops it otherwise.
   void Send(const std::string& eventConst, const CSMessage& message, bool isImportant);
   bool IsOnline() const;
-  // Sends every queued message (those that cannot go now are dropped) and saves the
-  // emptied queue.
+  // Sends the queued messages a few per frame, each with an id and an acknowledgement;
+  // a message leaves the queue (and its file) only on its acknowledgement. What is not
+  // acknowledged goes again with the next session.
   void PushQueue();
   void StartSession() { PushQueue(); }
   // Closes the connection and starts it again with the last URL.
@@ -42,7 +43,8 @@ class NetManager {
   std::string uri;
 
   engine::net::SocketIoClient* manager() const { return manager_.get(); }
-  const MessageQueue& queueImportantMessage() const { return queue_; }
+  const MessageQueue& queueImportantMessage() const { return queue_.messages(); }
+  bool isFlushing() const { return flushing_; }
   bool isSessionStarted() const { return _isSessionStarted; }
   static std::filesystem::path QueuePath();
 
@@ -59,11 +61,16 @@ class NetManager {
   void OnServerMessage(const ServerMessages::Binding& binding, const json& args);
   void OnServerConnect();
   void SendInitSessionIfOpen();
+  void FlushSome();  // once a frame
+  void OnQueuedAck(const std::string& id, const json& args);
 
   static std::unique_ptr<NetManager> _instance;
-  MessageQueue queue_;
+  OfflineQueue queue_;
+  bool flushing_ = false;
+  std::size_t inFlight_ = 0;  // the first queued messages, sent in this flush and not yet acknowledged
   std::unique_ptr<engine::net::SocketIoClient> manager_;
   bool _isSessionStarted = false;
+  std::string initSentFor_;  // the socket id that has had its CSInitSession
   std::unique_ptr<SCMessage> current_;  // the last server message received
   // Advertising-identifier callbacks outlive nothing: they check this token first.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

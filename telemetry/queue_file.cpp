@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "engine/core/json_read.h"
@@ -28,7 +31,31 @@ void WriteAll(int fd, const std::string& bytes, const std::filesystem::path& tmp
     done += static_cast<std::size_t>(n);
   }
 }
+// 64-bit FNV-1a: a stable id for an entry saved before entries had ids.
+std::string LegacyId(std::size_t index, const std::string& type, const std::string& text) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : type + '\n' + text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  char id[48];
+  std::snprintf(id, sizeof id, "legacy-%zu-%016llx", index, static_cast<unsigned long long>(hash));
+  return id;
+}
 }  // namespace
+
+QueuedMessage::QueuedMessage(std::unique_ptr<CSMessage> message, std::string id) {
+  auto entry = std::make_shared<Entry>();
+  entry->bytes = message->ToJson().dump().size();
+  entry->message = std::move(message);
+  entry->id = id.empty() ? NewId() : std::move(id);
+  entry_ = std::move(entry);
+}
+
+std::string QueuedMessage::NewId() {
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  char id[40];
+  std::snprintf(id, sizeof id, "%016llx%016llx", static_cast<unsigned long long>(random()),
+                static_cast<unsigned long long>(random()));
+  return id;
+}
 
 std::optional<MessageQueue> QueueFile::Read(const std::filesystem::path& file) {
   std::error_code ec;
@@ -60,8 +87,19 @@ std::optional<MessageQueue> QueueFile::Read(const std::filesystem::path& file) {
     const std::string where = "message " + std::to_string(i);
     if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string() || !entry.contains("message"))
       throw QueueFileError(Reason(file, where + " needs a \"type\" string and a \"message\" object"));
+    std::string id;
+    if (entry.contains("id")) {
+      const json& given = entry["id"];
+      if (!given.is_string() || given.get_ref<const std::string&>().empty() ||
+          given.get_ref<const std::string&>().size() > kMaxIdLength)
+        throw QueueFileError(Reason(file, where + ": \"id\" must be a text of 1 to " +
+                                              std::to_string(kMaxIdLength) + " characters"));
+      id = given.get<std::string>();
+    } else {
+      id = LegacyId(i, entry["type"].get<std::string>(), entry["message"].dump());
+    }
     try {
-      queue.push_back(MakePersistableMessage(entry["type"].get<std::string>(), entry["message"]));
+      queue.emplace_back(MakePersistableMessage(entry["type"].get<std::string>(), entry["message"]), std::move(id));
     } catch (const MessageError& e) {
       throw QueueFileError(Reason(file, where + ": " + e.what()));
     }
@@ -74,7 +112,7 @@ void QueueFile::Write(const std::filesystem::path& file, const MessageQueue& que
   for (const auto& message : queue) {
     if (!message->Persistable())
       throw QueueFileError(Reason(file, message->TypeName() + " cannot be kept in the queue"));
-    messages.push_back({{"type", message->TypeName()}, {"message", message->ToJson()}});
+    messages.push_back({{"id", message.id()}, {"type", message->TypeName()}, {"message", message->ToJson()}});
   }
   const json root = {{"format", kFormat}, {"version", kVersion}, {"messages", std::move(messages)}};
   const std::string bytes = root.dump() + "\n";

@@ -2,17 +2,45 @@
 // Format: docs/telemetry-queue.md. Writes replace the file atomically: a process killed
 // mid-write leaves the old queue or the new one, never a torn file.
 #pragma once
+#include <cstddef>
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "telemetry/cs_messages.h"
 
 namespace Zembra {
 
-using MessageQueue = std::deque<std::unique_ptr<CSMessage>>;
+// One queued message with the id the server stores it under once. Immutable and cheap
+// to copy, so that a snapshot of the queue can be written on another thread.
+class QueuedMessage {
+ public:
+  // A new id when none is given.
+  explicit QueuedMessage(std::unique_ptr<CSMessage> message, std::string id = {});
+  template <class M>
+  QueuedMessage(std::unique_ptr<M> message) : QueuedMessage(std::unique_ptr<CSMessage>(std::move(message))) {}
+
+  const CSMessage* get() const { return entry_->message.get(); }
+  const CSMessage* operator->() const { return get(); }
+  const CSMessage& operator*() const { return *get(); }
+  const std::string& id() const { return entry_->id; }
+  std::size_t bytes() const { return entry_->bytes; }  // the message's JSON text
+
+  static std::string NewId();
+
+ private:
+  struct Entry {
+    std::unique_ptr<const CSMessage> message;
+    std::string id;
+    std::size_t bytes = 0;
+  };
+  std::shared_ptr<const Entry> entry_;
+};
+
+using MessageQueue = std::deque<QueuedMessage>;
 
 class QueueFileError : public std::runtime_error {
  public:
@@ -23,9 +51,11 @@ class QueueFile {
  public:
   static constexpr const char* kFileName = "ImportantMessage";
   static constexpr int kVersion = 1;
+  static constexpr std::size_t kMaxIdLength = 64;
 
   // The saved queue; nothing when the file is missing or empty. Throws QueueFileError
-  // naming the file and what is wrong with it.
+  // naming the file and what is wrong with it. Entries saved without an id get one made
+  // from their place and content, the same at every read of the same file.
   static std::optional<MessageQueue> Read(const std::filesystem::path& file);
   // Writes a temporary file beside `file`, syncs it and renames it over `file`.
   // Throws QueueFileError; the old file is then untouched.

@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "engine/core/game_object.h"
+#include "engine/core/scene_file.h"
+#include "engine/core/scene.h"
 #include "support.h"
 #include "telemetry/account_manager.h"
 #include "telemetry/log_config.h"
@@ -66,6 +68,55 @@ TEST_F(ServerTest, HandshakeCarriesDeviceParametersAndTheStoredCode) {
   ASSERT_EQ(connections.size(), 2u);
   EXPECT_EQ(connections[1]["query"]["code"], "42");
   EXPECT_EQ(Events(server, "cs_init_session", 2)[1]["payload"]["code"], 42);
+}
+
+// Scenes built before the setting decided carry an address of their own: it is ignored,
+// and a scene saved now carries none.
+TEST_F(ServerTest, TheUrlSettingDecidesEvenWhenAnOldSceneNamesAnotherServer) {
+  ServerProcess server;
+  engine::Settings::Set(NetMonobehavior::kUrlSetting, server.url() + "/publish/");
+  const std::string elsewhere = "ws://127.0.0.1:" + std::to_string(nettest::deadPort()) + "/publish/";
+  const json old = {{"name", "NetMonobehavior"},
+                    {"components", {{{"type", "NetMonobehavior"}, {"fields", {{"uri", elsewhere}}}}}}};
+  engine::GameObject& net =
+      engine::SceneFile::Build(old, engine::SceneManager::GetActiveScene(), nullptr, "old scene");
+  ASSERT_TRUE(RunUntil(Online));
+  EXPECT_EQ(NetManager::Instance().uri, server.url() + "/publish/");
+  engine::SaveContext context;
+  const json saved = engine::SceneFile::Save(net, context);
+  EXPECT_FALSE(saved["components"][0]["fields"].contains("uri")) << saved;
+}
+
+// The identifier can arrive after the socket is open but before its connect handler has
+// run: the session is still announced once.
+TEST_F(ServerTest, ASessionIsAnnouncedOncePerConnection) {
+  device_.holdAdvertising = true;
+  ServerProcess server;
+  StartClient(server.url());
+  NetManager& net = NetManager::Instance();
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (!net.manager()->connected() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(net.manager()->connected());
+  device_.ReleaseAdvertising();  // before the frame that runs the connect handler
+  ASSERT_TRUE(RunUntil(Online));
+  LogManager::LogLevel(1, LevelDifficulty::Easy, 5, PassLevelStatus::Pass, "");
+  ASSERT_EQ(Events(server, "cs_level_log", 1).size(), 1u);  // the server reads a socket in order
+  EXPECT_EQ(server.get("/admin/events?event=cs_init_session").size(), 1u);
+}
+
+// wss to a server whose certificate is not trusted: the log says why.
+TEST_F(ServerTest, ARefusedSecureConnectionLogsWhy) {
+  char dir[] = "/tmp/telemetry-tls-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  const std::string cert = std::string(dir) + "/cert.pem", key = std::string(dir) + "/key.pem";
+  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost "
+                           "-addext subjectAltName=DNS:localhost -keyout " + key + " -out " + cert + " 2>/dev/null";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  ServerProcess server(ServerProcess::Options{.extraArgs = {"--tls-cert", cert, "--tls-key", key}});
+  engine::Log::Capture log;
+  StartClient("wss://localhost:" + std::to_string(server.port()));
+  EXPECT_TRUE(RunUntil([&] { return log.Count("OnError: TLS handshake: certificate verify failed") > 0; }));
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ServerTest, AReconnectCarriesTheLastSessionAndAnnouncesTheDeviceAgain) {
@@ -178,7 +229,7 @@ TEST_F(ServerTest, OfflineAdLogsWaitInTheFileAcrossRunsAndGoOutWithTheNextSessio
   EXPECT_EQ(Events(server, "cs_update_ad_log", 1)[0]["payload"]["status"], "Success");
   EXPECT_GT(ads[0]["id"], Events(server, "cs_init_session", 1)[0]["id"]);  // after the session started
   ASSERT_TRUE(std::filesystem::exists(queuePath()));
-  EXPECT_TRUE(savedQueue().empty());
+  EXPECT_TRUE(RunUntil([&] { return savedQueue().empty(); }));  // once acknowledged
 }
 
 TEST_F(ServerTest, AnUnreadableQueueFileIsSetAsideAndTheMessageKept) {

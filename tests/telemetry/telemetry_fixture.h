@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,11 @@ class FakeDevice final : public Zembra::DeviceServices {
   bool advertisingSupported = true;
   std::string advertisingId = "ad-1234";
   std::string dataPath;
+  bool holdAdvertising = false;  // keep the callbacks until ReleaseAdvertising()
+  std::vector<std::function<void(const std::string&)>> heldAdvertising;
+  void ReleaseAdvertising() {
+    for (auto& callback : std::exchange(heldAdvertising, {})) callback(advertisingId);
+  }
   std::string ApplicationIdentifier() override { return "city.errand.test"; }
   std::string ApplicationVersion() override { return "2.5.0"; }
   std::string DeviceName() override { return "test-box"; }
@@ -39,6 +46,10 @@ class FakeDevice final : public Zembra::DeviceServices {
   std::string DataPath() override { return dataPath; }
   bool RequestAdvertisingIdentifier(std::function<void(const std::string&)> onIdentifier) override {
     if (!advertisingSupported) return false;
+    if (holdAdvertising) {
+      heldAdvertising.push_back(std::move(onIdentifier));
+      return true;
+    }
     engine::Runtime::Post([onIdentifier, id = advertisingId] { onIdentifier(id); });
     return true;
   }

@@ -87,6 +87,10 @@ function openDb(file) {
       received_at   INTEGER NOT NULL
     );
     CREATE INDEX IF NOT EXISTS events_by_name ON events(event);
+    CREATE TABLE IF NOT EXISTS delivered (
+      message_id  TEXT PRIMARY KEY,
+      event_id    INTEGER NOT NULL REFERENCES events(id)
+    ) WITHOUT ROWID;
   `);
   return db;
 }
@@ -121,24 +125,41 @@ function main() {
     addConnection: db.prepare('INSERT INTO connections (socket_id, query, address, connected_at) VALUES (?, ?, ?, ?)'),
     endConnection: db.prepare('UPDATE connections SET disconnected_at = ?, reason = ? WHERE id = ?'),
     addEvent: db.prepare('INSERT INTO events (connection_id, event, payload, received_at) VALUES (?, ?, ?, ?)'),
+    isDelivered: db.prepare('SELECT 1 FROM delivered WHERE message_id = ?'),
+    addDelivered: db.prepare('INSERT INTO delivered (message_id, event_id) VALUES (?, ?)'),
     findDevice: db.prepare('SELECT code FROM devices WHERE device_id = ?'),
     addDevice: db.prepare('INSERT INTO devices (device_id, first_seen, last_seen) VALUES (?, ?, ?)'),
     touchDevice: db.prepare('UPDATE devices SET last_seen = ? WHERE device_id = ?'),
   };
 
-  // Events are written in batches, one transaction per turn of the event loop; an
-  // acknowledgement or an admin query writes what is waiting first.
+  // Events are written in batches, one transaction per turn of the event loop, and
+  // acknowledged once written; an admin query writes what is waiting first. An event
+  // that carries a message id is stored once however often it comes.
   let waiting = [];
-  const writeBatch = db.transaction((rows) => { for (const r of rows) sql.addEvent.run(...r); });
+  const writeBatch = db.transaction((items) => {
+    for (const { row, messageId } of items) {
+      if (messageId !== null && sql.isDelivered.get(messageId)) continue;
+      const eventId = sql.addEvent.run(...row).lastInsertRowid;
+      if (messageId !== null) sql.addDelivered.run(messageId, eventId);
+    }
+  });
   function flush() {
     if (waiting.length === 0) return;
-    const rows = waiting;
+    const items = waiting;
     waiting = [];
-    writeBatch(rows);
+    writeBatch(items);
+    for (const { ack } of items) if (ack) ack(serverFields());
   }
-  function store(row) {
+  function store(row, messageId, ack) {
     if (waiting.length === 0) setImmediate(limits.guarded(logError, 'writing events', flush));
-    waiting.push(row);
+    waiting.push({ row, messageId, ack });
+  }
+  // A queued message comes as (message, {messageId}): the id is not part of the payload.
+  function messageIdOf(args) {
+    const meta = args.length === 2 ? args[1] : null;
+    if (meta === null || typeof meta !== 'object' || Array.isArray(meta) || Object.keys(meta).length !== 1) return null;
+    const id = meta.messageId;
+    return typeof id === 'string' && id.length > 0 && id.length <= 64 ? id : null;
   }
 
   // The code of a device id, the same across restarts; a new one on first sight.
@@ -176,6 +197,8 @@ function main() {
     socket.onAny(limits.guarded(logError, 'event', (event, ...args) => {
       const ack = typeof args[args.length - 1] === 'function' ? args.pop() : null;
       const now = Date.now();
+      const messageId = messageIdOf(args);
+      if (messageId !== null) args.pop();
       const { payload, error } = limits.payloadOf(args, opts.limits);
       if (error) {  // refused for good: acknowledged as an error so that it is not sent again
         if (refusals.events++ === 0 || !opts.quiet) logError('refused', String(event), 'from', socket.id + ':', error);
@@ -183,12 +206,8 @@ function main() {
         return;
       }
       throttle.take(payload === null ? 0 : payload.length);
-      store([connectionId, String(event), payload, now]);
+      store([connectionId, String(event), payload, now], messageId, ack);
       if (event === 'cs_init_session') onInitSession(socket, args[0], now);
-      if (ack) {
-        flush();
-        ack(serverFields());
-      }
     }));
 
     socket.on('disconnect', limits.guarded(logError, 'disconnect', (reason) => {

@@ -1,0 +1,161 @@
+#include "telemetry/offline_queue.h"
+
+#include "engine/core/log.h"
+#include "engine/core/settings.h"
+#include "telemetry/local_clock.h"
+
+namespace Zembra {
+
+using engine::Log;
+
+namespace {
+constexpr int kDefaultMegabytes = 32;
+constexpr int kDefaultDays = 30;
+[[maybe_unused]] const bool declared =
+    (engine::Settings::Declare(OfflineQueue::kMaxMegabytesSetting, std::to_string(kDefaultMegabytes),
+                               "Most megabytes of messages the offline telemetry queue keeps (the oldest go first)"),
+     engine::Settings::Declare(OfflineQueue::kMaxDaysSetting, std::to_string(kDefaultDays),
+                               "Most days a message waits in the offline telemetry queue"),
+     true);
+
+int Positive(const char* key, int fallback) {
+  try {
+    const int value = engine::Settings::GetInt(key);
+    if (value > 0) return value;
+    Log::Error(std::string("Setting ") + key + " must be a positive whole number; using " + std::to_string(fallback));
+  } catch (const std::exception& e) {
+    Log::Error(std::string("Setting ") + key + ": " + e.what() + "; using " + std::to_string(fallback));
+  }
+  return fallback;
+}
+}  // namespace
+
+OfflineQueue::~OfflineQueue() {
+  if (reading_.valid()) reading_.wait();
+  if (loaded_ && dirty_ && !file_.empty()) writer_.Submit(file_, queue_);  // the writer finishes it
+}
+
+OfflineQueue::ReadResult OfflineQueue::ReadFrom(const std::filesystem::path& file) {
+  try {
+    return {QueueFile::Read(file), std::nullopt};
+  } catch (const std::exception& e) {
+    return {std::nullopt, std::string(e.what())};
+  }
+}
+
+void OfflineQueue::StartLoading(const std::filesystem::path& file) {
+  if (loaded_ || reading_.valid()) return;
+  file_ = file;
+  reading_ = std::async(std::launch::async, [file] { return ReadFrom(file); });
+}
+
+bool OfflineQueue::Loaded() {
+  if (!loaded_ && reading_.valid() && reading_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+    Merge(reading_.get());
+  return loaded_;
+}
+
+void OfflineQueue::Load(const std::filesystem::path& file) {
+  if (loaded_) return;
+  if (!reading_.valid()) {
+    file_ = file;
+    Merge(ReadFrom(file));
+    return;
+  }
+  Merge(reading_.get());
+}
+
+// The file's messages first, then those queued in memory that it does not hold.
+void OfflineQueue::Merge(ReadResult result) {
+  loaded_ = true;
+  if (result.error) {
+    // Keep the bad file aside for a look and go on with the queue in memory; the next
+    // save writes a good file in its place.
+    std::error_code ec;
+    const std::filesystem::path aside = file_.string() + ".unreadable";
+    std::filesystem::rename(file_, aside, ec);
+    Log::Error("Error read file");
+    Log::Error(*result.error + (ec ? "" : "; kept as " + aside.string()));
+    dirty_ = dirty_ || !queue_.empty();
+    Bound();
+    return;
+  }
+  if (!result.queue) {
+    Bound();
+    return;
+  }
+  MessageQueue merged;
+  std::unordered_set<std::string> ids;
+  for (QueuedMessage& m : *result.queue)
+    if (ids.insert(m.id()).second) merged.push_back(std::move(m));
+  const std::size_t fromFile = merged.size();
+  for (QueuedMessage& m : queue_)
+    if (ids.insert(m.id()).second) merged.push_back(std::move(m));
+  if (merged.size() != fromFile || fromFile != result.queue->size()) dirty_ = true;
+  queue_ = std::move(merged);
+  ids_ = std::move(ids);
+  bytes_ = 0;
+  for (const QueuedMessage& m : queue_) bytes_ += m.bytes();
+  Bound();
+}
+
+void OfflineQueue::PopFront() {
+  bytes_ -= queue_.front().bytes();
+  ids_.erase(queue_.front().id());
+  queue_.pop_front();
+  dirty_ = true;
+}
+
+void OfflineQueue::Bound() {
+  const std::size_t maxBytes = static_cast<std::size_t>(Positive(kMaxMegabytesSetting, kDefaultMegabytes)) << 20;
+  const int maxDays = Positive(kMaxDaysSetting, kDefaultDays);
+  const std::int64_t oldest = LocalClock::NowMillis() - std::int64_t{maxDays} * 24 * 3600 * 1000;
+  std::size_t old = 0, over = 0;
+  while (!queue_.empty() && queue_.front()->clientTime < oldest) PopFront(), ++old;
+  while (!queue_.empty() && bytes_ > maxBytes) PopFront(), ++over;
+  if (old)
+    Log::Warning("Telemetry queue: dropped " + std::to_string(old) + " message(s) older than " +
+                 std::to_string(maxDays) + " days");
+  if (over)
+    Log::Warning("Telemetry queue: dropped the " + std::to_string(over) + " oldest message(s) to stay under " +
+                 std::to_string(maxBytes >> 20) + " MB");
+}
+
+void OfflineQueue::Push(std::unique_ptr<CSMessage> message) {
+  queue_.emplace_back(std::move(message));
+  ids_.insert(queue_.back().id());
+  bytes_ += queue_.back().bytes();
+  dirty_ = true;
+  Bound();
+  SaveNow();
+}
+
+std::optional<std::size_t> OfflineQueue::Remove(const std::string& id) {
+  if (!ids_.erase(id)) return std::nullopt;
+  std::size_t i = 0;
+  while (i < queue_.size() && queue_[i].id() != id) ++i;  // almost always the first
+  if (i == queue_.size()) return std::nullopt;
+  bytes_ -= queue_[i].bytes();
+  queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(i));
+  dirty_ = true;
+  return i;
+}
+
+void OfflineQueue::SaveSoon() {
+  if (auto error = writer_.TakeError()) {
+    Log::Error("Exception caught in process: " + *error);
+    dirty_ = true;
+  }
+  if (!loaded_ || !dirty_ || file_.empty() || !writer_.Idle()) return;
+  writer_.Submit(file_, queue_);
+  dirty_ = false;
+}
+
+void OfflineQueue::SaveNow() {
+  writer_.WriteNow(file_, queue_);
+  dirty_ = false;
+}
+
+void OfflineQueue::WaitForSaves() { writer_.WaitIdle(); }
+
+}  // namespace Zembra

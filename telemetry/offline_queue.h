@@ -1,0 +1,74 @@
+// The important messages waiting for the server's acknowledgement, in order, and their
+// file. The file is read once per run (on a thread of its own when started early) and
+// merged with what was queued in memory meanwhile; after that the memory is the queue and
+// the file its copy. Bounded by total size and age: the oldest go first, each drop logged.
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+#include "telemetry/queue_file.h"
+#include "telemetry/queue_writer.h"
+
+namespace Zembra {
+
+class OfflineQueue {
+ public:
+  // Settings: "telemetry.queue_max_mb" and "telemetry.queue_max_days".
+  static constexpr const char* kMaxMegabytesSetting = "telemetry.queue_max_mb";
+  static constexpr const char* kMaxDaysSetting = "telemetry.queue_max_days";
+
+  OfflineQueue() = default;
+  ~OfflineQueue();  // waits for a read or a write in progress
+  OfflineQueue(const OfflineQueue&) = delete;
+  OfflineQueue& operator=(const OfflineQueue&) = delete;
+
+  // Starts reading `file` in the background (once per run; later calls do nothing).
+  void StartLoading(const std::filesystem::path& file);
+  // Whether the file has been read and merged; merges a finished read. Never blocks.
+  bool Loaded();
+  // Reads (or waits for the read of) the file and merges it.
+  void Load(const std::filesystem::path& file);
+
+  // Appends with a new id, applies the bounds and writes the file now (throws
+  // QueueFileError; the message stays queued).
+  void Push(std::unique_ptr<CSMessage> message);
+  // Takes the message with this id out; its index then, or nothing when not queued.
+  std::optional<std::size_t> Remove(const std::string& id);
+  // Writes the file in the background when it is behind the queue and no write is
+  // under way; logs a failed background write.
+  void SaveSoon();
+  void SaveNow();  // throws QueueFileError
+  void WaitForSaves();
+  bool Saved() const { return !dirty_ && writer_.Idle(); }
+
+  const MessageQueue& messages() const { return queue_; }
+  std::size_t size() const { return queue_.size(); }
+  bool empty() const { return queue_.empty(); }
+  const QueuedMessage& operator[](std::size_t i) const { return queue_[i]; }
+  std::size_t bytes() const { return bytes_; }
+
+ private:
+  struct ReadResult {
+    std::optional<MessageQueue> queue;
+    std::optional<std::string> error;
+  };
+  static ReadResult ReadFrom(const std::filesystem::path& file);
+  void Merge(ReadResult result);
+  void Bound();
+  void PopFront();
+
+  std::filesystem::path file_;
+  std::future<ReadResult> reading_;
+  bool loaded_ = false;
+  MessageQueue queue_;
+  std::unordered_set<std::string> ids_;  // of queue_
+  std::size_t bytes_ = 0;
+  bool dirty_ = false;  // the file is behind the queue
+  QueueWriter writer_;
+};
+
+}  // namespace Zembra

@@ -1,0 +1,86 @@
+#include "telemetry/queue_writer.h"
+
+#include <utility>
+
+namespace Zembra {
+
+QueueWriter::~QueueWriter() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void QueueWriter::Submit(const std::filesystem::path& file, MessageQueue snapshot) {
+  {
+    std::lock_guard lock(mutex_);
+    waiting_.emplace(file, std::move(snapshot));
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  }
+  wake_.notify_all();
+}
+
+void QueueWriter::WriteNow(const std::filesystem::path& file, const MessageQueue& queue) {
+  std::unique_lock lock(mutex_);
+  waiting_.reset();
+  idle_.wait(lock, [this] { return !writing_; });
+  writing_ = true;  // holds the background thread off while this write runs
+  lock.unlock();
+  try {
+    QueueFile::Write(file, queue);
+  } catch (...) {
+    lock.lock();
+    writing_ = false;
+    idle_.notify_all();
+    throw;
+  }
+  lock.lock();
+  writing_ = false;
+  idle_.notify_all();
+  wake_.notify_all();
+}
+
+bool QueueWriter::Idle() const {
+  std::lock_guard lock(mutex_);
+  return !writing_ && !waiting_;
+}
+
+void QueueWriter::WaitIdle() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return !writing_ && !waiting_; });
+}
+
+std::optional<std::string> QueueWriter::TakeError() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(error_, std::nullopt);
+}
+
+void QueueWriter::Run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || (waiting_ && !writing_); });
+    if (!waiting_ || writing_) {
+      if (stop_) return;
+      continue;
+    }
+    auto [file, queue] = std::move(*waiting_);
+    waiting_.reset();
+    writing_ = true;
+    lock.unlock();
+    std::optional<std::string> failure;
+    try {
+      QueueFile::Write(file, queue);
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    queue.clear();
+    lock.lock();
+    if (failure) error_ = std::move(failure);
+    writing_ = false;
+    idle_.notify_all();
+  }
+}
+
+}  // namespace Zembra

@@ -1,0 +1,43 @@
+// Writes snapshots of the offline queue to its file on a thread of its own, so that a
+// long queue is saved without stopping the frame. Only the newest waiting snapshot is
+// written; a write made on the caller's thread (WriteNow) is ordered after any write in
+// progress and replaces the waiting one.
+#pragma once
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "telemetry/queue_file.h"
+
+namespace Zembra {
+
+class QueueWriter {
+ public:
+  QueueWriter() = default;
+  ~QueueWriter();  // finishes the waiting write
+  QueueWriter(const QueueWriter&) = delete;
+  QueueWriter& operator=(const QueueWriter&) = delete;
+
+  void Submit(const std::filesystem::path& file, MessageQueue snapshot);
+  // Throws QueueFileError as QueueFile::Write does.
+  void WriteNow(const std::filesystem::path& file, const MessageQueue& queue);
+  bool Idle() const;
+  void WaitIdle();
+  // The last background failure, once.
+  std::optional<std::string> TakeError();
+
+ private:
+  void Run();
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  std::optional<std::pair<std::filesystem::path, MessageQueue>> waiting_;
+  bool writing_ = false, stop_ = false;
+  std::optional<std::string> error_;
+  std::thread thread_;
+};
+
+}  // namespace Zembra

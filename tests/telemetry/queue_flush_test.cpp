@@ -1,0 +1,166 @@
+// The offline queue's flush against real peers: a message leaves the file only on the
+// server's acknowledgement, goes again after a lost link or a silent server, is stored
+// once however often it comes, and survives a failed write. Also the queue's bounds.
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/game_object.h"
+#include "support.h"
+#include "telemetry/local_clock.h"
+#include "telemetry/log_manager.h"
+#include "telemetry/net_monobehavior.h"
+#include "telemetry_fixture.h"
+
+namespace teltest {
+namespace {
+
+using namespace Zembra;
+using nettest::FakePeer;
+using nettest::ServerProcess;
+
+class QueueFlushTest : public TelemetryTest {
+ protected:
+  void StartClient(const std::string& serverUrl) {
+    engine::Settings::Set(NetMonobehavior::kUrlSetting, serverUrl + "/publish/");
+    engine::GameObject::Create("Net").AddComponent<NetMonobehavior>();
+  }
+  static std::string Nowhere() { return "ws://127.0.0.1:" + std::to_string(nettest::deadPort()); }
+  void SaveAds(int count) {
+    MessageQueue queue;
+    for (int i = 0; i < count; ++i)
+      queue.emplace_back(std::make_unique<CSAdLog>("ad-" + std::to_string(i), "Interstitial", "a", "s", "n", "w", 1));
+    QueueFile::Write(queuePath(), queue);
+  }
+  std::string FileText() const {
+    std::ifstream in(queuePath());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // The session ids of the stored ad logs, in the order stored.
+  static std::vector<std::string> StoredAds(ServerProcess& server) {
+    std::vector<std::string> ids;
+    for (const json& e : server.get("/admin/events?event=cs_ad_log")) ids.push_back(e["payload"]["sessionId"]);
+    return ids;
+  }
+  bool FlushDone() const { return !NetManager::Instance().isFlushing() && savedQueue().empty(); }
+};
+
+// A server that answers the session but acknowledges nothing keeps the messages in the
+// file; the next session's server stores them; a copy sent again (the file restored, as
+// after a kill before it was rewritten) is stored once.
+TEST_F(QueueFlushTest, AMessageLeavesTheFileOnlyOnItsAcknowledgement) {
+  SaveAds(2);
+  const std::string before = FileText();
+  std::atomic<int> queuedSeen{0};
+  FakePeer silent([&](FakePeer::Conn& conn, int) {
+    if (!conn.handshake(25000, 20000)) return;
+    while (auto frame = conn.recv()) {
+      if (frame->rfind(R"(42["cs_init_session")", 0) == 0) conn.send(R"(42["sc_init_session",{"code":5}])");
+      if (frame->find("\"messageId\"") != std::string::npos) ++queuedSeen;
+    }
+  });
+  StartClient(silent.url());
+  ASSERT_TRUE(RunUntil([&] { return queuedSeen == 2; }));
+  EXPECT_EQ(savedQueue().size(), 2u);
+
+  ServerProcess server;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    Restart();
+    if (run == 1) std::ofstream(queuePath(), std::ios::trunc) << before;
+    StartClient(server.url());
+    ASSERT_TRUE(RunUntil([&] { return FlushDone(); }));
+    EXPECT_EQ(StoredAds(server), (std::vector<std::string>{"ad-0", "ad-1"}));
+  }
+  const json payload = server.get("/admin/events?event=cs_ad_log")[0]["payload"];
+  EXPECT_FALSE(payload.contains("messageId")) << payload;  // the id is not part of the message
+}
+
+// The link is cut while the flush is under way: the next connection's session sends
+// what was not acknowledged, and the server ends with each message once.
+TEST_F(QueueFlushTest, ALinkCutMidFlushResumesWithTheNextSession) {
+  constexpr int kCount = 6000;
+  SaveAds(kCount);
+  ServerProcess server;
+  StartClient(server.url());
+  const MessageQueue& queue = NetManager::Instance().queueImportantMessage();
+  ASSERT_TRUE(RunUntil([&] { return !queue.empty() && queue.size() < kCount; }));  // some acknowledged
+  server.post("/admin/drop");
+  EXPECT_FALSE(queue.empty());
+  ASSERT_TRUE(RunUntil([&] { return FlushDone(); }, 30s));
+  EXPECT_GE(server.get("/admin/connections").size(), 2u);
+  // Emits made while the link was going down reach the next connection first, so the
+  // order stored may differ from the queue's; each message is there once.
+  std::vector<std::string> stored = StoredAds(server);
+  std::vector<std::string> expected;
+  for (int i = 0; i < kCount; ++i) expected.push_back("ad-" + std::to_string(i));
+  std::sort(stored.begin(), stored.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(stored, expected);
+}
+
+// A file saved before messages had ids, then a save that fails: the message held in
+// memory goes out after the file's one, each once.
+TEST_F(QueueFlushTest, AMessageKeptInMemoryAfterAFailedWriteJoinsTheFileAtTheSession) {
+  std::ofstream(queuePath()) << R"({"format": "errand-city telemetry queue", "version": 1, "messages": [
+    {"type": "CSAdLog", "message": {"sessionId": "old", "type": "Interstitial", "adId": "a", "adSource": "s",
+                                    "adName": "n", "adWhere": "w", "level": 1, "clientTime": )"
+                            << LocalClock::NowMillis() << "}}]}\n";
+  const std::filesystem::path blocker = queuePath().string() + ".tmp";
+  std::filesystem::create_directory(blocker);  // the next write cannot make its temporary file
+  StartClient(Nowhere());
+  {
+    engine::Log::Capture log;
+    LogManager::LogAds("new", AdsType::RewardedVideo, "a", "s", "n", "w", 2);
+    EXPECT_EQ(log.Count("Exception caught in process"), 1u);
+  }
+  ASSERT_EQ(NetManager::Instance().queueImportantMessage().size(), 2u);
+  std::filesystem::remove(blocker);
+
+  ServerProcess server;
+  NetManager::Instance().Start(server.url() + "/publish/");
+  ASSERT_TRUE(RunUntil([&] { return FlushDone(); }));
+  EXPECT_EQ(StoredAds(server), (std::vector<std::string>{"old", "new"}));
+}
+
+TEST_F(QueueFlushTest, TheQueueDropsItsOldestBeyondItsAgeAndSizeAndSaysSo) {
+  struct Case {
+    const char* name;
+    const char* setting;
+    const char* value;
+    std::int64_t firstAge;    // milliseconds before now
+    std::size_t padding;      // characters in each session id
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"age", OfflineQueue::kMaxDaysSetting, "30", 31LL * 24 * 3600 * 1000, 10, "dropped 1 message(s) older than 30 days"},
+      {"size", OfflineQueue::kMaxMegabytesSetting, "1", 0, 400000, "dropped the 1 oldest message(s) to stay under 1 MB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    std::filesystem::remove(queuePath());
+    engine::Settings::Set(c.setting, c.value);
+    MessageQueue queue;
+    for (int i = 0; i < 3; ++i) {
+      auto ad = std::make_unique<CSAdLog>(std::string(c.padding, 'a' + i), "Interstitial", "a", "s", "n", "w", 1);
+      if (i == 0) ad->clientTime -= c.firstAge;
+      queue.emplace_back(std::move(ad));
+    }
+    QueueFile::Write(queuePath(), queue);
+    StartClient(Nowhere());
+    engine::Log::Capture log;
+    LogManager::LogAds("late", AdsType::RewardedVideo, "a", "s", "n", "w", 2);
+    EXPECT_EQ(log.Count(c.logged), 1u);
+    const MessageQueue saved = savedQueue();
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(saved[0].id(), queue[1].id());  // the first went
+    EXPECT_EQ(saved[2].id(), NetManager::Instance().queueImportantMessage().back().id());
+  }
+}
+
+}  // namespace
+}  // namespace teltest
