@@ -31,6 +31,9 @@ class Collider : public Behaviour {
   // A trigger reports overlaps (OnTriggerEnter/Exit) and is not pushed, pushes nothing
   // and is not hit by ray casts.
   bool isTrigger = false;
+  // A trigger on a body meets static colliders only when this is set: moving sensors
+  // rarely care about the scenery, and those pairs would be most of the world's pairs.
+  bool meetsStatic = false;
   Vector3 center{0, 0, 0};  // metres, local to the object
 
   // The body this collider belongs to, or null while it is static or not in the world.

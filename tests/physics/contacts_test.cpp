@@ -8,6 +8,7 @@ struct PassCase {
   const char* name;
   bool moverKinematic, moverTrigger, stillTrigger;
   int expected;  // enter and exit calls on each side
+  bool meetsStatic = false;
 };
 
 class PassThroughTest : public PhysicsTest, public ::testing::WithParamInterface<PassCase> {};
@@ -17,6 +18,7 @@ TEST_P(PassThroughTest, EnterAndExitFireOncePerOverlapOnBothSides) {
   Physics::gravity(vec3::zero);
   GameObject& still = Box("Still", {0, 0, 0}, {1, 1, 1}, 0, false, c.stillTrigger);
   GameObject& mover = Box("Mover", {-3, 0, 0}, {1, 1, 1}, 1, c.moverKinematic, c.moverTrigger);
+  mover.GetComponent<BoxCollider>()->meetsStatic = c.meetsStatic;
   auto& stillLog = still.AddComponent<Recorder>();
   auto& moverLog = mover.AddComponent<Recorder>();
   for (int i = 0; i < 60; ++i) {
@@ -37,8 +39,10 @@ TEST_P(PassThroughTest, EnterAndExitFireOncePerOverlapOnBothSides) {
 INSTANTIATE_TEST_SUITE_P(
     Triggers, PassThroughTest,
     ::testing::Values(PassCase{"KinematicIntoStaticTrigger", true, false, true, 1},
-                      PassCase{"KinematicTriggerOverStaticSolid", true, true, false, 1},
-                      PassCase{"KinematicTriggerIntoStaticTrigger", true, true, true, 1},
+                      PassCase{"KinematicTriggerOverStaticSolid", true, true, false, 0},
+                      PassCase{"KinematicTriggerOverStaticSolidWhenAsked", true, true, false, 1, true},
+                      PassCase{"KinematicTriggerIntoStaticTrigger", true, true, true, 0},
+                      PassCase{"KinematicTriggerIntoStaticTriggerWhenAsked", true, true, true, 1, true},
                       PassCase{"DynamicTeleportedThroughTrigger", false, false, true, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 

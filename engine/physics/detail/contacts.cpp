@@ -1,5 +1,6 @@
 // Begun and ended contacts and overlaps, found in Bullet's manifolds after each step and
 // delivered to the behaviours of both sides.
+#include <algorithm>
 #include <exception>
 
 #include "engine/core/game_object.h"
@@ -12,15 +13,7 @@ namespace {
 
 // A manifold point closer than this counts as touching (metres).
 constexpr float kTouching = 0.01f;
-constexpr std::size_t kMaxContacts = 4;
 
-struct Found {
-  ColliderSlot* a = nullptr;  // the lower id
-  ColliderSlot* b = nullptr;
-  bool trigger = false;
-  std::vector<ContactPoint> contacts;  // as seen from a
-  btVector3 impulse{0, 0, 0};          // on a
-};
 
 GameObject* BodyObject(const ColliderSlot& c) {
   return c.body ? &c.body->owner->gameObject() : nullptr;
@@ -44,15 +37,16 @@ Collision Describe(const ColliderSlot& self, const ColliderSlot& other, const Fo
   out.transform = &out.gameObject->transform();
   const float sign = selfIsA ? 1.0f : -1.0f;
   out.impulse = FromBt(f.impulse) * sign;
-  for (const ContactPoint& p : f.contacts) {
+  for (std::size_t i = 0; i < f.contactCount; ++i) {
+    const ContactPoint& p = f.contacts[i];
     ContactPoint q = p;
     q.normal = p.normal * sign;
     q.thisCollider = self.owner;
     q.otherCollider = other.owner;
     out.contacts.push_back(q);
   }
-  if (!f.contacts.empty()) {
-    const btVector3 at = ToBt(f.contacts.front().point);
+  if (f.contactCount) {
+    const btVector3 at = ToBt(f.contacts[0].point);
     out.relativeVelocity = FromBt(PointVelocity(self, at) - PointVelocity(other, at));
   }
   return out;
@@ -66,7 +60,9 @@ PairEvent MakeEvent(PairEvent::Kind kind, std::pair<std::uint32_t, std::uint32_t
 }  // namespace
 
 void World::FindPairs() {
-  std::map<std::pair<std::uint32_t, std::uint32_t>, Found> current;
+  // The touching points of this step, by pair; sorted stably so that each pair's points
+  // keep Bullet's order. Both lists keep their capacity from step to step.
+  touching_.clear();
   const int manifolds = dispatcher_->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -77,37 +73,50 @@ void World::FindPairs() {
       ColliderSlot* c1 = ColliderOf(m->getBody1(), pt.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
       const bool swapped = c0->id > c1->id;
-      ColliderSlot* a = swapped ? c1 : c0;
-      ColliderSlot* b = swapped ? c0 : c1;
-      Found& f = current[{a->id, b->id}];
-      if (!f.a) {
-        f.a = a;
-        f.b = b;
-        f.trigger = a->trigger || b->trigger;
-      }
-      if (f.trigger) continue;
-      // Bullet's normal points from body 1 toward body 0.
-      const btVector3 towardA = swapped ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB;
-      f.impulse += towardA * pt.getAppliedImpulse();
-      if (f.contacts.size() < kMaxContacts) {
-        ContactPoint cp;
-        cp.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-        cp.normal = FromBt(towardA);
-        cp.separation = pt.getDistance();
-        f.contacts.push_back(cp);
-      }
+      touching_.push_back({{swapped ? c1->id : c0->id, swapped ? c0->id : c1->id},
+                           swapped ? c1 : c0, swapped ? c0 : c1, swapped, &pt});
     }
   }
+  std::stable_sort(touching_.begin(), touching_.end(),
+                   [](const Touching& x, const Touching& y) { return x.key < y.key; });
+  current_.clear();
+  for (const Touching& t : touching_) {
+    if (current_.empty() || current_.back().key != t.key) {
+      Found& f = current_.emplace_back();
+      f.key = t.key;
+      f.a = t.a;
+      f.b = t.b;
+      f.trigger = t.a->trigger || t.b->trigger;
+    }
+    Found& f = current_.back();
+    if (f.trigger) continue;
+    const btManifoldPoint& pt = *t.point;
+    // Bullet's normal points from body 1 toward body 0.
+    const btVector3 towardA = t.swapped ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB;
+    f.impulse += towardA * pt.getAppliedImpulse();
+    if (f.contactCount < Found::kMaxContacts) {
+      ContactPoint& cp = f.contacts[f.contactCount++];
+      cp.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+      cp.normal = FromBt(towardA);
+      cp.separation = pt.getDistance();
+    }
+  }
+  auto lookup = [this](const std::pair<std::uint32_t, std::uint32_t>& key) -> const Found* {
+    auto at = std::lower_bound(current_.begin(), current_.end(), key,
+                               [](const Found& f, const auto& k) { return f.key < k; });
+    return at != current_.end() && at->key == key ? &*at : nullptr;
+  };
 
   for (auto it = pairs_.begin(); it != pairs_.end();) {
-    auto found = current.find(it->first);
-    if (found != current.end() && found->second.trigger == it->second.trigger) {
+    const Found* found = lookup(it->first);
+    if (found && found->trigger == it->second.trigger) {
       ++it;
       continue;
     }
     it = EndPair(it);
   }
-  for (auto& [key, f] : current) {
+  for (const Found& f : current_) {
+    const auto& key = f.key;
     if (pairs_.count(key)) continue;
     Pair p{f.a->owner, f.b->owner, BodyObject(*f.a), BodyObject(*f.b), f.trigger, false};
     PairEvent e = MakeEvent(f.trigger ? PairEvent::Kind::TriggerEnter : PairEvent::Kind::CollisionEnter, key, p);

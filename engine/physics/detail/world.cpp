@@ -14,15 +14,18 @@ namespace engine::physics_detail {
 
 namespace {
 
-constexpr int kAllGroups = kStaticSolid | kKinematicSolid | kDynamicSolid | kStaticTrigger | kBodyTrigger;
+constexpr int kAllGroups =
+    kStaticSolid | kKinematicSolid | kDynamicSolid | kStaticTrigger | kBodyTrigger | kBodyTriggerAll;
+constexpr int kStatics = kStaticSolid | kStaticTrigger;
 
 // Which groups each group is tested against: statics meet only what moves under
-// physics or carries a body; triggers on bodies meet everything.
+// physics or carries a body; triggers on bodies meet the statics only when asked.
 int MaskOf(int group) {
   switch (group) {
-    case kStaticSolid: return kDynamicSolid | kBodyTrigger;
-    case kKinematicSolid: return kDynamicSolid | kStaticTrigger | kBodyTrigger;
-    case kStaticTrigger: return kDynamicSolid | kKinematicSolid | kBodyTrigger;
+    case kStaticSolid: return kDynamicSolid | kBodyTriggerAll;
+    case kKinematicSolid: return kDynamicSolid | kStaticTrigger | kBodyTrigger | kBodyTriggerAll;
+    case kStaticTrigger: return kDynamicSolid | kKinematicSolid | kBodyTriggerAll;
+    case kBodyTrigger: return kAllGroups & ~kStatics;
     default: return kAllGroups;
   }
 }
@@ -425,7 +428,8 @@ void World::BuildBody(BodySlot& b) {
     obj->setUserIndex2(static_cast<int>(b.id));
     obj->setWorldTransform(pose * c->local);
     obj->setActivationState(DISABLE_DEACTIVATION);
-    world_->addCollisionObject(obj.get(), kBodyTrigger, MaskOf(kBodyTrigger));
+    const int group = c->meetsStatic ? kBodyTriggerAll : kBodyTrigger;
+    world_->addCollisionObject(obj.get(), group, MaskOf(group));
     c->object = std::move(obj);
   }
   b.inWorld = true;
@@ -511,12 +515,13 @@ void World::SyncColliders() {
     Quaternion relRot = IdentityRotation();
     if (c.body) RelativePose(t, c.body->owner->transform(), relPos, relRot);
     const bool changed = c.dirty || !SameShape(s, c.built) || !SameBits(scale, c.scale) ||
-                         col.isTrigger != c.trigger || !SameBits(relPos, c.relPos) || !SameBits(relRot, c.relRot);
+                         col.isTrigger != c.trigger || col.meetsStatic != c.meetsStatic || !SameBits(relPos, c.relPos) || !SameBits(relRot, c.relRot);
     if (changed) {
       c.dirty = false;
       c.built = s;
       c.scale = scale;
       c.trigger = col.isTrigger;
+      c.meetsStatic = col.meetsStatic;
       c.relPos = relPos;
       c.relRot = relRot;
       std::unique_ptr<btCollisionShape> shape = MakeShape(col, s, scale);
@@ -604,8 +609,8 @@ void World::SyncWheels() {
     RelativePose(wc.transform(), w.body->owner->transform(), relPos, relRot);
     const Vector3 top = relPos + relRot * (wc.transform().lossyScale() * wc.center);
     w.local = btTransform(ToBt(relRot), ToBt(top - w.body->com));
-    auto safe = [&](float v, const char* what) {
-      if (std::isnan(v) || (std::isinf(v) && std::string(what) != "brakeTorque")) {
+    auto safe = [&](float v, const char* what, bool infinityAllowed = false) {
+      if (std::isnan(v) || (std::isinf(v) && !infinityAllowed)) {
         if (!w.warned)
           Log::Error("WheelCollider on '" + wc.gameObject().name() + "': " + what +
                      " is not a finite number; using 0");
@@ -615,7 +620,7 @@ void World::SyncWheels() {
       return v;
     };
     w.motor = safe(wc.motorTorque, "motorTorque");
-    w.brake = std::max(0.0f, safe(wc.brakeTorque, "brakeTorque"));
+    w.brake = std::max(0.0f, safe(wc.brakeTorque, "brakeTorque", true));
     w.steer = safe(wc.steerAngle, "steerAngle");
   }
 }

@@ -33,7 +33,8 @@ enum Group : int {
   kKinematicSolid = 1 << 7,
   kDynamicSolid = 1 << 8,
   kStaticTrigger = 1 << 9,
-  kBodyTrigger = 1 << 10,
+  kBodyTrigger = 1 << 10,        // a trigger on a body: meets only what moves
+  kBodyTriggerAll = 1 << 11,     // one that meets static colliders too (meetsStatic)
 };
 
 struct ColliderSlot;
@@ -79,6 +80,7 @@ struct ColliderSlot {
   ColliderShape built;
   Vector3 scale{1, 1, 1};
   bool trigger = false;
+  bool meetsStatic = false;
   Vector3 relPos{0, 0, 0};  // pose relative to the body's object (body colliders)
   Quaternion relRot{1, 0, 0, 0};
   std::unique_ptr<btCollisionShape> shape;
@@ -117,6 +119,18 @@ struct JointSlot {
   bool useLimits = false;
   float lo = 0, hi = 0;
   bool warned = false;
+};
+
+// What one step found touching for one pair of colliders.
+struct Found {
+  static constexpr std::size_t kMaxContacts = 4;
+  std::pair<std::uint32_t, std::uint32_t> key;
+  ColliderSlot* a = nullptr;  // the lower id
+  ColliderSlot* b = nullptr;
+  bool trigger = false;
+  ContactPoint contacts[kMaxContacts];  // as seen from a
+  std::size_t contactCount = 0;
+  btVector3 impulse{0, 0, 0};  // on a
 };
 
 // One begun or ended contact or overlap, delivered after the step.
@@ -204,6 +218,15 @@ class World {
   std::uint32_t nextId_ = 1;
 
   PairMap pairs_;
+  struct Touching {
+    std::pair<std::uint32_t, std::uint32_t> key;
+    ColliderSlot* a;
+    ColliderSlot* b;
+    bool swapped;
+    const btManifoldPoint* point;
+  };
+  std::vector<Touching> touching_;  // scratch of FindPairs
+  std::vector<Found> current_;
   std::vector<PairEvent> events_;
   bool dispatching_ = false;
 };
