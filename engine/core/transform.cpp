@@ -9,24 +9,55 @@
 
 namespace engine {
 
+void Transform::Changed() {
+  ++changes_;
+  if (!clean_) return;
+  clean_ = false;
+  kept_ = 0;
+  for (Transform* c : children_) c->Changed();
+}
+
+void Transform::MarkClean() const {
+  for (const Transform* t = this; t && !t->clean_; t = t->parent_) t->clean_ = true;
+}
+
+// The kept values are worked out exactly as they would be without keeping them, so that
+// a kept value and a fresh one agree to the bit.
 Vector3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  if (!(kept_ & kPosition)) {
+    worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    kept_ |= kPosition;
+    MarkClean();
+  }
+  return worldPosition_;
 }
 
 void Transform::position(const Vector3& p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Changed();
 }
 
 Quaternion Transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  if (!(kept_ & kRotation)) {
+    worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    kept_ |= kRotation;
+    MarkClean();
+  }
+  return worldRotation_;
 }
 
 void Transform::rotation(const Quaternion& q) {
   localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  Changed();
 }
 
 Vector3 Transform::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+  if (!(kept_ & kScale)) {
+    worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    kept_ |= kScale;
+    MarkClean();
+  }
+  return worldScale_;
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -65,9 +96,14 @@ Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
 }
 
 Matrix4 Transform::localToWorldMatrix() const {
-  Matrix4 m = glm::translate(Matrix4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-              glm::scale(Matrix4(1), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * m : m;
+  if (!(kept_ & kMatrix)) {
+    const Matrix4 m = glm::translate(Matrix4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                      glm::scale(Matrix4(1), localScale_);
+    worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * m : m;
+    kept_ |= kMatrix;
+    MarkClean();
+  }
+  return worldMatrix_;
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -83,12 +119,17 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
+  // Under a new parent: this transform's pose and all below it must be worked out anew,
+  // and the chain up to the new parent may be clean while this one is.
+  clean_ = true;
+  Changed();
   if (worldPositionStays) {
     position(worldPos);
     rotation(worldRot);
     const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1);
     auto div = [](float a, float b) { return std::abs(b) < 1e-12f ? a : a / b; };
     localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+    Changed();
   }
   GameObject& go = gameObject();
   if (parent_ && parent_->gameObject().scene() != go.scene())

@@ -1,5 +1,8 @@
 // Position, rotation and scale of an object, local to its parent, and the hierarchy.
+// The world pose is kept once worked out and worked out again only after this transform
+// or one of its parents changed.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,13 +27,25 @@ class Transform final : public Component {
 
   // Local to the parent
   const Vector3& localPosition() const { return localPosition_; }
-  void localPosition(const Vector3& p) { localPosition_ = p; }
+  void localPosition(const Vector3& p) {
+    localPosition_ = p;
+    Changed();
+  }
   const Quaternion& localRotation() const { return localRotation_; }
-  void localRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
+  void localRotation(const Quaternion& q) {
+    localRotation_ = glm::normalize(q);
+    Changed();
+  }
   Vector3 localEulerAngles() const { return ToEuler(localRotation_); }
-  void localEulerAngles(const Vector3& degrees) { localRotation_ = FromEuler(degrees); }
+  void localEulerAngles(const Vector3& degrees) {
+    localRotation_ = FromEuler(degrees);
+    Changed();
+  }
   const Vector3& localScale() const { return localScale_; }
-  void localScale(const Vector3& s) { localScale_ = s; }
+  void localScale(const Vector3& s) {
+    localScale_ = s;
+    Changed();
+  }
 
   Vector3 forward() const { return rotation() * vec3::forward; }
   Vector3 up() const { return rotation() * vec3::up; }
@@ -69,14 +84,33 @@ class Transform final : public Component {
   void SetSiblingIndex(std::size_t index);
   void SetAsLastSibling();
 
+  // Counts the changes to the world pose (this transform's or a parent's) since a world
+  // value was last read: equal counts around some work mean the pose stayed put.
+  std::uint32_t changeCount() const { return changes_; }
+
  private:
   friend class GameObject;
   friend class Runtime;
+  enum : unsigned char { kPosition = 1, kRotation = 2, kScale = 4, kMatrix = 8 };
+  // This transform and everything under it moved: their kept world values go. Stops at
+  // a transform that is not clean, as nothing under it is either.
+  void Changed();
+  // A world value was kept here: this transform and its parents are clean again.
+  void MarkClean() const;
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{1, 0, 0, 0};
   Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  // The kept world values, valid where their bit is set. A transform that is not clean
+  // has no kept value, nor has anything under it.
+  mutable unsigned char kept_ = 0;
+  mutable bool clean_ = false;
+  std::uint32_t changes_ = 0;
+  mutable Vector3 worldPosition_{0, 0, 0};
+  mutable Quaternion worldRotation_{1, 0, 0, 0};
+  mutable Vector3 worldScale_{1, 1, 1};
+  mutable Matrix4 worldMatrix_{1};
 };
 
 }  // namespace engine

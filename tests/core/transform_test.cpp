@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <tuple>
 
 #include "engine/core/game_object.h"
 #include "engine_test_fixture.h"
@@ -55,6 +57,66 @@ TEST_F(TransformTest, WorldAndLocalFollowTheParent) {
   EXPECT_EQ(parent.Find("c"), &child);
   child.SetParent(&child);  // a cycle is refused
   EXPECT_EQ(child.parent(), &parent);
+}
+
+// The world values kept by a transform follow every change above it: after each change
+// to a chain whose values were all read, they equal those of a chain built afresh with
+// the same local values.
+TEST_F(TransformTest, KeptWorldPoseFollowsEveryChangeAbove) {
+  struct Chain {
+    Transform *top, *mid, *low;
+  };
+  auto make = [](const Chain* like) {
+    Chain c{&GameObject::Create("top").transform(), &GameObject::Create("mid").transform(),
+            &GameObject::Create("low").transform()};
+    c.mid->SetParent(c.top, false);
+    c.low->SetParent(c.mid, false);
+    Transform* from[] = {like ? like->top : nullptr, like ? like->mid : nullptr, like ? like->low : nullptr};
+    Transform* to[] = {c.top, c.mid, c.low};
+    for (int i = 0; i < 3; ++i) {
+      to[i]->localPosition(from[i] ? from[i]->localPosition() : Vector3(1, 2, 3));
+      to[i]->localRotation(from[i] ? from[i]->localRotation() : FromEuler({10, 20, 30}));
+      to[i]->localScale(from[i] ? from[i]->localScale() : Vector3(1.5f));
+    }
+    return c;
+  };
+  // A stale value is off by far more than rounding (copying a rotation normalises it again).
+  auto read = [](const Transform& t) {
+    return std::tuple(t.position(), t.rotation(), t.lossyScale(), t.localToWorldMatrix());
+  };
+  auto expectSame = [](const Transform& a, const Transform& b) {
+    ExpectNear(a.position(), b.position());
+    EXPECT_NEAR(std::abs(glm::dot(a.rotation(), b.rotation())), 1.0f, 1e-5f);
+    ExpectNear(a.lossyScale(), b.lossyScale());
+    for (int col = 0; col < 4; ++col)
+      ExpectNear(Vector3(a.localToWorldMatrix()[col]), Vector3(b.localToWorldMatrix()[col]));
+  };
+  const std::pair<const char*, std::function<void(Chain&)>> changes[] = {
+      {"top moved", [](Chain& c) { c.top->position({5, 0, -2}); }},
+      {"top turned", [](Chain& c) { c.top->Rotate({0, 45, 0}); }},
+      {"top scaled", [](Chain& c) { c.top->localScale({2, 1, 2}); }},
+      {"mid moved locally", [](Chain& c) { c.mid->localPosition({0, 4, 0}); }},
+      {"mid turned in the world", [](Chain& c) { c.mid->rotation(FromEuler({0, 0, 90})); }},
+      {"low looks somewhere", [](Chain& c) { c.low->LookAt(Vector3(7, 1, 7)); }},
+      {"mid moved twice unread", [](Chain& c) {
+         c.mid->Translate({1, 0, 0});
+         c.top->Translate({0, 0, 1});
+       }},
+      {"mid to the top's place", [](Chain& c) { c.mid->SetParent(nullptr); }},
+  };
+  Chain kept = make(nullptr);
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    for (Transform* t : {kept.top, kept.mid, kept.low}) read(*t);
+    const std::uint32_t before = kept.low->changeCount();
+    change(kept);
+    EXPECT_NE(kept.low->changeCount(), before);
+    Chain fresh = make(&kept);
+    if (!kept.mid->parent()) fresh.mid->SetParent(nullptr, false);
+    expectSame(*kept.low, *fresh.low);
+    expectSame(*kept.mid, *fresh.mid);
+    if (!kept.mid->parent()) kept.mid->SetParent(kept.top, false);
+  }
 }
 
 TEST_F(TransformTest, LookAtAndRotate) {

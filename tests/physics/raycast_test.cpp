@@ -99,6 +99,14 @@ TEST_F(PhysicsTest, StaticColliderMovedByCodeMovesInTheWorld) {
   Steps(1);
   ASSERT_TRUE(Physics::Raycast({10, 0, 0}, {0, 0, 1}, hit, 100));
   EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+  // And carried by a parent that moves.
+  GameObject& block = GameObject::Create("Block");
+  wall.transform().SetParent(&block.transform());
+  Steps(1);
+  block.transform().position({0, 0, 20});
+  Steps(1);
+  ASSERT_TRUE(Physics::Raycast({10, 0, 0}, {0, 0, 1}, hit, 100));
+  EXPECT_NEAR(hit.distance, 23.5f, 1e-3f);
 }
 
 }  // namespace

@@ -510,7 +510,12 @@ void World::SyncColliders() {
     Collider& col = *c.owner;
     Transform& t = col.transform();
     const ColliderShape s = col.shape();
+    // A static collider whose transform has not changed keeps its pose in Bullet.
+    if (!c.body && c.object && !c.dirty && t.changeCount() == c.changes && SameShape(s, c.built) &&
+        col.isTrigger == c.trigger && col.meetsStatic == c.meetsStatic)
+      continue;
     const Vector3 scale = t.lossyScale();
+    c.changes = t.changeCount();
     Vector3 relPos{0, 0, 0};
     Quaternion relRot = IdentityRotation();
     if (c.body) RelativePose(t, c.body->owner->transform(), relPos, relRot);

@@ -87,7 +87,9 @@ struct ColliderSlot {
   // Own Bullet object for static colliders and triggers; null for a compound child.
   std::unique_ptr<btCollisionObject> object;
   btTransform local = btTransform::getIdentity();  // in the body's centre-of-mass frame
-  // Static colliders: the object's pose last put into Bullet.
+  // Static colliders: the object's pose last put into Bullet, and its transform's change
+  // count then.
+  std::uint32_t changes = 0;
   Vector3 pos{0, 0, 0};
   Quaternion rot{1, 0, 0, 0};
 };
