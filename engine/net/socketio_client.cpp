@@ -32,6 +32,8 @@ namespace {
 // nothing once `alive` is false, so they are harmless after the client is gone.
 struct Handlers {
   std::atomic<bool> alive{true};
+  // Posted callbacks from the server's packets not yet run or discarded, and their text.
+  std::atomic<std::size_t> pendingCallbacks{0}, pendingBytes{0};
   std::mutex mutex;
   std::unordered_map<std::string, std::vector<EventHandler>> events;
   std::unordered_map<std::uint64_t, EventHandler> acks;
@@ -204,6 +206,36 @@ class SocketIoClient::Impl {
     options_.post([handlers = handlers_, event, args = std::move(args)] { handlers->dispatch(event, args); });
   }
 
+  // A notification caused by what the server sent (`bytes` of packet text): dropped, and
+  // counted, while the main thread has too many of them waiting.
+  void notifyFromPeer(const std::string& event, json args, std::size_t bytes) {
+    Handlers& h = *handlers_;
+    if (h.pendingCallbacks >= options_.maxPendingCallbacks || h.pendingBytes + bytes > options_.maxPendingBytes) {
+      ++droppedFromPeer_;
+      return;
+    }
+    if (droppedFromPeer_ > 0) {
+      notify("error", json::array({"dropped " + std::to_string(droppedFromPeer_) +
+                                   " server messages: the game fell behind reading them"}));
+      droppedFromPeer_ = 0;
+    }
+    h.pendingCallbacks += 1;
+    h.pendingBytes += bytes;
+    // Released when the callback has run or been discarded unrun, whichever copy goes last.
+    std::shared_ptr<void> held(nullptr, [handlers = handlers_, bytes](void*) {
+      handlers->pendingCallbacks -= 1;
+      handlers->pendingBytes -= bytes;
+    });
+    options_.post([handlers = handlers_, event, args = std::move(args), held = std::move(held)] {
+      handlers->dispatch(event, args);
+    });
+  }
+
+  bool awaitsAck(std::uint64_t id) {
+    std::lock_guard lock(handlers_->mutex);
+    return handlers_->acks.count(id) > 0;
+  }
+
   void setState(State state, std::string socketId = {}) {
     std::lock_guard lock(statusMutex_);
     state_ = state;
@@ -320,7 +352,7 @@ class SocketIoClient::Impl {
 
   void onFrame(const std::string& frame) {
     auto packet = eio::decode(frame);
-    if (!packet) return notify("error", json::array({"malformed Engine.IO packet dropped"}));
+    if (!packet) return notifyFromPeer("error", json::array({"malformed Engine.IO packet dropped"}), frame.size());
     switch (packet->type) {
       case eio::PacketType::Open: return onEngineOpen(packet->data);
       case eio::PacketType::Close: return onLost("transport close", false);
@@ -349,9 +381,10 @@ class SocketIoClient::Impl {
   }
 
   void onSocketFrame(const std::string& text) {
-    if (!engineOpen_) return notify("error", json::array({"message before the open packet dropped"}));
+    if (!engineOpen_) return notifyFromPeer("error", json::array({"message before the open packet dropped"}), text.size());
     auto result = sio::decode(text);
-    if (!result.packet) return notify("error", json::array({"malformed Socket.IO packet dropped: " + result.error}));
+    if (!result.packet)
+      return notifyFromPeer("error", json::array({"malformed Socket.IO packet dropped: " + result.error}), text.size());
     auto& packet = *result.packet;
     if (packet.nsp != options_.nsp) return;
     switch (packet.type) {
@@ -394,9 +427,10 @@ class SocketIoClient::Impl {
         if (isLifecycleEvent(name))
           return notify("error", json::array({"server event '" + name + "' dropped: the name is the client's own"}));
         packet.data.erase(packet.data.begin());
-        return notify(name, std::move(packet.data));
+        return notifyFromPeer(name, std::move(packet.data), text.size());
       }
       case sio::PacketType::Ack: {
+        if (!awaitsAck(*packet.id)) return;
         options_.post([handlers = handlers_, id = *packet.id, args = std::move(packet.data)] {
           handlers->dispatchAck(id, args);
         });
@@ -428,6 +462,7 @@ class SocketIoClient::Impl {
   std::deque<std::string> pending_;
   std::mt19937_64 random_{std::random_device{}()};
   std::uint64_t generation_ = 0;
+  std::uint64_t droppedFromPeer_ = 0;
   unsigned attempts_ = 0;
   bool userClosed_ = true, reconnecting_ = false, engineOpen_ = false, connected_ = false;
 

@@ -41,6 +41,12 @@ struct SocketIoOptions {
   std::chrono::milliseconds closeTimeout{1000};     // how long destruction waits for a graceful close
   std::size_t maxPacketBytes = 1 << 20;             // a bigger received packet closes the connection
   std::size_t maxBufferedEmits = 1000;  // emits made while not connected, sent on connect; the oldest go first
+  // What the server can make us hold: its events (and the errors its bad packets cause)
+  // handed to `post` and not yet run. Past either bound they are dropped, and one "error"
+  // counts the drops once the main thread has caught up. Acknowledgements of our own
+  // emits are never dropped; those of ids we never sent are ignored.
+  std::size_t maxPendingCallbacks = 1000;
+  std::size_t maxPendingBytes = 8 << 20;  // of received packet text
   std::string caFile;                   // extra trusted CA (PEM) for wss, besides the system store
 };
 

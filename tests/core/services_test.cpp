@@ -54,6 +54,33 @@ TEST(LogTest, WritesExactTextToCaptureAndFile) {
   EXPECT_EQ(line, "[warning] Not online");
 }
 
+// A peer that makes the game log thousands of lines a second: repeats are counted, and
+// past the budget of a second lines are left out and counted, so the file stays small.
+TEST(LogTest, AFloodOfLinesIsSummarisedInTheFile) {
+  const auto file = TempPath("log-flood") / "log.txt";
+  std::filesystem::remove(file);
+  Log::console(false);
+  Log::OpenFile(file);
+  Log::Capture capture;
+  for (int i = 0; i < 3000; ++i) Log::Warning("OnError");
+  Log::Info("then something else");
+  constexpr int kFlood = 20000;
+  for (int i = 0; i < kFlood; ++i) Log::Warning("message " + std::to_string(i));
+  Log::CloseFile();
+  Log::console(true);
+  EXPECT_EQ(capture.Count("OnError"), 3000u) << "captures see every line";
+
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "[warning] OnError");
+  EXPECT_EQ(lines[1], "[warning] (the line above repeated 2999 more times)");
+  EXPECT_EQ(lines[2], "[info] then something else");
+  EXPECT_LT(lines.size(), static_cast<std::size_t>(kFlood) / 2);
+  EXPECT_NE(lines.back().find("log lines left out"), std::string::npos) << lines.back();
+}
+
 TEST(SettingsTest, FileThenEnvironmentThenCommandLine) {
   const auto dir = TempPath("settings");
   std::filesystem::create_directories(dir);

@@ -210,4 +210,43 @@ TEST_F(ClientLifecycle, DestroyWhileConnectingToADeadPortOrAnUnresponsivePeer) {
   queue.drain();
 }
 
+// The server floods faster than the game reads: what waits for the main thread stays
+// bounded, and the drops are told once the game catches up.
+TEST_F(ClientLifecycle, AFloodOfServerEventsIsBoundedWhileTheGameFallsBehind) {
+  constexpr int kFlood = 5000;
+  std::atomic<bool> go{false}, flooded{false}, more{false};
+  FakePeer peer([&](FakePeer::Conn& conn, int) {
+    if (!conn.handshake(25000, 20000)) return;
+    while (!go && !conn.stopping()) std::this_thread::sleep_for(1ms);
+    for (int i = 0; i < kFlood; ++i) conn.send("42[\"flood\",{\"i\":" + std::to_string(i) + "}]");
+    conn.send("2");  // the client answers once it has read every frame before
+    while (auto frame = conn.recv())
+      if (*frame == "3") break;
+    flooded = true;
+    while (!more && !conn.stopping()) std::this_thread::sleep_for(1ms);
+    conn.send("42[\"after\"]");
+    conn.readUntilClosed();
+  });
+  auto o = options(peer.url());
+  o.maxPendingCallbacks = 100;
+  auto client = start(o);
+  recorder.listen(*client, {"flood", "after"});
+  ASSERT_TRUE(queue.runUntil([&] { return recorder.count("connect") == 1; }));
+
+  go = true;  // and the game does not read while the flood comes in
+  const auto end = Clock::now() + 10s;
+  while (!flooded && Clock::now() < end) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(flooded);
+  EXPECT_LE(queue.pending(), 100u);
+  queue.drain();
+  EXPECT_EQ(recorder.count("flood"), 100);
+
+  more = true;
+  ASSERT_TRUE(queue.runUntil([&] { return recorder.count("after") == 1; }));
+  ASSERT_EQ(recorder.count("error"), 1);
+  EXPECT_EQ(recorder.last("error")[0], "dropped " + std::to_string(kFlood - 100) +
+                                          " server messages: the game fell behind reading them");
+  EXPECT_TRUE(client->connected());
+}
+
 }  // namespace
