@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "engine/physics/detail/world.h"
 
 namespace engine::physics_detail {
@@ -24,7 +26,11 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 // The nearest solid thing under a wheel, not the car itself.
 struct WheelRay final : btCollisionWorld::ClosestRayResultCallback {
   WheelRay(const btVector3& from, const btVector3& to, const btCollisionObject* self)
-      : ClosestRayResultCallback(from, to), self_(self) {}
+      : ClosestRayResultCallback(from, to), self_(self) {
+    // The default sub-simplex cast misses the top of a large box by centimetres and the
+    // car bounces on the error; the GJK cast is exact enough for a suspension.
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     return o != self_ && !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
