@@ -21,12 +21,22 @@
 
 ENGINE_REFLECT(Autopilot) {
   type.Base<engine::Behaviour>();
-  type.Field("Buttons_To_Press", &Autopilot::Buttons_To_Press);
+  type.Field("Buttons_To_Press", &Autopilot::Buttons_To_Press).Field("Keys", &Autopilot::Keys);
 }
 
 namespace {
 constexpr float kReplanOffPath = 6;  // metres off the path before planning again
 constexpr float kReplanPause = 1;    // seconds between plans
+// Standing at the stop point facing a way the zone refuses (the street's own way can be
+// the refused degree): back up this long, then plan a fresh run-in.
+constexpr float kWrongWayWait = 1;
+constexpr float kBackUpSeconds = 2.5f;
+// A keyboard player's decisions and reaction time, in seconds.
+constexpr float kDecisionPeriod = 0.25f;
+constexpr float kReactionTime = 0.25f;
+constexpr float kKeySteer = 0.3f;  // a wanted steering under this leaves the keys straight
+
+float Key(float axis, float deadZone) { return axis > deadZone ? 1.0f : axis < -deadZone ? -1.0f : 0.0f; }
 }  // namespace
 
 Zone* Autopilot::CurrentZone() const {
@@ -81,6 +91,26 @@ void Autopilot::Steer(float steer, float throttle) {
   engine::Input::SetAxisOverride("Vertical", throttle);
 }
 
+autopilot::DriveCommand Autopilot::DecideAsKeys(const autopilot::CarState& now, std::vector<autopilot::Obstacle> seen) {
+  const double t = engine::Time::time();
+  seen_.push_back({t, now, std::move(seen)});
+  while (seen_.size() > 1 && seen_[1].time <= t - kReactionTime) seen_.pop_front();
+  sinceDecision_ += engine::Time::deltaTime();
+  if (decided_ && sinceDecision_ < kDecisionPeriod) return keys_;
+  // What was seen a reaction time ago, carried on as the player expects it to move.
+  const Seen& then = seen_.front();
+  autopilot::CarState car = then.car;
+  car.position += then.car.velocity * static_cast<float>(t - then.time);
+  drive_.Watch(then.obstacles);
+  const autopilot::DriveCommand c =
+      drive_.Update(car, decided_ ? sinceDecision_ : engine::Time::deltaTime(), InputManager::IS_LOOP_INPUT);
+  // Any push is a full key: the speed cap holds the top speed; a zero throttle brakes.
+  keys_ = {Key(c.steer, kKeySteer), Key(c.throttle, 0)};
+  sinceDecision_ = 0;
+  decided_ = true;
+  return keys_;
+}
+
 void Autopilot::Update() {
   presser_.Update(Buttons_To_Press, engine::Time::unscaledTime());
   Zone* zone = CurrentZone();
@@ -90,6 +120,15 @@ void Autopilot::Update() {
     return;
   }
   sincePlan_ += engine::Time::deltaTime();
+  if (backingUp_ > 0) {
+    // Stands while anything is behind: a pedestrian struck loses the level.
+    const bool clear =
+        autopilot::ClearBehind(car->position(), car->forward(), watch_.Look(car->position(), engine::Time::deltaTime()), 2);
+    backingUp_ -= engine::Time::deltaTime();
+    Steer(0, clear ? (Keys ? -1.0f : -0.7f) : 0);
+    if (backingUp_ <= 0) Plan(*zone);
+    return;
+  }
   const bool newZone = zone != plannedZone_.get();
   const bool lost = drive_.following() && drive_.offPath() > kReplanOffPath && sincePlan_ > kReplanPause;
   const bool retry = !drive_.following() && sincePlan_ > kReplanPause;
@@ -105,8 +144,21 @@ void Autopilot::Update() {
   if (auto* controller = carObject.GetComponent<CarController2>()) state.speedCap = controller->MaxVelocityVariable;
   const CarHelper* hitch = carObject.GetComponent<CarHelper>();
   drive_.Towing(hitch && hitch->bad_Car_GO_Selected);
-  drive_.Watch(watch_.Look(state.position, engine::Time::deltaTime()));
-  const autopilot::DriveCommand c = drive_.Update(state, engine::Time::deltaTime(), InputManager::IS_LOOP_INPUT);
+  std::vector<autopilot::Obstacle> obstacles = watch_.Look(state.position, engine::Time::deltaTime());
+  autopilot::DriveCommand c;
+  if (Keys) {
+    c = DecideAsKeys(state, std::move(obstacles));
+  } else {
+    drive_.Watch(std::move(obstacles));
+    c = drive_.Update(state, engine::Time::deltaTime(), InputManager::IS_LOOP_INPUT);
+  }
+  const bool wrongWay = drive_.arrived() && InputManager::IS_LOOP_INPUT &&
+                        !zone->GetArrowDirectionOnLocationStat().Check_Right_Arrow_Direction(HeadingOf(state.forward));
+  wrongWayTime_ = wrongWay ? wrongWayTime_ + engine::Time::deltaTime() : 0;
+  if (wrongWayTime_ > kWrongWayWait) {
+    wrongWayTime_ = 0;
+    backingUp_ = kBackUpSeconds;
+  }
   Steer(c.steer, c.throttle);
 }
 

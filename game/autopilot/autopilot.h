@@ -7,6 +7,7 @@
 // `errand-city --autoplay`; it plans again whenever the quest moves on or the car leaves
 // its path.
 #pragma once
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ class Autopilot : public engine::Behaviour {
                                             "Button_Nhan_Xe",
                                             "Button_Giao_Xe"};
 
+  // Drives as a keyboard player: steering and throttle only -1, 0 or +1, decided four
+  // times a second from what it saw a quarter of a second before.
+  bool Keys = false;
+
   const autopilot::DriveController& drive() const { return drive_; }
 
  protected:
@@ -43,6 +48,19 @@ class Autopilot : public engine::Behaviour {
   Zone* CurrentZone() const;
   bool Plan(Zone& zone);
   void Steer(float steer, float throttle);
+  // Keys: remembers what is seen now and, at each decision, drives on what was seen a
+  // reaction time ago; between decisions the keys stay as they are.
+  autopilot::DriveCommand DecideAsKeys(const autopilot::CarState& now, std::vector<autopilot::Obstacle> seen);
+
+  struct Seen {
+    double time = 0;
+    autopilot::CarState car;
+    std::vector<autopilot::Obstacle> obstacles;
+  };
+  std::deque<Seen> seen_;
+  float sinceDecision_ = 0;
+  bool decided_ = false;
+  autopilot::DriveCommand keys_;
   void ReportOnce(const std::string& problem);
 
   autopilot::DriveController drive_;
@@ -50,5 +68,7 @@ class Autopilot : public engine::Behaviour {
   autopilot::StreetWatch watch_;
   engine::Ref<Zone> plannedZone_;
   float sincePlan_ = 0;
+  float wrongWayTime_ = 0;  // seconds standing at the stop point facing a refused way
+  float backingUp_ = 0;     // seconds of backing up left before planning again
   std::string lastProblem_;
 };
