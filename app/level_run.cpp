@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "app/run_watch.h"
 #include "game/autopilot/autopilot.h"
 #include "game/economy/game_data_base.h"
 #include "game/quest/system_quest.h"
@@ -51,6 +52,7 @@ void Watch(engine::Scene&) {
   }
   s.outcome = "unfinished";
   s.coinsAtStart = GameDataBase::GetNumberCoin();
+  engine::GameObject::Create("Run Watch").AddComponent<RunWatch>();
   controller->Event_Game_Win.AddListener([] {
     State& st = state();
     st.outcome = "win";
@@ -62,6 +64,7 @@ void Watch(engine::Scene&) {
   controller->Event_Game_Reviail.AddListener([] { state().outcome = "unfinished"; });
   if (s.options.autoplay) {
     auto& pilot = engine::GameObject::Create("Autopilot").AddComponent<Autopilot>();
+    pilot.Keys = s.options.autoplayStyle == "keys";
     if (s.options.throughLevel > 0)
       pilot.Buttons_To_Press.insert(pilot.Buttons_To_Press.end(), std::begin(kOnToNextLevel), std::end(kOnToNextLevel));
   }
@@ -79,6 +82,9 @@ std::string ToJson(const LevelResult& r) {
   j["coins"] = r.coins;
   j["coins_at_start"] = r.coinsAtStart;
   j["frames"] = r.frames;
+  j["car_hidden_s"] = r.carHiddenSeconds;
+  j["tow_max_roll_deg"] = r.towMaxRollDegrees;
+  j["tow_overlap_frames"] = r.towOverlapFrames;
   return j.dump();
 }
 
@@ -105,6 +111,11 @@ LevelResult CurrentResult() {
     r.timeLeft = quests->Time_Current_To_Finish;
     r.questsCompleted = quests->Count_QUEST_COMPLETED;
     r.questCount = quests->Count_Quest;
+  }
+  if (const RunWatch* watch = engine::FindObjectOfType<RunWatch>()) {
+    r.carHiddenSeconds = watch->hiddenLongest;
+    r.towMaxRollDegrees = watch->towMaxRoll;
+    r.towOverlapFrames = watch->towOverlapFrames;
   }
   return r;
 }

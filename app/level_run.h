@@ -17,6 +17,9 @@ struct LevelResult {
   int coins = 0;         // stored coins when the result was taken (after a win, its bonus paid)
   int coinsAtStart = 0;  // stored coins when the level's scene loaded
   long long frames = 0;
+  float carHiddenSeconds = 0;  // longest stretch the gameplay camera could not see the car
+  float towMaxRollDegrees = 0;  // largest roll of a towed car
+  long long towOverlapFrames = 0;  // frames a towed car's box overlapped the car's
 };
 
 // One line of JSON.
@@ -24,6 +27,7 @@ std::string ToJson(const LevelResult& result);
 
 struct RunOptions {
   bool autoplay = false;
+  std::string autoplayStyle = "precise";
   bool stopAtLevelEnd = false;  // headless: the run ends with its level
   // With autoplay: a win below this level goes on to the next one through the win
   // panel's Next Level button; 0: every level ends the run.

@@ -92,6 +92,7 @@ int Play(const app::CommandLine& cl) {
 
   app::RunOptions run;
   run.autoplay = cl.autoplay;
+  run.autoplayStyle = cl.autoplayStyle;
   run.stopAtLevelEnd = cl.headless;
   run.maxSeconds = cl.maxSeconds;
   run.throughLevel = cl.through.value_or(0);
