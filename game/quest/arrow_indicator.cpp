@@ -1,6 +1,11 @@
 #include "game/quest/arrow_indicator.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "game/session/manager_object_gameplay.h"
 #include "engine/core/reflection.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/tween/transform_tweens.h"
@@ -24,6 +29,21 @@ void StartBobAndSpin(engine::Behaviour& owner) {
       .SetEase(tw::Ease::Linear)
       .SetLoops(-1, tw::LoopType::Restart)
       .SetOwner(owner);
+}
+
+float ArrowIndicator::SizeFor(float distance) {
+  constexpr float kNear = 8, kFar = 18, kSmallest = 0.1f;
+  return kSmallest + (1 - kSmallest) * std::clamp((distance - kNear) / (kFar - kNear), 0.0f, 1.0f);
+}
+
+void ArrowIndicator::Update() {
+  const engine::Transform* car = ManagerObjectGameplay::Get_Transform_Car();
+  if (!car) return;
+  const engine::Vector3 d = car->position() - transform().position();
+  const float wanted = SizeFor(std::sqrt(d.x * d.x + d.z * d.z));
+  const float now = transform().localScale().x;
+  const float size = now + (wanted - now) * std::clamp(engine::Time::deltaTime() * 8, 0.0f, 1.0f);
+  transform().localScale({size, size, size});
 }
 
 void ArrowIndicator::StartAnimation() {

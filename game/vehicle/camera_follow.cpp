@@ -7,6 +7,8 @@
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "game/vehicle/car_helper.h"
 
 ENGINE_REFLECT(CameraFollow) {
   type.Base<engine::Behaviour>();
@@ -32,12 +34,77 @@ void CameraFollow::LookAt() {
   if (target) transform().LookAt(target->position(), engine::vec3::up);
 }
 
+namespace {
+constexpr float kTowEase = 1.5f;     // share of the tow offset covered per second
+constexpr float kClearance = 0.4f;   // metres kept in front of scenery
+constexpr float kPullIn = 25;        // follow rate while scenery stands in the way
+constexpr int kRayHops = 4;          // the car and its towed car are looked through
+
+// The first solid thing from `from` toward `to` that is neither body, as a share of the
+// way; 1 when there is none.
+float ClearShare(const engine::Vector3& from, const engine::Vector3& to, const engine::Rigidbody* car,
+                 const engine::Rigidbody* towed) {
+  const engine::Vector3 way = to - from;
+  const float length = glm::length(way);
+  if (length < 1e-3f) return 1;
+  const engine::Vector3 dir = way / length;
+  float start = 0;
+  for (int hop = 0; hop < kRayHops; ++hop) {
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(from + dir * start, dir, hit, length - start)) return 1;
+    const float at = start + hit.distance;
+    if (!hit.rigidbody || (hit.rigidbody != car && hit.rigidbody != towed)) return at / length;
+    start = at + 0.05f;
+  }
+  return 1;
+}
+}  // namespace
+
+engine::Vector3 CameraFollow::Trailing(bool& blocked) const {
+  const engine::GameObject& car = target->gameObject();
+  const CarHelper* hitch = car.GetComponent<CarHelper>();
+  const engine::Rigidbody* towed = hitch ? hitch->bad_Car_GO_Selected.get() : nullptr;
+  const float distance = std::max(Distance + towing_ * kTowDistance, kMinDistance);
+  const float height = std::max(Height + towing_ * kTowHeight, kMinHeight);
+  const engine::Vector3 back = Back();
+  const engine::Vector3 look = target->position() + engine::vec3::up * 1.0f;
+  const engine::Vector3 desired = target->position() + back * distance + engine::vec3::up * height;
+  const float share = ClearShare(look, desired, car.GetComponent<engine::Rigidbody>(), towed);
+  blocked = share < 1;
+  if (!blocked) return desired;
+  // In front of the scenery, and higher the closer it comes, to look down past it.
+  const float f = std::max(0.0f, share - kClearance / glm::length(desired - look));
+  const float closer = std::max(distance * f, kMinDistance);
+  return target->position() + back * closer + engine::vec3::up * (height + (distance - closer) * 0.6f);
+}
+
+engine::Vector3 CameraFollow::Back() const {
+  engine::Vector3 back = -target->forward();
+  back.y = 0;
+  return glm::length(back) > 1e-3f ? glm::normalize(back) : engine::Vector3{0, 0, -1};
+}
+
 void CameraFollow::Follow() {
   if (!target) return;
-  const engine::Vector3 desired =
-      target->position() - target->forward() * Distance + engine::vec3::up * Height;
-  const float t = std::clamp(engine::Time::deltaTime() * followSpeed, 0.0f, 1.0f);
-  transform().position(glm::mix(transform().position(), desired, t));
+  const float dt = engine::Time::deltaTime();
+  const CarHelper* hitch = target->gameObject().GetComponent<CarHelper>();
+  const float towWanted = hitch && hitch->bad_Car_GO_Selected ? 1.0f : 0.0f;
+  towing_ += std::clamp(towWanted - towing_, -kTowEase * dt, kTowEase * dt);
+  bool blocked = false;
+  const engine::Vector3 desired = Trailing(blocked);
+  const float rate = blocked ? std::max(followSpeed, kPullIn) : followSpeed;
+  engine::Vector3 at = glm::mix(transform().position(), desired, std::clamp(dt * rate, 0.0f, 1.0f));
+  // Swinging round a car that turns or backs toward it, the camera keeps out of it: at
+  // least the least distance over the ground and the least height above it.
+  const engine::Vector3 car = target->position();
+  engine::Vector3 over{at.x - car.x, 0, at.z - car.z};
+  const float ground = glm::length(over);
+  if (ground < kMinDistance) {
+    const engine::Vector3 away = ground > 1e-3f ? over / ground : Back();
+    at = {car.x + away.x * kMinDistance, at.y, car.z + away.z * kMinDistance};
+  }
+  at.y = std::max(at.y, car.y + kMinHeight);
+  transform().position(at);
 }
 
 const engine::Material* CameraFollow::MaterialFor(const std::string& tag, bool faded) const {

@@ -28,8 +28,16 @@ class CameraFollow : public engine::Behaviour {
   engine::Material Building_Sky_big_color03_Transparent_Mat, Building_Sky_big_color03_Normal_Mat;
   engine::Ref<engine::MeshRenderer> temp_Selected_Mesh_Render;  // the building faded now
 
+  // While a broken car is on the rope the camera rises and pulls back this much more, so
+  // that truck, rope and towed car are all in view.
+  static constexpr float kTowDistance = 7, kTowHeight = 4;
+  // Never closer to the car's centre than this, over the ground, nor lower above it.
+  static constexpr float kMinDistance = 4.5f, kMinHeight = 2.5f;
+
   void LookAt();
-  // Moves toward the trailing position by delta time x followSpeed of the gap (at most all).
+  // Moves toward the trailing position by delta time x followSpeed of the gap (at most
+  // all). Scenery between the car and that position pulls it in to stand clear in front
+  // of the scenery, rising as it comes closer; the camera never enters the car.
   void Follow();
   // Gives the faded building back its look, then fades the first one in the way.
   void Fire_Ray();
@@ -40,4 +48,9 @@ class CameraFollow : public engine::Behaviour {
  private:
   // The material for a building's tag, faded or normal; null for other tags.
   const engine::Material* MaterialFor(const std::string& tag, bool faded) const;
+  // The trailing position with room for a towed car, pulled in before any scenery.
+  engine::Vector3 Trailing(bool& blocked) const;
+  // Straight back from the car over the ground.
+  engine::Vector3 Back() const;
+  float towing_ = 0;  // 0 to 1, eased in and out as a broken car is hooked and let go
 };
