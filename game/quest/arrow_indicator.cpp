@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/active_registry.h"
 #include "engine/core/time.h"
 #include "game/session/manager_object_gameplay.h"
 #include "engine/core/reflection.h"
@@ -37,7 +38,8 @@ float ArrowIndicator::SizeFor(float distance) {
 }
 
 void ArrowIndicator::Update() {
-  const engine::Transform* car = ManagerObjectGameplay::Get_Transform_Car();
+  const auto* objects = engine::FindObjectOfType<ManagerObjectGameplay>();
+  const engine::Transform* car = objects ? objects->Car_Transform.get() : nullptr;
   if (!car) return;
   const engine::Vector3 d = car->position() - transform().position();
   const float wanted = SizeFor(std::sqrt(d.x * d.x + d.z * d.z));

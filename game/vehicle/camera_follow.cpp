@@ -94,16 +94,16 @@ void CameraFollow::Follow() {
   const engine::Vector3 desired = Trailing(blocked);
   const float rate = blocked ? std::max(followSpeed, kPullIn) : followSpeed;
   engine::Vector3 at = glm::mix(transform().position(), desired, std::clamp(dt * rate, 0.0f, 1.0f));
-  // Swinging round a car that turns or backs toward it, the camera keeps out of it: at
-  // least the least distance over the ground and the least height above it.
+  // Swinging round a car that turns or backs toward it, the camera keeps out of it: no
+  // nearer than the least distance, pushed out over the ground, and no lower than the
+  // least height above it while near.
   const engine::Vector3 car = target->position();
-  engine::Vector3 over{at.x - car.x, 0, at.z - car.z};
-  const float ground = glm::length(over);
-  if (ground < kMinDistance) {
+  if (glm::length(at - car) < kMinDistance) {
+    engine::Vector3 over{at.x - car.x, 0, at.z - car.z};
+    const float ground = glm::length(over);
     const engine::Vector3 away = ground > 1e-3f ? over / ground : Back();
-    at = {car.x + away.x * kMinDistance, at.y, car.z + away.z * kMinDistance};
+    at = {car.x + away.x * kMinDistance, std::max(at.y, car.y + kMinHeight), car.z + away.z * kMinDistance};
   }
-  at.y = std::max(at.y, car.y + kMinHeight);
   transform().position(at);
 }
 

@@ -31,7 +31,7 @@ class CameraFollow : public engine::Behaviour {
   // While a broken car is on the rope the camera rises and pulls back this much more, so
   // that truck, rope and towed car are all in view.
   static constexpr float kTowDistance = 7, kTowHeight = 4;
-  // Never closer to the car's centre than this, over the ground, nor lower above it.
+  // Never closer to the car than kMinDistance; pushed out, no lower than kMinHeight above it.
   static constexpr float kMinDistance = 4.5f, kMinHeight = 2.5f;
 
   void LookAt();
