@@ -1,10 +1,15 @@
 # Plays one level headless with the autopilot in a fresh data folder and checks the
-# result line: cmake -DEXE=... -DDATA=... -DLEVEL=N -DSECONDS=S [-DOUTCOME=win] -P run_level.cmake
+# result line: cmake -DEXE=... -DDATA=... -DLEVEL=N -DSECONDS=S [-DOUTCOME=win] [-DSTYLE=keys]
+# [-DVIEW=ON] -P run_level.cmake. With VIEW the car was never out of sight for more than
+# a quarter of a second, and a towed car never rolled past 30 degrees nor overlapped it.
 if(NOT DEFINED OUTCOME)
   set(OUTCOME win)
 endif()
+if(NOT DEFINED STYLE)
+  set(STYLE precise)
+endif()
 include(${CMAKE_CURRENT_LIST_DIR}/autoplay_run.cmake)
-autoplay_run(--level ${LEVEL})
+autoplay_run(--level ${LEVEL} --autoplay-style ${STYLE})
 # The result is the last line of the output that is a JSON object.
 string(REGEX MATCHALL "{[^\n]*}" lines "${out}")
 list(LENGTH lines count)
@@ -25,5 +30,14 @@ endforeach()
 string(JSON level GET "${result}" level)
 if(NOT outcome STREQUAL OUTCOME OR NOT level EQUAL LEVEL)
   message(FATAL_ERROR "level ${LEVEL}: expected ${OUTCOME}, got ${result}\n${err}")
+endif()
+if(VIEW)
+  string(JSON hidden GET "${result}" car_hidden_s)
+  string(JSON roll GET "${result}" tow_max_roll_deg)
+  string(JSON overlap GET "${result}" tow_overlap_frames)
+  if(hidden GREATER 0.25 OR roll GREATER 30 OR overlap GREATER 0)
+    message(FATAL_ERROR "level ${LEVEL}: the car hidden ${hidden} s, the towed car rolled ${roll} degrees and "
+                        "overlapped the car in ${overlap} frames: ${result}")
+  endif()
 endif()
 message(STATUS "level ${LEVEL}: ${result}")
