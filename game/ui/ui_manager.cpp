@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "game/city/traffic_person.h"
+#include "game/economy/boost_controller.h"
 #include "game/economy/game_data_base.h"
 #include "game/quest/system_quest.h"
 #include "game/session/gameplay_controller.h"
@@ -48,6 +49,10 @@ ENGINE_REFLECT(UIManager) {
       .Method("Button_Giao_Nguoi", &UIManager::Button_Giao_Nguoi)
       .Method("Button_Nhan_Xe", &UIManager::Button_Nhan_Xe)
       .Method("Button_Giao_Xe", &UIManager::Button_Giao_Xe)
+      .Method("Button_Heart", &UIManager::Button_Heart)
+      .Method("Button_Shield", &UIManager::Button_Shield)
+      .Method("Button_Clock", &UIManager::Button_Clock)
+      .Method("Button_X2Coin", &UIManager::Button_X2Coin)
       .Method("Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction",
               &UIManager::Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction)
       .Method("Button_Reviail", &UIManager::Button_Reviail)
@@ -190,6 +195,11 @@ void UIManager::Button_Nhan_Xe() {
 }
 
 void UIManager::Button_Giao_Xe() { Button_Nhan_Xe(); }
+
+void UIManager::Button_Heart() { BoostController::INSTANCE()->Boost_Health(); }
+void UIManager::Button_Shield() { BoostController::INSTANCE()->Boost_Shield(); }
+void UIManager::Button_Clock() { BoostController::INSTANCE()->Boost_TimeClock(); }
+void UIManager::Button_X2Coin() { BoostController::INSTANCE()->Boost_X2Coin(); }
 
 void UIManager::Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction() { InputManager::IS_LOOP_INPUT = true; }
 

@@ -1,7 +1,7 @@
 // The gameplay scene's screen layer: coin counter, level clock, the quest hold bar, the
 // quest dialogs, the wrong-direction notice and the win panel with its bonus. Buttons of
 // the scene are bound to the public operations; quests and the gameplay controller call
-// the others. The boosters' buttons join it with the boosters.
+// the others.
 #pragma once
 #include <string>
 
@@ -72,6 +72,12 @@ class UIManager : public engine::Behaviour {
   void Button_Giao_Nguoi();
   void Button_Nhan_Xe();
   void Button_Giao_Xe();
+  // The booster buttons: BoostController's Boost_Health, Boost_Shield, Boost_TimeClock
+  // and Boost_X2Coin.
+  void Button_Heart();
+  void Button_Shield();
+  void Button_Clock();
+  void Button_X2Coin();
   void Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction();
   void Button_Reviail();
   void Button_Win();

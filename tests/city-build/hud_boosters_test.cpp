@@ -7,6 +7,7 @@
 #include "game/economy/game_data_base.h"
 #include "game/vehicle/car_health.h"
 #include "game/vehicle/car_skill.h"
+#include "game/ui/ui_manager.h"
 #include "overlay_fixture.h"
 
 namespace city_testing {
@@ -29,22 +30,29 @@ class HudBoostersTest : public OverlayTest {
   }
 };
 
-TEST_F(HudBoostersTest, TheFourButtonsAreBoundToTheBoostersAndReachTheCar) {
-  BoostController& boosts = Start(0, 0);
+// Each button goes through the HUD's operation of its name to its booster: a press with
+// one in stock uses it.
+TEST_F(HudBoostersTest, TheFourButtonsGoThroughTheHudToTheBoostersAndReachTheCar) {
+  GameDataBase::ChangeBoosterTime(1);
+  GameDataBase::ChangeBoosterX2Coin(1);
+  BoostController& boosts = Start(1, 1);
   const struct {
     const char* button;
-    const char* method;
-  } buttons[] = {{"Button_Heart", "Boost_Health"},
-                 {"Button_Shield", "Boost_Shield"},
-                 {"Button_Clock", "Boost_TimeClock"},
-                 {"Button_X2Coin", "Boost_X2Coin"}};
+    Kind kind;
+  } buttons[] = {{"Button_Heart", Kind::heal},
+                 {"Button_Shield", Kind::shield},
+                 {"Button_Clock", Kind::time},
+                 {"Button_X2Coin", Kind::x2Coin}};
   for (const auto& b : buttons) {
     SCOPED_TRACE(b.button);
-    const auto& listeners = Named(b.button).GetComponent<engine::Button>()->onClick.persistentListeners();
+    engine::Button& button = *Named(b.button).GetComponent<engine::Button>();
+    const auto& listeners = button.onClick.persistentListeners();
     ASSERT_EQ(listeners.size(), 1u);
-    EXPECT_EQ(listeners[0].component, "BoostController");
-    EXPECT_EQ(listeners[0].method, b.method);
-    EXPECT_EQ(listeners[0].target.get(), &boosts.gameObject());
+    EXPECT_EQ(listeners[0].component, "UIManager");
+    EXPECT_EQ(listeners[0].method, b.button);
+    EXPECT_EQ(listeners[0].target.get(), &UIManager::INSTANCE->gameObject());
+    button.onClick.Invoke();
+    EXPECT_EQ(BoostController::Stock(b.kind), 0) << "used";
   }
   // The player's car: the one whose skills the level uses.
   EXPECT_EQ(boosts.Car_Skill.get(), CarSkill::Instance());

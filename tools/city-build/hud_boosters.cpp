@@ -18,8 +18,7 @@ constexpr float kGap = 22;
 
 struct BoosterLook {
   Kind kind;
-  const char* button;  // the object's name, as the HUD names its buttons
-  const char* method;  // BoostController's operation
+  const char* button;  // the object's name and the UIManager operation it calls
   Reward icon;
   engine::Color face;
   engine::Vector2 at;  // the button's centre from the screen's lower-right corner
@@ -80,10 +79,10 @@ void BuildBoosters(HudParts& hud, const WorldParts& world) {
   const float step = kButton + kGap;
   const float right = -60 - kButton / 2, bottom = 70 + kButton / 2;
   const BoosterLook looks[] = {
-      {Kind::heal, "Button_Heart", "Boost_Health", Reward::heart, {0.55f, 0.16f, 0.22f, 1}, {right - step, bottom + step}},
-      {Kind::shield, "Button_Shield", "Boost_Shield", Reward::shield, {0.13f, 0.30f, 0.62f, 1}, {right, bottom + step}},
-      {Kind::time, "Button_Clock", "Boost_TimeClock", Reward::time, {0.10f, 0.42f, 0.45f, 1}, {right - step, bottom}},
-      {Kind::x2Coin, "Button_X2Coin", "Boost_X2Coin", Reward::x2Coin, {0.60f, 0.42f, 0.06f, 1}, {right, bottom}},
+      {Kind::heal, "Button_Heart", Reward::heart, {0.55f, 0.16f, 0.22f, 1}, {right - step, bottom + step}},
+      {Kind::shield, "Button_Shield", Reward::shield, {0.13f, 0.30f, 0.62f, 1}, {right, bottom + step}},
+      {Kind::time, "Button_Clock", Reward::time, {0.10f, 0.42f, 0.45f, 1}, {right - step, bottom}},
+      {Kind::x2Coin, "Button_X2Coin", Reward::x2Coin, {0.60f, 0.42f, 0.06f, 1}, {right, bottom}},
   };
   engine::GameObject& group = Element(*hud.controls, "Boosters", Stretch());
   auto& boosts = group.AddComponent<BoostController>();
@@ -100,7 +99,7 @@ void BuildBoosters(HudParts& hud, const WorldParts& world) {
     *markers[i] = engine::Ref<engine::GameObject>(&built.video);
     if (look.kind == Kind::shield) boosts.shieldOverlay = engine::Ref<engine::Image>(&built.face);
     if (look.kind == Kind::x2Coin) boosts.coinX2Overlay = engine::Ref<engine::Image>(&built.face);
-    Call(built.button.onClick, group, "BoostController", look.method);
+    Call(built.button.onClick, hud.ui->gameObject(), "UIManager", look.button);
   }
 }
 
