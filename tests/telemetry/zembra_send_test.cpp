@@ -1,5 +1,5 @@
-// zembra-send as a child process: usage errors, and a server's force-close ending it
-// cleanly with nothing lost.
+// zembra-send as a child process: usage errors, several operations in one run, and a
+// server's force-close ending it cleanly with nothing lost.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -18,13 +18,13 @@ const std::string kTool = std::string(ERRAND_BIN_DIR) + "/zembra-send";
 
 class ZembraSendTest : public TelemetryTest {
  protected:
-  // Starts the tool with its standard error in a file.
+  // Starts the tool with its standard output and error in files.
   pid_t Spawn(const std::vector<std::string>& args) {
-    const std::string err = (dir_ / "stderr.txt").string();
+    const std::string out = (dir_ / "stdout.txt").string(), err = (dir_ / "stderr.txt").string();
     const pid_t pid = fork();
     if (pid == 0) {
-      const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(fd, STDERR_FILENO);
+      dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
+      dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
       std::vector<std::string> all = {kTool};
       all.insert(all.end(), args.begin(), args.end());
       std::vector<char*> argv;
@@ -49,10 +49,11 @@ class ZembraSendTest : public TelemetryTest {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string Stderr() const {
-    std::ifstream in(dir_ / "stderr.txt");
+  std::string Read(const char* name) const {
+    std::ifstream in(dir_ / name);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  std::string Stderr() const { return Read("stderr.txt"); }
 };
 
 TEST_F(ZembraSendTest, BadArgumentsAreAUsageErrorNamingTheArgument) {
@@ -72,7 +73,9 @@ TEST_F(ZembraSendTest, BadArgumentsAreAUsageErrorNamingTheArgument) {
       {{"--data-dir", d, "ads", "g", "Banner", "a", "s", "n", "w", "1"}, "TYPE: expected one of RewardedVideo|Interstitial"},
       {{"--data-dir", d, "update-ads", "g", "Done"}, "STATUS: expected one of Open|Fail|Success"},
       {{"--data-dir", d, "load-time", "99999999999999999999", "1"}, "MILLISECONDS: expected an integer"},
-      {{"--data-dir", d, "resource", "f", "t", "i", "c", "5", "1", "extra"}, "\"extra\": too many arguments"},
+      {{"--data-dir", d, "resource", "f", "t", "i", "c", "5", "1", "extra"},
+       "OPERATION: unknown operation \"extra\" (after operation 1)"},
+      {{"--data-dir", d, "update-ads", "g", "Open", "load-time", "5"}, "load-time: LEVEL: missing"},
       {{"--data-dir", d, "--linger", "-1", "update-ads", "g", "Open"}, "--linger: expected a number of seconds"},
       {{"--data-dir", d, "--wait-session"}, "--wait-session: needs a value"},
       {{"--colour", "update-ads", "g", "Open"}, "--colour: unknown option"},
@@ -83,6 +86,29 @@ TEST_F(ZembraSendTest, BadArgumentsAreAUsageErrorNamingTheArgument) {
     EXPECT_NE(Stderr().find(c.mentions), std::string::npos) << Stderr();
     EXPECT_NE(Stderr().find("usage: zembra-send"), std::string::npos);
   }
+}
+
+TEST_F(ZembraSendTest, HelpPrintsTheUsage) {
+  EXPECT_EQ(Wait(Spawn({"--help"}), 10s), 0);
+  EXPECT_NE(Read("stdout.txt").find("usage: zembra-send"), std::string::npos) << Read("stdout.txt");
+  EXPECT_NE(Read("stdout.txt").find("OPERATION ARGS... [OPERATION ARGS...]"), std::string::npos);
+}
+
+TEST_F(ZembraSendTest, SeveralOperationsAreMadeInTheOrderGiven) {
+  nettest::ServerProcess server;
+  const pid_t pid = Spawn({"--url", server.url() + "/publish/", "--data-dir", (dir_ / "tool").string(), "--linger",
+                           "0.5", "level", "1", "Easy", "10", "Pass", "", "resource", "Earn", "Coin", "Gold", "USD",
+                           "5", "1", "level", "2", "Hard", "20", "Fail", "GamePlay"});
+  ASSERT_EQ(Wait(pid, 20s), 0) << Stderr();
+  std::vector<std::string> sent;
+  json levels;
+  for (const json& e : server.get("/admin/events")) {
+    const std::string name = e["event"];
+    if (name == "cs_level_log" || name == "cs_resource_log") sent.push_back(name);
+    if (name == "cs_level_log") levels.push_back(e["payload"]["level"]);
+  }
+  EXPECT_EQ(sent, (std::vector<std::string>{"cs_level_log", "cs_resource_log", "cs_level_log"})) << Stderr();
+  EXPECT_EQ(levels, json::array({1, 2}));
 }
 
 TEST_F(ZembraSendTest, ForceCloseFromTheServerEndsItCleanly) {

@@ -1,5 +1,6 @@
 #include "tools/zembra-send/command_line.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -11,8 +12,11 @@
 namespace zembra_send {
 
 const char* const kUsage =
-    "usage: zembra-send --url URL --data-dir DIR [--wait-session SECONDS] [--linger SECONDS] OPERATION ARGS...\n"
-    "operations (one LogManager call each; enumerators by their declared names):\n"
+    "usage: zembra-send --url URL --data-dir DIR [--wait-session SECONDS] [--linger SECONDS]\n"
+    "                   OPERATION ARGS... [OPERATION ARGS...]...\n"
+    "       zembra-send --help\n"
+    "operations, made in the order given (one LogManager call each; enumerators by their\n"
+    "declared names):\n"
     "  level LEVEL DIFFICULTY DURATION STATUS WHERE\n"
     "  inapp PRODUCT TRANSACTION TOKEN CURRENCY PRICE WHERE LEVEL\n"
     "  resource FLOW ITEMTYPE ITEMID CURRENCY AMOUNT LEVEL\n"
@@ -131,23 +135,32 @@ CommandLine Parse(const std::vector<std::string>& args) {
   };
   for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
     const std::string& flag = args[i];
-    if (flag == "--url") cl.url = value(flag);
+    if (flag == "--help") cl.help = true;
+    else if (flag == "--url") cl.url = value(flag);
     else if (flag == "--data-dir") cl.dataDir = value(flag);
     else if (flag == "--wait-session") cl.waitSession = Seconds(flag, value(flag));
     else if (flag == "--linger") cl.linger = Seconds(flag, value(flag));
     else throw UsageError(flag + ": unknown option");
   }
+  if (cl.help) return cl;
   if (cl.dataDir.empty()) throw UsageError("--data-dir: required");
   if (i >= args.size()) throw UsageError("OPERATION: missing");
-  cl.operation = args[i++];
-  auto it = Operations().find(cl.operation);
-  if (it == Operations().end()) throw UsageError("OPERATION: unknown operation \"" + cl.operation + "\"");
-  const Operation& op = it->second;
-  const std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
-  if (rest.size() < op.names.size()) throw UsageError(op.names[rest.size()] + ": missing");
-  if (rest.size() > op.names.size())
-    throw UsageError("\"" + rest[op.names.size()] + "\": too many arguments for " + cl.operation);
-  cl.call = op.build(rest);
+  // Each operation takes its fixed number of arguments; the next word starts the next one.
+  while (i < args.size()) {
+    const std::string& name = args[i++];
+    auto it = Operations().find(name);
+    if (it == Operations().end()) {
+      throw UsageError("OPERATION: unknown operation \"" + name + "\"" +
+                       (cl.calls.empty() ? "" : " (after operation " + std::to_string(cl.calls.size()) + ")"));
+    }
+    const Operation& op = it->second;
+    const std::size_t given = std::min(op.names.size(), args.size() - i);
+    if (given < op.names.size()) throw UsageError(name + ": " + op.names[given] + ": missing");
+    const std::vector<std::string> own(args.begin() + static_cast<std::ptrdiff_t>(i),
+                                       args.begin() + static_cast<std::ptrdiff_t>(i + given));
+    i += given;
+    cl.calls.push_back(op.build(own));
+  }
   return cl;
 }
 

@@ -1,4 +1,4 @@
-// zembra-send's command line: options and one LogManager call.
+// zembra-send's command line: options and the LogManager calls to make, in order.
 #pragma once
 #include <functional>
 #include <stdexcept>
@@ -17,8 +17,8 @@ struct CommandLine {
   std::string dataDir;
   double waitSession = 5;  // seconds
   double linger = 1;       // seconds
-  std::string operation;
-  std::function<void()> call;  // the LogManager call
+  bool help = false;                      // --help: print the usage and do nothing else
+  std::vector<std::function<void()>> calls;  // the LogManager calls, in the order given
 };
 
 extern const char* const kUsage;

@@ -1,5 +1,5 @@
 // zembra-send: starts the telemetry connection as the game does, waits for the session,
-// makes one LogManager call, lingers so that messages go out and server messages are
+// makes the LogManager calls in the order given, lingers so that messages go out and server messages are
 // handled, and exits. The diagnostic log goes to standard error.
 #include <chrono>
 #include <cstdio>
@@ -40,6 +40,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zembra-send: %s\n%s", e.what(), zembra_send::kUsage);
     return 2;
   }
+  if (cl.help) {
+    std::fputs(zembra_send::kUsage, stdout);
+    return 0;
+  }
 
   try {
     engine::Settings::Load(std::nullopt);
@@ -57,7 +61,7 @@ int main(int argc, char** argv) {
   if (!engine::Runtime::quitRequested()) {
     if (!Zembra::NetManager::Instance().IsOnline())
       engine::Log::Warning("zembra-send: no session after " + std::to_string(cl.waitSession) + " s; going on offline");
-    cl.call();
+    for (const auto& call : cl.calls) call();
     RunFor(cl.linger, [] { return false; });
   }
   if (engine::Runtime::quitRequested()) engine::Log::Info("zembra-send: closed by the server");
