@@ -33,8 +33,7 @@ Vector3 Transform::position() const {
 }
 
 void Transform::position(const Vector3& p) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-  Changed();
+  Set(localPosition_, parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 Quaternion Transform::rotation() const {
@@ -47,8 +46,7 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::rotation(const Quaternion& q) {
-  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
-  Changed();
+  Set(localRotation_, glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q));
 }
 
 Vector3 Transform::lossyScale() const {

@@ -3,6 +3,7 @@
 // or one of its parents changed.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,25 +28,13 @@ class Transform final : public Component {
 
   // Local to the parent
   const Vector3& localPosition() const { return localPosition_; }
-  void localPosition(const Vector3& p) {
-    localPosition_ = p;
-    Changed();
-  }
+  void localPosition(const Vector3& p) { Set(localPosition_, p); }
   const Quaternion& localRotation() const { return localRotation_; }
-  void localRotation(const Quaternion& q) {
-    localRotation_ = glm::normalize(q);
-    Changed();
-  }
+  void localRotation(const Quaternion& q) { Set(localRotation_, glm::normalize(q)); }
   Vector3 localEulerAngles() const { return ToEuler(localRotation_); }
-  void localEulerAngles(const Vector3& degrees) {
-    localRotation_ = FromEuler(degrees);
-    Changed();
-  }
+  void localEulerAngles(const Vector3& degrees) { Set(localRotation_, FromEuler(degrees)); }
   const Vector3& localScale() const { return localScale_; }
-  void localScale(const Vector3& s) {
-    localScale_ = s;
-    Changed();
-  }
+  void localScale(const Vector3& s) { Set(localScale_, s); }
 
   Vector3 forward() const { return rotation() * vec3::forward; }
   Vector3 up() const { return rotation() * vec3::up; }
@@ -97,6 +86,14 @@ class Transform final : public Component {
   void Changed();
   // A world value was kept here: this transform and its parents are clean again.
   void MarkClean() const;
+  // Writes a local value; a write of the same bits changes nothing (layouts and physics
+  // write back unchanged poses every frame).
+  template <class V>
+  void Set(V& field, const V& value) {
+    if (std::memcmp(&field, &value, sizeof(V)) == 0) return;
+    field = value;
+    Changed();
+  }
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{1, 0, 0, 0};
   Vector3 localScale_{1, 1, 1};

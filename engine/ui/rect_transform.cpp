@@ -19,25 +19,40 @@ RectTransform* RectTransform::parentRect() const {
   return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
 }
 
-Rect RectTransform::rect() const {
+Rect RectTransform::RectIn(const Rect* parent) const {
   Vector2 size = sizeDelta;
-  if (const RectTransform* parent = parentRect()) size += (anchorMax - anchorMin) * parent->rect().size();
+  if (parent) size += (anchorMax - anchorMin) * parent->size();
   return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
-Vector2 RectTransform::anchorRef() const {
-  const RectTransform* parent = parentRect();
-  if (!parent) return {0, 0};
-  const Rect p = parent->rect();
-  const Vector2 anchorLow = p.min() + anchorMin * p.size();
-  const Vector2 anchorHigh = p.min() + anchorMax * p.size();
+Rect RectTransform::rect() const {
+  if (const RectTransform* parent = parentRect()) {
+    const Rect p = parent->rect();
+    return RectIn(&p);
+  }
+  return RectIn(nullptr);
+}
+
+Vector2 RectTransform::anchorRef(const Rect* p) const {
+  if (!p) return {0, 0};
+  const Vector2 anchorLow = p->min() + anchorMin * p->size();
+  const Vector2 anchorHigh = p->min() + anchorMax * p->size();
   return anchorLow + (anchorHigh - anchorLow) * pivot;
 }
 
 void RectTransform::Place() {
+  if (const RectTransform* parent = parentRect()) {
+    const Rect p = parent->rect();
+    PlaceIn(&p);
+  } else {
+    PlaceIn(nullptr);
+  }
+}
+
+Rect RectTransform::PlaceIn(const Rect* parentRect) {
   Transform& t = transform();
   const Vector3 local = t.localPosition();
-  const Vector2 ref = anchorRef();
+  const Vector2 ref = anchorRef(parentRect);
   // A Transform moved by code since the last placement (or placed before the first one,
   // when no anchored position was given) becomes the anchored position.
   const bool moved = placed_ ? local != written_ : anchoredPosition == Vector2(0) && (local.x != 0 || local.y != 0);
@@ -45,6 +60,7 @@ void RectTransform::Place() {
   written_ = {ref + anchoredPosition, local.z};
   t.localPosition(written_);
   placed_ = true;
+  return RectIn(parentRect);
 }
 
 void RectTransform::GetWorldCorners(Vector3 corners[4]) const {

@@ -45,9 +45,13 @@ class RectTransform final : public Component {
   // Writes the Transform's local position from the anchored position, first taking over
   // a direct move of the Transform since the last call. The layout calls it parents first.
   void Place();
+  // The same for the layout, which hands down the parent's rectangle (null: no parent
+  // RectTransform) and gets back this one's, so that no rectangle is worked out twice.
+  Rect PlaceIn(const Rect* parentRect);
 
  private:
-  Vector2 anchorRef() const;  // the anchor reference point in the parent's space
+  Rect RectIn(const Rect* parentRect) const;
+  Vector2 anchorRef(const Rect* parentRect) const;  // the anchor reference point in the parent's space
   Vector3 written_{0, 0, 0};  // the local position that Place last wrote
   bool placed_ = false;
 };

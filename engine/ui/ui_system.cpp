@@ -98,11 +98,17 @@ std::vector<Element>& Elements() {
   return out;
 }
 
-void PlaceTree(Transform& t) {
+// Places the active elements under `t`, whose rectangle is `rect` (null: `t` has no
+// RectTransform), parents before children.
+void PlaceTree(Transform& t, const Rect* rect) {
   for (Transform* child : t.children()) {
     if (!child->gameObject().activeInHierarchy()) continue;
-    if (RectTransform* rt = child->gameObject().GetComponent<RectTransform>()) rt->Place();
-    PlaceTree(*child);
+    if (RectTransform* rt = child->gameObject().GetComponent<RectTransform>()) {
+      const Rect own = rt->PlaceIn(rect);
+      PlaceTree(*child, &own);
+    } else {
+      PlaceTree(*child, nullptr);
+    }
   }
 }
 
@@ -215,7 +221,9 @@ void UISystem::Layout() {
   const Vector2 screen{float(Screen::width()), float(Screen::height())};
   for (Canvas* c : RootCanvases()) {
     c->FitScreen(screen);
-    PlaceTree(c->transform());
+    const RectTransform* rt = c->GetComponent<RectTransform>();
+    const Rect own = rt ? rt->rect() : Rect{};
+    PlaceTree(c->transform(), rt ? &own : nullptr);
   }
 }
 
