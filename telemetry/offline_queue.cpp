@@ -11,6 +11,7 @@ using engine::Log;
 namespace {
 constexpr int kDefaultMegabytes = 32;
 constexpr int kDefaultDays = 30;
+constexpr auto kSaveInterval = std::chrono::milliseconds(500);
 [[maybe_unused]] const bool declared =
     (engine::Settings::Declare(OfflineQueue::kMaxMegabytesSetting, std::to_string(kDefaultMegabytes),
                                "Most megabytes of messages the offline telemetry queue keeps (the oldest go first)"),
@@ -36,11 +37,22 @@ OfflineQueue::~OfflineQueue() {
 }
 
 OfflineQueue::ReadResult OfflineQueue::ReadFrom(const std::filesystem::path& file) {
+  ReadResult result;
   try {
-    return {QueueFile::Read(file), std::nullopt};
+    std::optional<MessageQueue> saved = QueueFile::Read(file);
+    if (!saved) return result;
+    for (QueuedMessage& m : *saved) {
+      if (!result.ids.insert(m.id()).second) {
+        ++result.repeated;
+        continue;
+      }
+      result.bytes += m.bytes();
+      result.queue.push_back(std::move(m));
+    }
   } catch (const std::exception& e) {
-    return {std::nullopt, std::string(e.what())};
+    result.error = e.what();
   }
+  return result;
 }
 
 void OfflineQueue::StartLoading(const std::filesystem::path& file) {
@@ -80,22 +92,16 @@ void OfflineQueue::Merge(ReadResult result) {
     Bound();
     return;
   }
-  if (!result.queue) {
-    Bound();
-    return;
+  if (result.repeated) dirty_ = true;
+  for (QueuedMessage& m : queue_) {
+    if (!result.ids.insert(m.id()).second) continue;
+    result.bytes += m.bytes();
+    result.queue.push_back(std::move(m));
+    dirty_ = true;
   }
-  MessageQueue merged;
-  std::unordered_set<std::string> ids;
-  for (QueuedMessage& m : *result.queue)
-    if (ids.insert(m.id()).second) merged.push_back(std::move(m));
-  const std::size_t fromFile = merged.size();
-  for (QueuedMessage& m : queue_)
-    if (ids.insert(m.id()).second) merged.push_back(std::move(m));
-  if (merged.size() != fromFile || fromFile != result.queue->size()) dirty_ = true;
-  queue_ = std::move(merged);
-  ids_ = std::move(ids);
-  bytes_ = 0;
-  for (const QueuedMessage& m : queue_) bytes_ += m.bytes();
+  queue_ = std::move(result.queue);
+  ids_ = std::move(result.ids);
+  bytes_ = result.bytes;
   Bound();
 }
 
@@ -147,6 +153,11 @@ void OfflineQueue::SaveSoon() {
     dirty_ = true;
   }
   if (!loaded_ || !dirty_ || file_.empty() || !writer_.Idle()) return;
+  // Each save of a long queue costs a copy of its pointers here and a rewrite there; a
+  // kill between saves only sends a few acknowledged messages again.
+  const auto now = std::chrono::steady_clock::now();
+  if (!queue_.empty() && now - lastSave_ < kSaveInterval) return;
+  lastSave_ = now;
   writer_.Submit(file_, queue_);
   dirty_ = false;
 }

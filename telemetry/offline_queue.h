@@ -3,6 +3,7 @@
 // merged with what was queued in memory meanwhile; after that the memory is the queue and
 // the file its copy. Bounded by total size and age: the oldest go first, each drop logged.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <future>
@@ -38,8 +39,9 @@ class OfflineQueue {
   void Push(std::unique_ptr<CSMessage> message);
   // Takes the message with this id out; its index then, or nothing when not queued.
   std::optional<std::size_t> Remove(const std::string& id);
-  // Writes the file in the background when it is behind the queue and no write is
-  // under way; logs a failed background write.
+  // Writes the file in the background when it is behind the queue, no write is under
+  // way and the last began a while ago (at once when the queue is empty); logs a failed
+  // background write.
   void SaveSoon();
   void SaveNow();  // throws QueueFileError
   void WaitForSaves();
@@ -52,8 +54,12 @@ class OfflineQueue {
   std::size_t bytes() const { return bytes_; }
 
  private:
+  // Made on the reading thread, so that the merge on the main thread is short.
   struct ReadResult {
-    std::optional<MessageQueue> queue;
+    MessageQueue queue;  // without repeated ids
+    std::unordered_set<std::string> ids;
+    std::size_t bytes = 0;
+    std::size_t repeated = 0;  // entries dropped for an id seen before
     std::optional<std::string> error;
   };
   static ReadResult ReadFrom(const std::filesystem::path& file);
@@ -68,6 +74,7 @@ class OfflineQueue {
   std::unordered_set<std::string> ids_;  // of queue_
   std::size_t bytes_ = 0;
   bool dirty_ = false;  // the file is behind the queue
+  std::chrono::steady_clock::time_point lastSave_{};
   QueueWriter writer_;
 };
 

@@ -108,14 +108,22 @@ std::optional<MessageQueue> QueueFile::Read(const std::filesystem::path& file) {
 }
 
 void QueueFile::Write(const std::filesystem::path& file, const MessageQueue& queue) {
-  json messages = json::array();
+  // The same text as dumping the whole object, one entry at a time: a long queue never
+  // exists as one JSON tree.
+  std::size_t size = 0;
+  for (const auto& message : queue) size += message.bytes() + 100;
+  std::string bytes;
+  bytes.reserve(size + 100);
+  bytes += json{{"format", kFormat}}.dump();
+  bytes.back() = ',';
+  bytes += "\"messages\":[";
   for (const auto& message : queue) {
     if (!message->Persistable())
       throw QueueFileError(Reason(file, message->TypeName() + " cannot be kept in the queue"));
-    messages.push_back({{"id", message.id()}, {"type", message->TypeName()}, {"message", message->ToJson()}});
+    if (bytes.back() != '[') bytes += ',';
+    bytes += json{{"id", message.id()}, {"type", message->TypeName()}, {"message", message->ToJson()}}.dump();
   }
-  const json root = {{"format", kFormat}, {"version", kVersion}, {"messages", std::move(messages)}};
-  const std::string bytes = root.dump() + "\n";
+  bytes += "],\"version\":" + std::to_string(kVersion) + "}\n";
 
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);

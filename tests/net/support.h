@@ -73,6 +73,7 @@ class ServerProcess {
   int port() const { return port_; }
   std::string url() const { return "ws://127.0.0.1:" + std::to_string(port_); }
   const std::string& db() const { return db_; }
+  int pid() const { return pid_; }
   void stop();  // SIGTERM and wait
 
   json get(const std::string& target) const;
