@@ -157,10 +157,8 @@ void StaticBatches::Emit(std::vector<DrawItem>& out) {
       auto last = m;
       while (last + 1 != end && (last + 1)->takenIn == frame_) ++last;
       DrawItem item = chunk.item;
-      if (m != begin || last + 1 != end) {
-        item.firstIndex = m->firstIndex;
-        item.indexCount = last->firstIndex + last->indexCount - m->firstIndex;
-      }
+      item.firstIndex = m->firstIndex;
+      item.indexCount = last->firstIndex + last->indexCount - m->firstIndex;
       out.push_back(item);
       m = last + 1;
     }

@@ -23,7 +23,7 @@ namespace engine::render_impl {
 class StaticBatches {
  public:
   // Metres: the side of a tile; members larger than this share chunks of their own.
-  static constexpr float kTile = 96;
+  static constexpr float kTile = 64;
 
   // How a renderer is drawn on its own: placement, colour and bounds.
   using ItemFor = DrawItem (*)(MeshRenderer&);
@@ -34,7 +34,8 @@ class StaticBatches {
   void Update(std::span<Component* const> active, ItemFor itemFor, bool withGeometry);
   // True when the static renderer `r`, enabled, is drawn by its chunk this frame.
   bool Take(MeshRenderer& r);
-  // The chunks' draw items: each whole, or the runs of its members taken this frame.
+  // The chunks' draw items: each whole, or the runs of its members taken this frame
+  // (index ranges always given, so counts hold headless where chunks have no vertices).
   void Emit(std::vector<DrawItem>& out);
 
   int chunks() const { return static_cast<int>(chunks_.size()); }
