@@ -4,12 +4,13 @@
 // LIBGL_ALWAYS_SOFTWARE=1; skipped when no display can be opened). Counters: frames per second, simulated seconds per
 // wall second (at 1/60 s a frame), and the frame split into the fixed steps (physics
 // and the fixed-step game code), the per-frame game code, and drawing with the UI, and
-// the draw calls and culled renderers of a frame (counted headless too). A level that ends is loaded again, outside the timing.
+// the draw calls, culled renderers and triangles of a frame (counted headless too). A level that ends is loaded again, outside the timing.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -143,13 +144,16 @@ void Frames(benchmark::State& state, DisplayMode mode, int level) {
   }
   Split& s = split();
   s = {};
-  long long frames = 0, drawCalls = 0, culled = 0;
+  long long frames = 0, drawCalls = 0, culled = 0, triangles = 0;
+  int mostDrawCalls = 0;
   for (auto _ : state) {
     s.start = Clock::now();
     Runtime::Step(kFrame);
     const auto end = Clock::now();
     drawCalls += Renderer::stats().drawCalls;
+    mostDrawCalls = std::max(mostDrawCalls, Renderer::stats().drawCalls);
     culled += Renderer::stats().culled;
+    triangles += Renderer::stats().triangles;
     s.fixedSteps += std::chrono::duration<double>(s.afterFixedSteps - s.start).count();
     s.update += std::chrono::duration<double>(s.afterUpdate - s.afterFixedSteps).count();
     s.draw += std::chrono::duration<double>(end - s.afterUpdate).count();
@@ -168,7 +172,9 @@ void Frames(benchmark::State& state, DisplayMode mode, int level) {
   state.counters["update_ms"] = 1000 * s.update / n;
   state.counters["draw_ms"] = 1000 * s.draw / n;
   state.counters["draw_calls"] = static_cast<double>(drawCalls) / n;
+  state.counters["draw_calls_max"] = mostDrawCalls;
   state.counters["culled"] = static_cast<double>(culled) / n;
+  state.counters["triangles"] = static_cast<double>(triangles) / n;
   // The whole process's peak: run this benchmark alone for a level's figure.
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
@@ -189,8 +195,19 @@ BENCHMARK(BM_GamePlayFrameHeadless)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
 
-void BM_GamePlayFrameWindow1280x720(benchmark::State& state) { Frames(state, DisplayMode::Window, 1); }
-BENCHMARK(BM_GamePlayFrameWindow1280x720)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+// merge:0 draws every static renderer on its own, for comparison with the merged city.
+void BM_GamePlayFrameWindow1280x720(benchmark::State& state) {
+  Renderer::mergeStatic(state.range(0) != 0);
+  Frames(state, DisplayMode::Window, 1);
+  Renderer::mergeStatic(true);
+}
+BENCHMARK(BM_GamePlayFrameWindow1280x720)
+    ->ArgName("merge")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3)
+    ->UseRealTime();
 
 // Reading the gameplay scene's file and setting up its objects (the old scene unloaded
 // first, as a level's restart does).

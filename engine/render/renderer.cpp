@@ -118,6 +118,11 @@ bool SameCall(const DrawItem& a, const DrawItem& b) {
   return a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.indexCount == b.indexCount && a.lit == b.lit;
 }
 
+long long Triangles(const DrawItem& item) {
+  if (item.indexCount >= 0) return item.indexCount / 3;
+  return (static_cast<long long>(MeshLibrary::Get(item.mesh).indices.size()) - item.firstIndex) / 3;
+}
+
 void DrawParticles(FrameState& f, Backend& out, const Camera& cam, const Frustum& view) {
   const Matrix4 camToWorld = glm::inverse(cam.worldToCameraMatrix());
   const Vector3 right = glm::normalize(Vector3(camToWorld[0]));
@@ -184,6 +189,7 @@ void DrawCamera(FrameState& f, Backend& out, const Camera& cam, const Lighting& 
     while (end < f.opaque.size() && SameCall(*f.opaque[first], *f.opaque[end])) ++end;
     out.Draw(std::span<const DrawItem* const>(f.opaque.data() + first, end - first));
     ++f.stats.drawCalls;
+    f.stats.triangles += Triangles(*f.opaque[first]) * static_cast<long long>(end - first);
     first = end;
   }
   std::sort(f.transparent.begin(), f.transparent.end(),
@@ -191,6 +197,7 @@ void DrawCamera(FrameState& f, Backend& out, const Camera& cam, const Lighting& 
   for (const auto& [depth, item] : f.transparent) {
     out.Draw(std::span<const DrawItem* const>(&item, 1));
     ++f.stats.drawCalls;
+    f.stats.triangles += Triangles(*item);
   }
   DrawParticles(f, out, cam, view);
 }

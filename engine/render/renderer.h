@@ -13,6 +13,7 @@ struct RenderStats {
   int drawCalls = 0;   // calls handed to the GPU (or the null back end): meshes with their instances, particle batches
   int culled = 0;      // renderers or merged chunks outside a camera's view, per camera
   int particles = 0;   // particles drawn
+  long long triangles = 0;  // of meshes drawn, every instance counted
 };
 
 class Renderer {
