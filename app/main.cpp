@@ -8,7 +8,6 @@
 
 #include "app/command_line.h"
 #include "app/level_run.h"
-#include "app/pause_toggle.h"
 #include "app/scenes.h"
 #include "engine/audio/audio.h"
 #include "engine/core/game_object.h"
@@ -98,8 +97,6 @@ int Play(const app::CommandLine& cl) {
   run.throughLevel = cl.through.value_or(0);
   if (cl.resultJson) run.onLevelWon = [](const app::LevelResult& r) { std::cout << app::ToJson(r) << std::endl; };
   app::WatchRuns(run);
-  if (!cl.headless)
-    SceneManager::OnSceneLoaded([](Scene&) { GameObject::Create("Pause").AddComponent<app::PauseToggle>(); });
   // The frame-rate overlay in every scene (F3, or the setting display.show_fps).
   SceneManager::OnSceneLoaded([](Scene&) { GameObject::Create("Frame Rate").AddComponent<FrameRateOverlay>(); });
   if (!Runtime::HasSystem("app.run_limits"))

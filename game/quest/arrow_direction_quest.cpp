@@ -1,6 +1,5 @@
 #include "game/quest/arrow_direction_quest.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -8,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/reflection.h"
 #include "engine/input/screen.h"
+#include "game/quest/guide_arrow_place.h"
 #include "game/session/manager_object_gameplay.h"
 
 ENGINE_REFLECT(ArrowDirectionQuest) {
@@ -15,6 +15,9 @@ ENGINE_REFLECT(ArrowDirectionQuest) {
   type.Field("Image_Arrow", &ArrowDirectionQuest::Image_Arrow)
       .Field("Cm_Main", &ArrowDirectionQuest::Cm_Main)
       .Field("distance", &ArrowDirectionQuest::distance)
+      .Field("Safe_Top", &ArrowDirectionQuest::Safe_Top)
+      .Field("Safe_Mini_Map", &ArrowDirectionQuest::Safe_Mini_Map)
+      .Field("Safe_Margin", &ArrowDirectionQuest::Safe_Margin)
       .Field("Trans_Current_Zone", &ArrowDirectionQuest::Trans_Current_Zone);
 }
 
@@ -24,10 +27,10 @@ void ArrowDirectionQuest::Update_Direction_Arrow() {
   Position_Trans_Current_Zone_Caching = Trans_Current_Zone->position();
   const engine::Vector3 car = Cm_Main->WorldToScreenPoint(Position_Car_Caching);
   const engine::Vector3 target = Cm_Main->WorldToScreenPoint(Position_Trans_Current_Zone_Caching);
-  const engine::Vector3 d = target - car;
-  Image_Arrow->localEulerAngles({0, 0, std::atan2(d.y, d.x) * 57.29578f - 90});
-  Image_Arrow->gameObject().SetActive(glm::length(d) > distance);
-  Position_Image_Arrow_Caching = {std::clamp(target.x, 0.0f, static_cast<float>(engine::Screen::width())),
-                                  std::clamp(target.y, 0.0f, static_cast<float>(engine::Screen::height())), target.z};
+  const engine::Vector2 screen{static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
+  const GuideArrowPlace place = PlaceGuideArrow(car, target, screen, {Safe_Top, Safe_Mini_Map, Safe_Margin});
+  Image_Arrow->localEulerAngles({0, 0, place.angle});
+  Image_Arrow->gameObject().SetActive(glm::length(target - car) > distance || target.z < 0);
+  Position_Image_Arrow_Caching = {place.position.x, place.position.y, std::abs(target.z)};
   Image_Arrow->position(Position_Image_Arrow_Caching);
 }

@@ -1,11 +1,13 @@
 // An arrow image on the screen that points from the car toward the active zone's target
-// marker, sits on the marker's screen position clamped to the screen, and hides when car
-// and marker are close on the screen.
+// marker, sits on the marker's screen position kept inside the HUD's safe area (on its
+// edge when the marker is off it or behind the camera), and hides when car and marker
+// are close on the screen.
 #pragma once
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
+#include "game/quest/guide_arrow_place.h"
 #include "game/session/singleton.h"
 
 class ArrowDirectionQuest : public BasicSingleton<ArrowDirectionQuest> {
@@ -13,6 +15,11 @@ class ArrowDirectionQuest : public BasicSingleton<ArrowDirectionQuest> {
   engine::Ref<engine::Transform> Image_Arrow;
   engine::Ref<engine::Camera> Cm_Main;
   float distance = 0;  // screen pixels (depth included) at or under which the arrow hides
+  // The safe area, as fractions (see GuideArrowArea): the top band, the mini-map's
+  // corner, the margin from the edges.
+  float Safe_Top = GuideArrowArea{}.top;
+  engine::Vector2 Safe_Mini_Map = GuideArrowArea{}.miniMap;
+  float Safe_Margin = GuideArrowArea{}.margin;
   engine::Ref<engine::Transform> Trans_Current_Zone;
   engine::Vector3 Position_Car_Caching{0, 0, 0};
   engine::Vector3 Position_Trans_Current_Zone_Caching{0, 0, 0};

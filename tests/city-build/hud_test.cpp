@@ -21,6 +21,11 @@
 #include "engine/core/scene_file.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/platform.h"
+#include "engine/core/time.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "game/ui/hud_quest_line.h"
 #include "engine/ui/button.h"
 #include "game/ads/ads_manager.h"
 #include "game/city/people_walking.h"
@@ -325,6 +330,10 @@ TEST_F(HudTest, TheSceneFileKeepsEveryBindingAndEachButtonIsNamedAfterItsOperati
       {"Button_Free_Spin", "LuckySpin.OnButtonFreeSpin"},
       {"Button_Claim_Spin_Reward", "LuckySpin.OnClaimReward"},
       {"Button_X2_Spin_Reward", "LuckySpin.OnX2Reward"},
+      {"Button_Pause", "PanelPause.Button_Pause_Game"},
+      {"Button_Resume", "PanelPause.Button_Resume"},
+      {"Button_Restart", "PanelPause.Button_Restart"},
+      {"Button_Home", "PanelPause.Button_Home"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
@@ -565,6 +574,141 @@ TEST_F(HudTest, TheReviveCountdownRunsOnlyWhileThePanelCanBeSeen) {
   engine::Runtime::StepFrames(22, 0.1f);
   EXPECT_EQ(digits.text, "0");
   EXPECT_TRUE(Shown("Button_No_Thanks"));
+}
+
+TEST_F(HudTest, ThePauseButtonAndEscapeStopTheGameUnderThePausePanel) {
+  enum class Open { Button, Escape };
+  enum class Leave { Resume, Escape, Restart };
+  struct Case {
+    const char* name;
+    Open open;
+    Leave leave;
+  } cases[] = {{"button, resume", Open::Button, Leave::Resume},
+               {"escape, escape", Open::Escape, Leave::Escape},
+               {"button, restart", Open::Button, Leave::Restart}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    BuildAndPlay(90);
+    engine::Input::SimulateKey(engine::KeyCode::Escape, true);
+    engine::Runtime::Step(0.02f);
+    engine::Input::SimulateKey(engine::KeyCode::Escape, false);
+    EXPECT_FALSE(Shown("Panel_Pause")) << "no pause over the mission panel";
+    Start();
+    engine::Runtime::StepFrames(3, 0.25f);
+    const std::string clock = hud->Text_Time_Finish->text;
+    if (c.open == Open::Button) {
+      Press("Button_Pause");
+    } else {
+      engine::Input::SimulateKey(engine::KeyCode::Escape, true);
+      engine::Runtime::Step(0.02f);
+      engine::Input::SimulateKey(engine::KeyCode::Escape, false);
+    }
+    ASSERT_TRUE(Shown("Panel_Pause"));
+    const double time = engine::Time::time();
+    engine::Runtime::StepFrames(20, 0.25f);
+    EXPECT_EQ(engine::Time::time(), time) << "the game stands still";
+    EXPECT_EQ(hud->Text_Time_Finish->text, clock);
+    switch (c.leave) {
+      case Leave::Resume: Press("Button_Resume"); break;
+      case Leave::Escape:
+        engine::Input::SimulateKey(engine::KeyCode::Escape, true);
+        engine::Runtime::Step(0.02f);
+        engine::Input::SimulateKey(engine::KeyCode::Escape, false);
+        break;
+      case Leave::Restart:
+        Press("Button_Restart");
+        engine::Runtime::StepFrames(2, 0.02f);
+        FindPlayed();
+        EXPECT_TRUE(Shown("Panel_Mission")) << "the level starts again";
+        break;
+    }
+    EXPECT_FALSE(Shown("Panel_Pause"));
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    engine::Runtime::Step(0.25f);
+    EXPECT_GT(engine::Time::time(), time);
+  }
+}
+
+// A tap meant for a quest dialog can never reach a booster: they take no input while a
+// dialog or the notice is open.
+TEST_F(HudTest, TheBoostersTakeNoInputWhileADialogIsOpen) {
+  BuildAndPlay();
+  Start();
+  const auto heart = [] { return Named("Button_Heart")->GetComponent<engine::Button>(); };
+  ASSERT_TRUE(heart()->IsInteractable());
+  hud->ShowUI_NotifyWrongArrowDirection();
+  engine::Runtime::Step(0.02f);
+  EXPECT_FALSE(heart()->IsInteractable());
+  Press("Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction");
+  engine::Runtime::Step(0.02f);
+  EXPECT_TRUE(heart()->IsInteractable());
+  hud->On_Event_Get_Cake("Take the cake");
+  engine::Runtime::Step(0.02f);
+  EXPECT_FALSE(heart()->IsInteractable());
+}
+
+// The current errand's text stays on the HUD; finishing one shows the banner instead.
+TEST_F(HudTest, TheErrandLineShowsTheCurrentErrandAndABannerWhenItIsDone) {
+  BuildAndPlay();
+  Start();
+  EXPECT_TRUE(Shown("Panel_Quest_Current"));
+  EXPECT_EQ(Named("Text_Quest_Current")->GetComponent<engine::Text>()->text, "Drive to the bakery");
+  EXPECT_FALSE(Shown("Banner_Quest_Done"));
+  PlaceCar(kZone, 90);
+  for (int frame = 0; frame < 20 && !Shown("Banner_Quest_Done"); ++frame) engine::Runtime::Step(0.1f);
+  ASSERT_TRUE(Shown("Banner_Quest_Done"));
+  EXPECT_EQ(Named("Text_Banner")->GetComponent<engine::Text>()->text, HudQuestLine::kAllDoneText);
+  EXPECT_FALSE(Shown("Panel_Quest_Current"));
+}
+
+// At a phone's 19.5:9, at 16:9 and at 4:3, what stays on the screen while driving never
+// overlaps, and the guidance arrow's safe area keeps clear of the top band's pieces.
+TEST_F(HudTest, TheDrivingHudNeverOverlapsItselfAtThreeScreenShapes) {
+  const engine::Vector2 screens[] = {{1560, 720}, {1280, 720}, {960, 720}};
+  const char* pieces[] = {"Coin_Counter", "Clock", "MiniMap_Frame", "Panel_Quest_Current", "Button_Pause",
+                          "Joystick", "Button_Heart", "Button_Shield", "Button_Clock", "Button_X2Coin"};
+  const char* topBand[] = {"Coin_Counter", "Clock", "MiniMap_Frame", "Panel_Quest_Current", "Button_Pause"};
+  BuildAndPlay();
+  Start();
+  for (const engine::Vector2 screen : screens) {
+    SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+    engine::DisplayOptions options;
+    options.width = int(screen.x);
+    options.height = int(screen.y);
+    engine::Display::Init(options);
+    engine::UISystem::Layout();
+    struct Box {
+      engine::Vector2 min, max;
+    };
+    const auto box = [](const char* name) {
+      engine::Vector3 c[4];
+      Named(name)->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+      return Box{engine::Vector2(c[0]), engine::Vector2(c[2])};
+    };
+    const auto overlap = [](const Box& a, const Box& b) {
+      return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+    };
+    for (std::size_t i = 0; i < std::size(pieces); ++i) {
+      ASSERT_TRUE(Shown(pieces[i])) << pieces[i];
+      const Box a = box(pieces[i]);
+      EXPECT_GE(a.min.x, 0) << pieces[i];
+      EXPECT_LE(a.max.x, screen.x) << pieces[i];
+      for (std::size_t j = i + 1; j < std::size(pieces); ++j)
+        EXPECT_FALSE(overlap(a, box(pieces[j]))) << pieces[i] << " and " << pieces[j];
+    }
+    // The arrow's whole square, wherever the safe area lets it stand (its margin keeps
+    // it inside these bounds).
+    const ArrowDirectionQuest& arrow = *ArrowDirectionQuest::INSTANCE();
+    const Box safe{{0, 0}, {screen.x, (1 - arrow.Safe_Top) * screen.y}};
+    const Box corner{{arrow.Safe_Mini_Map.x * screen.x, arrow.Safe_Mini_Map.y * screen.y}, screen};
+    for (const char* piece : topBand) {
+      const Box b = box(piece);
+      const bool inCorner = b.min.x >= corner.min.x && b.min.y >= corner.min.y;
+      EXPECT_TRUE(!overlap(safe, b) || inCorner) << piece << " lies where the arrow may stand";
+    }
+  }
+  engine::Display::Shutdown();
 }
 
 TEST_F(HudTest, TheNoticesOkOpensTheInputGateAndClosesTheNotice) {

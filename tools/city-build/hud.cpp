@@ -112,6 +112,8 @@ void BuildHud(engine::GameObject& world, GamePlayController& controller) {
   BuildBoosters(hud, parts);
   BuildQuestPanels(hud);
   BuildEndPanels(hud);
+  BuildBoosterGate(hud);
+  BuildPausePanel(hud);
   engine::GameObject& overlay = BuildOverlay();
   controller.Mission_Panel = engine::Ref<engine::GameObject>(hud.missionPanel);
   Wire(hud, parts, controller);

@@ -3,6 +3,7 @@
 // while there is none; the shield and double-coin faces drain while their skill runs.
 #include <cmath>
 
+#include "engine/ui/canvas_group.h"
 #include "game/economy/boost_controller.h"
 #include "tools/city-build/hud_parts.h"
 #include "tools/city-build/hud_widgets.h"
@@ -85,6 +86,8 @@ void BuildBoosters(HudParts& hud, const WorldParts& world) {
       {Kind::x2Coin, "Button_X2Coin", Reward::x2Coin, {0.60f, 0.42f, 0.06f, 1}, {right, bottom}},
   };
   engine::GameObject& group = Element(*hud.controls, "Boosters", Stretch());
+  group.AddComponent<engine::CanvasGroup>();  // shut while a quest dialog is open
+  hud.boosters = &group;
   auto& boosts = group.AddComponent<BoostController>();
   boosts.Car_Health_Ref = engine::Ref<CarHealth>(world.carHealth);
   boosts.Car_Skill = engine::Ref<CarSkill>(world.carSkill);

@@ -9,6 +9,15 @@ namespace city_build {
 // Anchored by screen fractions, so frame and camera agree on every screen size.
 inline constexpr engine::ViewportRect kMiniMapViewport{0.805f, 0.655f, 0.175f, 0.31f};
 
+// The errand line under the clock: narrow enough to clear the mini-map at 4:3.
+inline constexpr float kQuestLineWidth = 760;
+// Where the guidance arrow may stand (fractions of the screen): below the band of the
+// coin counter, the clock and the errand line (260 of 1080 units), off the mini-map's
+// corner with its frame and caption, and half the arrow's 120 units from every edge.
+inline constexpr float kArrowSafeTop = 0.245f;
+inline const engine::Vector2 kArrowSafeMiniMap{kMiniMapViewport.x - 0.01f, kMiniMapViewport.y - 0.05f};
+inline constexpr float kArrowSafeMargin = 0.06f;
+
 // The mission panel's quest line, assets/templates/slot_quest_content.json (a template
 // field is saved by name, so the scene finds it there when it loads).
 engine::Template SlotQuestContentTemplate();

@@ -46,6 +46,8 @@ struct HudParts {
   engine::Button* replayDefeat = nullptr;
   engine::Button* homeDefeat = nullptr;
   engine::GameObject* revivePanel = nullptr;
+  engine::Button* pauseButton = nullptr;
+  engine::GameObject* boosters = nullptr;  // the booster buttons' group
   engine::Button* revive = nullptr;
   engine::Button* noThanks = nullptr;
 };
@@ -61,6 +63,10 @@ void BuildBoosters(HudParts& hud, const WorldParts& world);
 void BuildQuestPanels(HudParts& hud);
 // Win, loss, time-out and revive panels.
 void BuildEndPanels(HudParts& hud);
+// The pause panel over everything, opened by the pause button and Escape; and the gate
+// that shuts the boosters while a quest dialog or notice is open.
+void BuildPausePanel(HudParts& hud);
+void BuildBoosterGate(HudParts& hud);
 // The overlay canvas that survives scene loads, as a root of its own.
 engine::GameObject& BuildOverlay();
 

@@ -2,6 +2,7 @@
 // controls group with the stick, the screen arrow and the car's health bar.
 #include "engine/ui/virtual_joystick.h"
 #include "game/quest/arrow_direction_quest.h"
+#include "game/ui/hud_quest_line.h"
 #include "tools/city-build/hud_layout.h"
 #include "tools/city-build/hud_parts.h"
 #include "tools/city-build/hud_widgets.h"
@@ -31,7 +32,7 @@ void BuildClock(engine::GameObject& root, UIManager& ui) {
 // Shown while the car holds still in a goal; fills over the one second it takes.
 void BuildHoldBar(engine::GameObject& root, UIManager& ui) {
   engine::GameObject& bar =
-      Panel(root, "Fill_Time_GO", At({0.5f, 1}, {0, -184}, {560, 100}), colour::kPill, false).gameObject();
+      Panel(root, "Fill_Time_GO", At({0.5f, 1}, {0, -262}, {560, 100}), colour::kPill, false).gameObject();
   Label(bar, "Hold_Caption", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 34}}, "HOLD STILL", kSmallText, colour::kText);
   engine::GameObject& track = Panel(bar, "Track", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 18}, {-48, 30}}, kTrack).gameObject();
   engine::Image& fill = Panel(track, "Fill_Amount_Time", Stretch({0, 0}, {1, 1}, 4), colour::kGreen);
@@ -86,6 +87,35 @@ void BuildQuestArrow(engine::GameObject& root, engine::GameObject& controls, con
   guide.Image_Arrow = engine::Ref<engine::Transform>(&arrow.transform());
   guide.Cm_Main = engine::Ref<engine::Camera>(world.camera);
   guide.distance = 160;
+  guide.Safe_Top = kArrowSafeTop;
+  guide.Safe_Mini_Map = kArrowSafeMiniMap;
+  guide.Safe_Margin = kArrowSafeMargin;
+}
+
+// The current errand's text under the clock, and the banner that takes its place for a
+// moment when an errand is done.
+void BuildQuestLine(engine::GameObject& root) {
+  auto& line = root.AddComponent<HudQuestLine>();
+  const Box box = At({0.5f, 1}, {0, -172}, {kQuestLineWidth, 76});
+  engine::Image& panel = Panel(root, "Panel_Quest_Current", box, colour::kPill, false);
+  panel.raycastTarget = false;
+  engine::Text& text =
+      Label(panel.gameObject(), "Text_Quest_Current", Stretch({0, 0}, {1, 1}, 10), "", kBodyText, colour::kText);
+  engine::Image& banner = Panel(root, "Banner_Quest_Done", box, colour::kGreen, false);
+  banner.raycastTarget = false;
+  engine::Text& bannerText = Label(banner.gameObject(), "Text_Banner", Stretch({0, 0}, {1, 1}, 10),
+                                   HudQuestLine::kDoneText, kTitleText, colour::kText);
+  line.Panel_Quest_Current = engine::Ref<engine::GameObject>(&panel.gameObject());
+  line.Text_Quest_Current = engine::Ref<engine::Text>(&text);
+  line.Banner_Quest_Done = engine::Ref<engine::GameObject>(&banner.gameObject());
+  line.Text_Banner = engine::Ref<engine::Text>(&bannerText);
+}
+
+// Beside the coin counter; shown with the controls, while the level is driven.
+void BuildPauseButton(engine::GameObject& controls, HudParts& hud) {
+  engine::Button& button =
+      CaptionedButton(controls, "Button_Pause", At({0, 1}, {360, -36}, {110, 96}), "II", colour::kSlate, kTitleText);
+  hud.pauseButton = &button;
 }
 
 // Follows the car's point on the screen; the car's health fills it.
@@ -120,6 +150,8 @@ void BuildPlayLayer(HudParts& hud, const WorldParts& world) {
   hud.healthBar = &BuildHealthBar(*hud.controls, world);
   BuildStick(*hud.controls, hud);
   BuildQuestArrow(root, *hud.controls, world);
+  BuildQuestLine(root);
+  BuildPauseButton(*hud.controls, hud);
 }
 
 }  // namespace city_build::hud

@@ -12,7 +12,7 @@ namespace {
 class GuidanceTest : public LevelTest {};
 
 // A camera at the origin looking along +z: +x is right on the screen, +y up.
-TEST_F(GuidanceTest, TheScreenArrowPointsFromTheCarToTheTargetAndStaysOnTheScreen) {
+TEST_F(GuidanceTest, TheScreenArrowPointsFromTheCarToTheTargetAndStaysInTheSafeArea) {
   Build();
   engine::GameObject& cameraObject = engine::GameObject::Create("Camera");
   engine::Camera& camera = cameraObject.AddComponent<engine::Camera>();
@@ -24,21 +24,24 @@ TEST_F(GuidanceTest, TheScreenArrowPointsFromTheCarToTheTargetAndStaysOnTheScree
   arrow->distance = 20;
   arrow->Init_Arrow_Direction(&target.transform());
   car->transform().position({0, 0, 10});
-  const engine::Vector3 carOnScreen = camera.WorldToScreenPoint({0, 0, 10});
   const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+  const float m = arrow->Safe_Margin * h, top = (1 - arrow->Safe_Top) * h - m;
 
+  enum class Where { OnTarget, LeftEdge, TopEdge, BottomEdge };
   struct Case {
     engine::Vector3 target;
-    float angle;  // local z, degrees in [0, 360)
+    float angle;  // local z, degrees in [0, 360); -1: not checked
     bool shown;
-    float x, y;   // -1: the target's own screen coordinate
+    Where where;
   } cases[] = {
-      {{1, 0, 10}, 270, true, -1, -1},       // to the right: -90
-      {{0, 1, 10}, 0, true, -1, -1},         // straight up
-      {{-500, 0, 10}, 90, true, 0, -1},      // beyond the left edge
-      {{500, 500, 10}, 315, true, w, h},     // beyond the top-right corner
-      {{0, 0, 10.001f}, 0, false, -1, -1},   // the same point on screen
-      {{0, 0, 40}, 0, true, -1, -1},         // the same point, 30 deeper: still shown
+      {{1, 0, 10}, 270, true, Where::OnTarget},     // to the right: -90
+      {{0, 1, 10}, 0, true, Where::OnTarget},       // straight up
+      {{-500, 0, 10}, 90, true, Where::LeftEdge},   // beyond the left edge
+      {{0, 500, 10}, 0, true, Where::TopEdge},      // above: below the clock's band
+      {{500, 500, 10}, -1, true, Where::TopEdge},   // the top-right corner: off the mini-map
+      {{0, -3, -10}, 180, true, Where::BottomEdge},  // behind and below the camera: at the bottom, pointing down
+      {{0, 0, 10.001f}, 0, false, Where::OnTarget}, // the same point on screen
+      {{0, 0, 40}, 0, true, Where::OnTarget},       // the same point, 30 deeper: still shown
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.target.x) + "," + std::to_string(c.target.y) + "," + std::to_string(c.target.z));
@@ -46,15 +49,24 @@ TEST_F(GuidanceTest, TheScreenArrowPointsFromTheCarToTheTargetAndStaysOnTheScree
     image.SetActive(true);
     arrow->Update_Direction_Arrow();
     const engine::Vector3 onScreen = camera.WorldToScreenPoint(c.target);
-    if (c.target.z != 40 && c.target.z != 10.001f) {
-      EXPECT_NEAR(std::fmod(image.transform().localEulerAngles().z + 360.0f, 360.0f), c.angle, 0.01f);
+    const engine::Vector3 at = image.transform().position();
+    if (c.angle >= 0 && c.target.z != 40 && c.target.z != 10.001f) {
+      const float angle = std::fmod(image.transform().localEulerAngles().z + 360.0f, 360.0f);
+      EXPECT_NEAR(std::min(std::abs(angle - c.angle), 360 - std::abs(angle - c.angle)), 0, c.where == Where::OnTarget ? 0.01f : 5);
     }
     EXPECT_EQ(image.activeSelf(), c.shown);
-    EXPECT_NEAR(image.transform().position().x, c.x < 0 ? onScreen.x : c.x, 0.01f);
-    EXPECT_NEAR(image.transform().position().y, c.y < 0 ? std::clamp(onScreen.y, 0.0f, h) : c.y, 0.01f);
-    EXPECT_NEAR(image.transform().position().z, onScreen.z, 0.01f);
+    switch (c.where) {
+      case Where::OnTarget:
+        EXPECT_NEAR(at.x, onScreen.x, 0.01f);
+        EXPECT_NEAR(at.y, onScreen.y, 0.01f);
+        break;
+      case Where::LeftEdge: EXPECT_NEAR(at.x, m, 0.01f); break;
+      case Where::TopEdge: EXPECT_NEAR(at.y, top, 0.01f); break;
+      case Where::BottomEdge: EXPECT_NEAR(at.y, m, 0.01f); break;
+    }
+    EXPECT_FALSE(at.x + m > w * arrow->Safe_Mini_Map.x + 0.01f && at.y + m > h * arrow->Safe_Mini_Map.y + 0.01f)
+        << "off the mini-map's corner";
   }
-  EXPECT_GT(carOnScreen.z, 0);
 }
 
 TEST_F(GuidanceTest, TheMiniMapMarkerStaysWithinItsRadiusOfTheCar) {
