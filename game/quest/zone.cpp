@@ -22,6 +22,7 @@ ENGINE_REFLECT(Zone) {
       .Field("Point_House", &Zone::Point_House)
       .Field("Point_TiepXuc", &Zone::Point_TiepXuc)
       .Field("Point_Create_Bad_Car", &Zone::Point_Create_Bad_Car)
+      .Field("groundMarker", &Zone::groundMarker)
       .Method("Enable_Zone", &Zone::Enable_Zone)
       .Method("Disable_Zone", &Zone::Disable_Zone);
 }
@@ -54,6 +55,7 @@ void Zone::SetUpZone() {
 }
 
 void Zone::Enable_Zone() {
+  if (groundMarker) groundMarker->SetActive(true);
   const bool backward = arrowDirectionOnLocationStat.Mode == ModeArrowDirection::backward;
   arrowGreenParticle = engine::Ref<engine::GameObject>(Spawner::INSTANCE()->CreateArrowGreenParticle(transform()));
   if (arrowGreenParticle) {
@@ -75,6 +77,7 @@ void Zone::Enable_Zone() {
 }
 
 void Zone::Disable_Zone() {
+  if (groundMarker) groundMarker->SetActive(false);
   if (targetObj) targetObj->SetActive(false);
   if (arrowGreenParticle) arrowGreenParticle->SetActive(false);
   if (arrowObj) arrowObj->SetActive(false);

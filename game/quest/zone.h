@@ -1,7 +1,7 @@
 // One quest location: the rectangle where the car must stop, the way it must face, and
 // the points its characters and broken cars use. While its quest is current the zone
-// shows a green ground arrow, a bobbing arrow and the target marker that the mini-map
-// and the screen arrow follow.
+// shows a green ground arrow, a bobbing arrow, its rectangle and heading arrows on the
+// ground, and the target marker that the mini-map and the screen arrow follow.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -22,6 +22,9 @@ class Zone : public engine::Behaviour {
   engine::Ref<engine::GameObject> arrowGreenParticle;
   engine::Ref<engine::GameObject> arrowObj;
   engine::Ref<engine::GameObject> targetObj;
+  // The rectangle and the allowed headings painted on the ground (from the level's
+  // scene, hidden until the zone is enabled); may be empty.
+  engine::Ref<engine::GameObject> groundMarker;
 
   // Builds the rectangle and the heading rule from the zone's pose. Runs once, when the
   // zone is first set up or when the quest sequencer reads it first, whichever is earlier.

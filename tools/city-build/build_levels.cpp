@@ -8,6 +8,7 @@
 #include "game/session/level_controller.h"
 #include "tools/city-build/city_models.h"
 #include "tools/city-build/scene_names.h"
+#include "tools/city-build/zone_marker.h"
 
 namespace city_build {
 
@@ -30,6 +31,12 @@ Zone& MakeZone(engine::Transform& parent, const std::string& name, const ZoneSpe
   zone.arrowDirectionOnLocationStat.Mode = spec.pose.facing == Facing::PlusX || spec.pose.facing == Facing::PlusZ
                                                ? ModeArrowDirection::foward
                                                : ModeArrowDirection::backward;
+  // The marks on the ground follow the rule the zone will build from its pose.
+  ArrowDirectionOnLocationStat rule;
+  rule.Mode = zone.arrowDirectionOnLocationStat.Mode;
+  rule.InitStat(alongX ? 90.0f : 0.0f);
+  zone.groundMarker = engine::Ref<engine::GameObject>(
+      &BuildZoneMarker(parent, name + "_Ground_Marker", spec.pose.at, hx, hz, rule));
   return zone;
 }
 
