@@ -27,6 +27,8 @@
 #include "tools/city-build/build_scene.h"
 #include "tools/city-build/description.h"
 #include "tools/city-build/scene_names.h"
+#include "tools/city-build/zone_marker.h"
+#include "game/quest/zone.h"
 
 namespace {
 
@@ -248,6 +250,49 @@ TEST_F(CityTest, TheChosenCarsBodyDrivesWithItsSpeed) {
     EXPECT_EQ(shown, 1);
     EXPECT_FLOAT_EQ(skins->Car_Speed(), d.catalogue[static_cast<std::size_t>(id)].speed);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every zone of every level has its marks on the ground, hidden until the zone is
+// current: centred on the zone, with arrows that all point a way the zone's own rule
+// accepts, and one for each way it accepts.
+TEST_F(CityTest, EveryZonesGroundArrowsPointTheWaysItsRuleAllows) {
+  LoadGamePlay();
+  const GamePlayController* controller = GamePlayController::INSTANCE();
+  ASSERT_NE(controller, nullptr);
+  int zones = 0;
+  for (const auto& level : controller->List_Level) {
+    ASSERT_TRUE(level);
+    const auto* layout = level->GetComponent<LevelController>();
+    ASSERT_NE(layout, nullptr);
+    for (const auto& ref : layout->List_Zone_In_City) {
+      Zone* zone = ref.get();
+      ASSERT_NE(zone, nullptr);
+      SCOPED_TRACE(level->name() + " " + zone->name());
+      zone->SetUpZone();
+      ASSERT_TRUE(zone->groundMarker);
+      const engine::Transform& marker = zone->groundMarker->transform();
+      EXPECT_FALSE(zone->groundMarker->activeSelf());
+      const engine::Vector3 centre = zone->transform().position();
+      EXPECT_NEAR(glm::length(engine::Vector3{marker.position().x - centre.x, 0, marker.position().z - centre.z}), 0,
+                  1e-3);
+      const ArrowDirectionOnLocationStat& rule = zone->GetArrowDirectionOnLocationStat();
+      std::size_t arrows = 0;
+      for (const engine::Transform* child : marker.children()) {
+        ++arrows;
+        EXPECT_TRUE(rule.Check_Right_Arrow_Direction(HeadingOf(child->forward()) + 1.5f) ||
+                    rule.Check_Right_Arrow_Direction(HeadingOf(child->forward()) - 1.5f))
+            << "an arrow points at " << HeadingOf(child->forward()) << " degrees";
+      }
+      EXPECT_EQ(arrows, AllowedWays(rule).size());
+      EXPECT_GE(arrows, 1u);
+      ++zones;
+    }
+  }
+  EXPECT_GT(zones, 40);
 }
 
 }  // namespace
