@@ -74,6 +74,10 @@ struct Core {
   // Targets of the tween or of what it contains.
   virtual bool HasTargets() const { return target != nullptr; }
   virtual bool AnyTargetAlive() const { return target && target->object; }
+  // The targets HasTargets and AnyTargetAlive look at, flattened.
+  virtual void CollectTargets(std::vector<const ObjectHandle*>& out) const {
+    if (target) out.push_back(target.get());
+  }
   // Whether `object` is the target or owner, or a game object carrying either.
   virtual bool Touches(const Object& object) const;
   virtual bool TouchesScene(const Scene& scene) const;
@@ -126,6 +130,7 @@ class SequenceCore : public Core {
   bool Alive() const override;
   bool HasTargets() const override;
   bool AnyTargetAlive() const override;
+  void CollectTargets(std::vector<const ObjectHandle*>& out) const override;
   bool Touches(const Object& object) const override;
   bool TouchesScene(const Scene& scene) const override;
 
@@ -139,6 +144,8 @@ class SequenceCore : public Core {
     double at;
     std::shared_ptr<Core> tween;     // or
     std::function<void()> callback;
+    double length = 0;  // the tween's full duration, fixed once the sequence starts
+    double end = 0;     // at + length
   };
   void Grow(double end) {
     if (end > duration) duration = end;
@@ -146,8 +153,13 @@ class SequenceCore : public Core {
   void MoveTo(double p, std::int64_t increment);
   double NextStop(double p) const;
   void Visit(double p, std::int64_t increment);
+  // Its content changed: the flattened targets of it and the sequences around it go.
+  void ContentChanged();
+  const std::vector<const ObjectHandle*>& Targets() const;
   std::vector<Entry> entries_;
   double head_ = -1;  // timeline position last shown; -1 before the start
+  mutable std::vector<const ObjectHandle*> targets_;  // of every tween inside, nested too
+  mutable bool targetsKnown_ = false;
 };
 
 // Tweens come from a pool of equal slots, so that the frame's pass over them walks

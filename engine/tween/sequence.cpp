@@ -25,6 +25,26 @@ void SequenceCore::Add(double at, std::shared_ptr<Core> tween) {
   Grow(start + tween->FullDuration());
   lastStart = at;
   entries_.push_back({start, std::move(tween), nullptr});
+  ContentChanged();
+}
+
+void SequenceCore::ContentChanged() {
+  for (const Core* c = this; c; c = c->parent)
+    static_cast<const SequenceCore*>(c)->targetsKnown_ = false;  // parents are sequences
+}
+
+const std::vector<const ObjectHandle*>& SequenceCore::Targets() const {
+  if (!targetsKnown_) {
+    targets_.clear();
+    CollectTargets(targets_);
+    targetsKnown_ = true;
+  }
+  return targets_;
+}
+
+void SequenceCore::CollectTargets(std::vector<const ObjectHandle*>& out) const {
+  for (const Entry& e : entries_)
+    if (e.tween) e.tween->CollectTargets(out);
 }
 
 void SequenceCore::AddCallback(double at, std::function<void()> fn) {
@@ -37,6 +57,10 @@ bool SequenceCore::Startup() {
   // Time order; elements that start together keep the order they were added in.
   std::stable_sort(entries_.begin(), entries_.end(),
                    [](const Entry& a, const Entry& b) { return a.at < b.at; });
+  for (Entry& e : entries_) {
+    e.length = e.tween ? e.tween->FullDuration() : 0;
+    e.end = e.tween ? e.at + e.length : e.at;
+  }
   return true;
 }
 
@@ -59,8 +83,7 @@ double SequenceCore::NextStop(double p) const {
   double best = p;
   for (const Entry& e : entries_) {
     if (p >= head_) {
-      const double t = e.tween ? e.at + e.tween->FullDuration() : e.at;
-      if (t > head_ && t < best) best = t;
+      if (e.end > head_ && e.end < best) best = e.end;
     } else if (!e.tween && e.at < head_ && e.at > best) {
       best = e.at;  // played backwards only callbacks run
     }
@@ -82,7 +105,7 @@ void SequenceCore::Visit(double p, std::int64_t k) {
     if (raw < 0 || (raw == 0 && !forward)) {
       c.Rewind(k);
     } else {
-      const double local = std::min(raw, c.FullDuration());
+      const double local = std::min(raw, e.length);
       if (!c.started || c.atStart || local != c.position) c.Goto(local, k);
     }
     return !killed;
@@ -125,14 +148,12 @@ void SequenceCore::KillTree() {
     if (e.tween) e.tween->KillTree();
 }
 
-bool SequenceCore::HasTargets() const {
-  return std::any_of(entries_.begin(), entries_.end(),
-                     [](const Entry& e) { return e.tween && e.tween->HasTargets(); });
-}
+bool SequenceCore::HasTargets() const { return !Targets().empty(); }
 
 bool SequenceCore::AnyTargetAlive() const {
-  return std::any_of(entries_.begin(), entries_.end(),
-                     [](const Entry& e) { return e.tween && e.tween->AnyTargetAlive(); });
+  for (const ObjectHandle* h : Targets())
+    if (h->object) return true;
+  return false;
 }
 
 bool SequenceCore::Alive() const {
