@@ -19,6 +19,11 @@
 
 namespace city_testing {
 
+// The levels a test of every level visits: all of them in the optimised tree; under the
+// sanitizers, which run many times slower, the first and the twenty-first, since the
+// optimised tree already checks each level and the code they run is the same.
+inline constexpr std::size_t kLevelStride = ERRAND_SANITIZED ? 20 : 1;
+
 class CityTest : public engine::testing::EngineTest {
  protected:
   void SetUp() override {

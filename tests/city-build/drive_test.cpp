@@ -18,7 +18,7 @@ using namespace city_build;
 
 TEST_F(CityTest, FromEveryStartTheCarDrivesOffAlongItsLane) {
   const Description d = LoadDescription(CITY_DESCRIPTION_FILE);
-  for (std::size_t i = 0; i < d.levels.size(); ++i) {
+  for (std::size_t i = 0; i < d.levels.size(); i += city_testing::kLevelStride) {
     const LevelSpec& level = d.levels[i];
     SCOPED_TRACE(level.name);
     Fresh();
