@@ -425,7 +425,8 @@ class SocketIoClient::Impl {
       case sio::PacketType::Event: {
         std::string name = packet.data[0].get<std::string>();
         if (isLifecycleEvent(name))
-          return notify("error", json::array({"server event '" + name + "' dropped: the name is the client's own"}));
+          return notifyFromPeer("error", json::array({"server event '" + name + "' dropped: the name is the client's own"}),
+                                text.size());
         packet.data.erase(packet.data.begin());
         return notifyFromPeer(name, std::move(packet.data), text.size());
       }
