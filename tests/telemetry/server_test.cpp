@@ -286,10 +286,12 @@ TEST_F(ServerTest, AServerMessageNestedTooDeepIsDroppedAndTheClientGoesOn) {
   ASSERT_TRUE(RunUntil(Online));
   const std::size_t depth = 100000;  // about 200 KB, under the packet size bound
   const std::string deep = std::string(depth, '[') + std::string(depth, ']');
+  engine::Log::Capture log;
   server.post("/admin/raw", {{"data", R"(2["sc_remote_config",{"remoteConfigData":{},"mapKeyValue":{"k":)" + deep + "}}]"}});
   server.post("/admin/emit", {{"event", "sc_init_session"}, {"payload", {{"code", 42}}}});
   ASSERT_TRUE(RunUntil([] { return AccountManager::Instance().Code() == 42; }));
   EXPECT_FALSE(engine::Prefs::HasKey(RemoteConfigManager::REMOTE_CONFIG_KEY));
+  EXPECT_EQ(log.Count("bad JSON in packet: nested deeper than 200 levels"), 1u);
   EXPECT_TRUE(Online());
 }
 
