@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
@@ -54,29 +52,31 @@ TEST_F(RendererTest, CountsWhatEachCameraDraws) {
 }
 
 // Static renderers near each other draw as one merged mesh; one that changes is left out
-// of it (its neighbours drawn round it) and drawn on its own until it is as before.
+// of it (its neighbours drawn round it) and drawn on its own until it is as before. A
+// mesh many static renderers share is left to instancing.
 TEST_F(RendererTest, StaticRenderersDrawMergedUntilOneChanges) {
   MakeCamera();
-  std::vector<MeshRenderer*> row;
-  for (float x : {0.0f, 2.0f, 4.0f}) row.push_back(&Box({x, 0, 10}));
-  MeshRenderer& ball = Box({6, 0, 10});
-  ball.mesh = PrimitiveType::Sphere;
-  row.push_back(&ball);
-  MeshRenderer& behind = Box({0, 0, -200});  // a tile of its own, out of view
-  for (MeshRenderer* r : row) r->isStatic = true;
-  behind.isStatic = true;
+  auto place = [this](PrimitiveType mesh, Vector3 at) -> MeshRenderer& {
+    MeshRenderer& r = Box(at);
+    r.mesh = mesh;
+    r.isStatic = true;
+    return r;
+  };
+  place(PrimitiveType::Box, {0, 0, 10});
+  MeshRenderer& middle = place(PrimitiveType::Sphere, {2, 0, 10});
+  place(PrimitiveType::Cylinder, {4, 0, 10});
+  place(PrimitiveType::Cone, {0, 0, -200});  // a tile of its own, behind the camera
   auto calls = [] {
     Runtime::Step(1.0f / 60);
     return Renderer::stats().drawCalls;
   };
-  EXPECT_EQ(calls(), 1) << "a box mesh and a sphere mesh, merged";
+  EXPECT_EQ(calls(), 1) << "three meshes merged into one";
   EXPECT_EQ(Renderer::stats().culled, 1) << "the tile behind the camera";
 
-  MeshRenderer& middle = *row[1];
   const Material look = middle.material;
   middle.material.transparent = true;  // as a faded building
   middle.material.color.a = 0.3f;
-  EXPECT_EQ(calls(), 3) << "the boxes either side of it, and it blended on its own";
+  EXPECT_EQ(calls(), 3) << "the meshes either side of it, and it blended on its own";
   middle.material = look;
   EXPECT_EQ(calls(), 1);
 
@@ -88,11 +88,15 @@ TEST_F(RendererTest, StaticRenderersDrawMergedUntilOneChanges) {
   Runtime::Destroy(middle.gameObject());  // gone at the end of this frame
   calls();
   EXPECT_EQ(calls(), 2) << "its place in the merge stays empty";
-  Box({2, 1, 10}).isStatic = true;  // a newcomer merges them all again
+  place(PrimitiveType::Wedge, {2, 1, 10});  // a newcomer merges them all again
   EXPECT_EQ(calls(), 1);
 
+  for (float x : {-4.0f, -2.0f, 2.0f, 6.0f}) place(PrimitiveType::Box, {x, 3, 10});
+  calls();
+  EXPECT_EQ(calls(), 2) << "the merged wedge and cylinder, and the five boxes as instances";
+
   Renderer::mergeStatic(false);
-  EXPECT_EQ(calls(), 2) << "each on its own: boxes as instances of one call, the sphere";
+  EXPECT_EQ(calls(), 3) << "each mesh on its own";
   Renderer::mergeStatic(true);
 }
 

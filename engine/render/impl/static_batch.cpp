@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <tuple>
+#include <unordered_map>
 
 #include "engine/render/mesh_renderer.h"
 
@@ -43,6 +44,10 @@ void Append(MeshData& out, const DrawItem& item) {
 
 }  // namespace
 
+bool StaticBatches::Instanced(const MeshRenderer& r) const {
+  return r.batchGeneration_ == generation_ && r.batchSlot_ == kLeftToInstancing;
+}
+
 bool StaticBatches::Matches(const MeshRenderer& r) const {
   if (r.batchGeneration_ != generation_ || r.batchSlot_ < 0 || r.batchSlot_ >= static_cast<int>(members_.size()))
     return false;
@@ -56,7 +61,7 @@ void StaticBatches::Update(std::span<Component* const> active, ItemFor itemFor, 
   bool stale = withGeometry && !geometry_;
   for (std::size_t i = 0; i < active.size() && !stale; ++i) {
     const auto* r = static_cast<const MeshRenderer*>(active[i]);
-    stale = r->isStatic && r->enabled() && !r->material.transparent && !Matches(*r);
+    stale = r->isStatic && r->enabled() && !r->material.transparent && !Matches(*r) && !Instanced(*r);
   }
   if (!stale) return;
   std::vector<MeshRenderer*> renderers;
@@ -78,10 +83,20 @@ void StaticBatches::Merge(const std::vector<MeshRenderer*>& renderers, ItemFor i
   };
   std::vector<Entry> entries;
   entries.reserve(renderers.size());
+  std::unordered_map<int, int> uses;  // static renderers per mesh
   for (MeshRenderer* r : renderers) {
     DrawItem item = itemFor(*r);
+    ++uses[item.mesh];
     entries.push_back({KeyOf(item), item, r});
   }
+  // A mesh many of them share is drawn instanced instead: one call all the same, and
+  // each instance culled on its own.
+  std::erase_if(entries, [&](const Entry& e) {
+    if (uses[e.item.mesh] < kShared) return false;
+    e.renderer->batchSlot_ = kLeftToInstancing;
+    e.renderer->batchGeneration_ = generation_;
+    return true;
+  });
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
 
   for (std::size_t first = 0; first < entries.size();) {

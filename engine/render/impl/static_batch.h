@@ -1,10 +1,12 @@
 // Renderers marked static merged into a few large meshes, so that a city costs a few
 // dozen draw calls: one mesh per tile of the ground, layer and lit flag, in world space
 // with each member's material colour baked into its vertices. Culling works on the
-// chunks. A member that no longer looks as it was baked (another material, such as a
-// building the camera fades, or disabled, inactive, gone) is left out of its chunk's
-// triangles and drawn on its own; new static renderers, or one baked with another
-// opaque material, start a new merge. Internal to engine/render.
+// chunks. Meshes that many static renderers share (trees, lamps, boxes) are left out:
+// instancing draws them in one call and culls each instance. A member that no longer
+// looks as it was baked (another material, such as a building the camera fades, or
+// disabled, inactive, gone) is left out of its chunk's triangles and drawn on its own;
+// new static renderers, or one baked with another opaque material, start a new merge.
+// Internal to engine/render.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -24,6 +26,8 @@ class StaticBatches {
  public:
   // Metres: the side of a tile; members larger than this share chunks of their own.
   static constexpr float kTile = 64;
+  // Static renderers of a mesh at least this many share are left to instancing.
+  static constexpr int kShared = 4;
 
   // How a renderer is drawn on its own: placement, colour and bounds.
   using ItemFor = DrawItem (*)(MeshRenderer&);
@@ -53,7 +57,9 @@ class StaticBatches {
     int firstMember = 0, memberCount = 0;
   };
 
+  static constexpr int kLeftToInstancing = -2;  // a renderer's slot then
   bool Matches(const MeshRenderer& r) const;
+  bool Instanced(const MeshRenderer& r) const;
   void Merge(const std::vector<MeshRenderer*>& renderers, ItemFor itemFor, bool withGeometry);
 
   std::vector<Member> members_;  // by chunk, each chunk's in index order
