@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/core/app_focus.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_file.h"
@@ -69,6 +70,7 @@ bool Drawing() { return Windowed() || state().options.drawHeadless; }
 void FocusChanged(bool focused) {
   State& s = state();
   s.focus = focused;
+  AppFocus::Report(focused);
   if (!focused && s.options.pauseOnFocusLoss && !s.pausedForFocus) {
     s.pausedForFocus = true;
     s.timeScaleBeforePause = Time::timeScale();

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <exception>
 
+#include "engine/core/app_focus.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "game/ads/ads_app_key.h"
@@ -43,11 +44,34 @@ void AdsManager::OnEnable() {
   subscriptions_.On(e.rewardedVideoAdClosed, [this] { OnRewardedClosed(); });
   subscriptions_.On(e.rewardedVideoAdRewarded, [this](const sdk::ads::Placement& p) { OnRewardedCompleted(p); });
   subscriptions_.On(e.rewardedVideoAvailabilityChanged, [this](bool avail) { OnVideoAvailabilityChanged(avail); });
+  focusListener_ = engine::AppFocus::AddListener([this](bool focused) {
+    away_ = !focused;
+    ForwardPause();
+  });
+  away_ = !engine::AppFocus::has();
+  ForwardPause();
 }
 
-void AdsManager::OnDestroy() { subscriptions_.RemoveAll(); }
+void AdsManager::OnDestroy() {
+  subscriptions_.RemoveAll();
+  engine::AppFocus::RemoveListener(focusListener_);
+}
 
 void AdsManager::OnApplicationPause(bool isPaused) { Mediation::OnApplicationPause(isPaused); }
+
+void AdsManager::OnPausePanel(bool open) {
+  AdsManager* ads = _instance.get();
+  if (!ads || !ads->started_) return;
+  ads->pausePanelOpen_ = open;
+  ads->ForwardPause();
+}
+
+void AdsManager::ForwardPause() {
+  const bool paused = away_ || pausePanelOpen_;
+  if (paused == pauseTold_) return;
+  pauseTold_ = paused;
+  OnApplicationPause(paused);
+}
 
 void AdsManager::ShowRewardedAds(std::function<void()> callback, const std::string& where, int level) {
   if (!isVideoAvail) return;

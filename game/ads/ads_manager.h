@@ -33,6 +33,9 @@ class AdsManager : public VORX_PersistentSingleton<AdsManager> {
   bool CheckCanShowInterstitialAds();
   // The application's pause state, passed on to the SDK.
   void OnApplicationPause(bool isPaused);
+  // The pause panel opened (true) or closed (false); does nothing without an ad manager.
+  // The SDK is told the game is paused while the panel is open or the game has no focus.
+  static void OnPausePanel(bool open);
 
   void OnVideoAvailabilityChanged(bool avail);
   void OnRewardedOpenEvent();
@@ -57,6 +60,8 @@ class AdsManager : public VORX_PersistentSingleton<AdsManager> {
 
  private:
   void LogAdRequest(Zembra::AdsType type, const std::string& where, int level);
+  // Tells the SDK when the pause state (no focus, or the pause panel open) changes.
+  void ForwardPause();
 
   bool _isFinishVideo = false;
   std::string _sessionId;
@@ -65,4 +70,6 @@ class AdsManager : public VORX_PersistentSingleton<AdsManager> {
   std::function<void()> RewardedClosedListenner;
   bool started_ = false;
   sdk::ads::AdSubscriptions subscriptions_;
+  int focusListener_ = 0;
+  bool away_ = false, pausePanelOpen_ = false, pauseTold_ = false;
 };

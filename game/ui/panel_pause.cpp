@@ -3,6 +3,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "game/ads/ads_manager.h"
 #include "game/ui/ui_manager.h"
 
 ENGINE_REFLECT(PanelPause) {
@@ -33,6 +34,7 @@ void PanelPause::SetPaused(bool paused) {
     engine::Time::timeScale(resumeScale_);
   }
   if (Panel_Pause) Panel_Pause->SetActive(paused);
+  AdsManager::OnPausePanel(paused);
 }
 
 void PanelPause::Button_Pause_Game() { SetPaused(true); }
@@ -50,5 +52,7 @@ void PanelPause::Button_Home() {
 }
 
 void PanelPause::OnDestroy() {
-  if (paused_) engine::Time::timeScale(resumeScale_);
+  if (!paused_) return;
+  engine::Time::timeScale(resumeScale_);
+  AdsManager::OnPausePanel(false);
 }

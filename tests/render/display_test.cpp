@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include "engine/core/app_focus.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/settings.h"
@@ -107,6 +108,21 @@ TEST_F(DisplayTest, FocusLossPausesOnlyWhenAsked) {
     EXPECT_TRUE(Display::hasFocus());
     EXPECT_EQ(Time::timeScale(), 0.5f);
   }
+}
+
+TEST_F(DisplayTest, FocusChangesReachTheApplicationsListenersOncePerChange) {
+  std::vector<bool> heard;
+  const int id = AppFocus::AddListener([&](bool focused) { heard.push_back(focused); });
+  SDL_Event lost = WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), gained = WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  Display::DispatchEvent(&lost);
+  EXPECT_FALSE(AppFocus::has());
+  Display::DispatchEvent(&lost);
+  Display::DispatchEvent(&gained);
+  EXPECT_TRUE(AppFocus::has());
+  AppFocus::RemoveListener(id);
+  Display::DispatchEvent(&lost);
+  Display::DispatchEvent(&gained);
+  EXPECT_EQ(heard, (std::vector<bool>{false, true}));
 }
 
 TEST_F(DisplayTest, BadSizesAndSettingsAreRefusedByName) {

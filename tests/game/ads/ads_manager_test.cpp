@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "ads_fixture.h"
+#include "engine/core/app_focus.h"
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "game/ui/panel_pause.h"
 
 namespace {
 
@@ -59,6 +62,46 @@ TEST_F(AdsManagerTest, ARewardedVideoClosedBeforeOrAfterItsRewardIsReportedAsSuc
     EXPECT_EQ(updates[0].sessionId, logs[0].sessionId);
     EXPECT_EQ(updates[0].status, c.status);
   }
+}
+
+// The SDK hears that the game is paused while it has no focus or while the pause panel
+// is open: a video's countdown stands still meanwhile, and only the end of both resumes it.
+TEST_F(AdsManagerTest, LosingFocusAndThePausePanelPauseTheSdk) {
+  ScopedSetting outcome("sdk.ads.outcome", "watched");
+  AdsManager& ads = Start();
+  int rewards = 0;
+  engine::Log::Capture log;
+  ads.ShowRewardedAds([&] { ++rewards; }, "free_spin", 1);
+  RunFor(0.5f);
+  engine::AppFocus::Report(false);
+  EXPECT_EQ(log.Count("Ad mediation: application paused"), 1u);
+  RunFor(3);
+  EXPECT_EQ(rewards, 0) << "the countdown stands still without focus";
+  AdsManager::OnPausePanel(true);
+  engine::AppFocus::Report(true);
+  RunFor(3);
+  EXPECT_EQ(rewards, 0) << "the pause panel still holds it";
+  EXPECT_EQ(log.Count("Ad mediation: application resumed"), 0u);
+  AdsManager::OnPausePanel(false);
+  EXPECT_EQ(log.Count("Ad mediation: application resumed"), 1u);
+  EXPECT_EQ(log.Count("Ad mediation: application paused"), 1u) << "told once per change";
+  RunFor(3);
+  EXPECT_EQ(rewards, 1);
+}
+
+TEST_F(AdsManagerTest, ThePausePanelTellsTheSdkAsItOpensClosesAndGoes) {
+  Start();
+  engine::GameObject& go = engine::GameObject::Create("PanelPause");
+  PanelPause& pause = go.AddComponent<PanelPause>();
+  engine::Log::Capture log;
+  pause.Button_Pause_Game();
+  EXPECT_EQ(log.Count("Ad mediation: application paused"), 1u);
+  pause.Button_Resume();
+  EXPECT_EQ(log.Count("Ad mediation: application resumed"), 1u);
+  pause.Button_Pause_Game();
+  Runtime::Destroy(go);
+  Runtime::Step(kFrame);
+  EXPECT_EQ(log.Count("Ad mediation: application resumed"), 2u) << "the scene left while paused";
 }
 
 TEST_F(AdsManagerTest, RequestsBeforeTheVideoOpensEachLogButARequestWhileOpenDoesNot) {
