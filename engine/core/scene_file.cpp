@@ -1,6 +1,8 @@
 #include "engine/core/scene_file.h"
 
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <map>
 #include <sstream>
 
@@ -334,8 +336,34 @@ GameObject& SceneFile::Build(const Json& object, Scene& scene, Transform* parent
   return *root;
 }
 
+namespace {
+
+// The last scene file read, kept parsed: a run loads the same gameplay scene for every
+// level. Read again when the file's size or time changed.
+struct ParsedScene {
+  std::filesystem::path file;
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type time;
+  std::shared_ptr<const Json> json;
+};
+
+std::shared_ptr<const Json> ReadSceneFile(const std::filesystem::path& file) {
+  static ParsedScene last;
+  std::error_code sizeError, timeError;
+  const std::uintmax_t size = std::filesystem::file_size(file, sizeError);
+  const auto time = std::filesystem::last_write_time(file, timeError);
+  const bool known = !sizeError && !timeError;
+  if (known && last.json && last.file == file && last.size == size && last.time == time) return last.json;
+  auto json = std::make_shared<const Json>(ReadJsonFile(file));
+  if (known) last = {file, size, time, json};
+  return json;
+}
+
+}  // namespace
+
 void SceneFile::LoadInto(Scene& scene, const std::filesystem::path& file) {
-  const Json j = ReadJsonFile(file);
+  const std::shared_ptr<const Json> parsed = ReadSceneFile(file);
+  const Json& j = *parsed;
   const std::string source = file.string();
   if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
     throw SceneLoadError(source + ": a scene file is {\"objects\": [...]}");

@@ -144,6 +144,22 @@ TEST_F(SceneFileTest, BaseClassFieldsAndMethodsReachTheRightSubobject) {
   EXPECT_DOUBLE_EQ(copy.GetComponent<fixture::Truck>()->pad[2], 3);
 }
 
+TEST_F(SceneFileTest, ASceneFileChangedOnDiskIsReadAgain) {
+  const auto dir = std::filesystem::temp_directory_path() / ("errand-scene-reread-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "scenes");
+  Assets::root(dir);
+  SceneManager::AddToBuild({"Plain", "scenes/plain.json", {}});
+  std::ofstream(dir / "scenes" / "plain.json") << R"({"objects": [{"name": "First"}]})";
+  SceneManager::LoadSceneNow("Plain");
+  SceneManager::LoadSceneNow("Plain");  // kept parsed: the same objects again
+  EXPECT_NE(GameObject::Find("First"), nullptr);
+  std::ofstream(dir / "scenes" / "plain.json") << R"({"objects": [{"name": "Replaced"}]})";
+  SceneManager::LoadSceneNow("Plain");
+  EXPECT_EQ(GameObject::Find("First"), nullptr);
+  EXPECT_NE(GameObject::Find("Replaced"), nullptr);
+  std::filesystem::remove_all(dir);
+}
+
 struct BadCase {
   const char* name;
   const char* json;
