@@ -20,6 +20,12 @@ std::string Where(const engine::Vector3& p) {
   return out.str();
 }
 
+std::string Number(float v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
 // The zone's angle as the zone reads it: its local y, to a thousandth of a degree.
 float ZoneAngle(const Zone& zone) {
   return std::round(zone.transform().localEulerAngles().y * 1000.0f) / 1000.0f;
@@ -40,6 +46,13 @@ class LevelChecker {
       Fault("has " + std::to_string(quests->List_Quest.size()) + " quests but " + std::to_string(zones.size()) +
             " zones");
     if (quests->List_Quest.empty()) Fault("has no quest");
+    for (std::size_t i = 0; i < quests->List_Quest.size(); ++i) {
+      // A mode the sequencer builds no goal for: the quest could never be done.
+      const QUESTMODE mode = quests->List_Quest[i].Quest_Mode;
+      if (mode < QUESTMODE::roadrace || mode > QUESTMODE::servecar)
+        Fault("quest " + std::to_string(i + 1) + ": Quest_Mode " + std::to_string(static_cast<int>(mode)) +
+              " is not a quest mode (roadrace to servecar)");
+    }
     if (!(quests->Const_Time_Finish_Level > 0)) Fault("has no time limit");
 
     if (!layout->Point_Start_Of_CAR) {
@@ -59,11 +72,15 @@ class LevelChecker {
         continue;
       }
       const float angle = ZoneAngle(*zone);
-      if (angle != 0 && angle != 90) {
-        std::ostringstream a;
-        a << angle;
-        Fault(what + " is turned " + a.str() + " degrees (0 or 90 only)");
-      }
+      if (angle != 0 && angle != 90) Fault(what + " is turned " + Number(angle) + " degrees (0 or 90 only)");
+      // A rectangle of no area cannot hold the car: its quest could never be done.
+      const std::string forQuest = what + " (quest " + std::to_string(i + 1) + "): ";
+      if (!(zone->delta_X_Left + zone->delta_X_Right > 0))
+        Fault(forQuest + "delta_X_Left + delta_X_Right is " + Number(zone->delta_X_Left + zone->delta_X_Right) +
+              ": the zone has no width");
+      if (!(zone->delta_Z_Bottom + zone->delta_Z_Top > 0))
+        Fault(forQuest + "delta_Z_Bottom + delta_Z_Top is " + Number(zone->delta_Z_Bottom + zone->delta_Z_Top) +
+              ": the zone has no depth");
       const engine::Vector3 p = zone->transform().position();
       Inside(what, p);
       Inside(what + " rectangle", {p.x - zone->delta_X_Left, 0, p.z - zone->delta_Z_Bottom});
