@@ -10,6 +10,7 @@
 #include "app/level_run.h"
 #include "app/scenes.h"
 #include "engine/audio/audio.h"
+#include "engine/core/data_dir_lock.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -18,17 +19,20 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/settings.h"
+#include "engine/core/stop_signals.h"
 #include "engine/render/platform.h"
 #include "engine/render/screenshot.h"
 #include "game/city/level_check.h"
 #include "game/economy/game_data_base.h"
 #include "game/misc/frame_rate_overlay.h"
+#include "game/ui/immortal_canvas.h"
 
 namespace {
 
 using namespace engine;
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
+constexpr const char* kSaveFailed = "Progress could not be saved: the disk is full";
 
 // Draws `frames` frames (5 when not given), then saves the next one.
 int TakeScreenshot(const std::filesystem::path& file, long long frames) {
@@ -92,11 +96,17 @@ int Play(const app::CommandLine& cl) {
   app::RunOptions run;
   run.autoplay = cl.autoplay;
   run.autoplayStyle = cl.autoplayStyle;
-  run.stopAtLevelEnd = cl.headless;
+  // A window stays open at the end of a level for the player, except on an autopilot
+  // run through levels, which ends after its last level as it does headless.
+  run.stopAtLevelEnd = cl.headless || cl.through.has_value();
   run.maxSeconds = cl.maxSeconds;
   run.throughLevel = cl.through.value_or(0);
   if (cl.resultJson) run.onLevelWon = [](const app::LevelResult& r) { std::cout << app::ToJson(r) << std::endl; };
   app::WatchRuns(run);
+  // A full disk keeps the game going; the player hears of it once.
+  Prefs::OnSaveFailed([](const StoreError&) {
+    if (ImmortalCanvas::IsActive()) ImmortalCanvas::Instance()->ShowTextInfo(kSaveFailed);
+  });
   // The frame-rate overlay in every scene (F3, or the setting display.show_fps).
   SceneManager::OnSceneLoaded([](Scene&) { GameObject::Create("Frame Rate").AddComponent<FrameRateOverlay>(); });
   if (!Runtime::HasSystem("app.run_limits"))
@@ -116,7 +126,8 @@ int Play(const app::CommandLine& cl) {
   } else if (cl.headless) {
     // Headless frames advance a fixed 1/60 s each, as fast as the CPU allows: runs repeat
     // exactly.
-    for (long long n = 0; !Runtime::quitRequested() && (cl.frames == 0 || n < cl.frames); ++n)
+    for (long long n = 0; !Runtime::quitRequested() && !StopSignals::Received() && (cl.frames == 0 || n < cl.frames);
+         ++n)
       Runtime::Step(kHeadlessFrame);
   } else {
     Runtime::Run(cl.frames);
@@ -128,6 +139,8 @@ int Play(const app::CommandLine& cl) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First, so that a signal at any later point ends the run cleanly.
+  StopSignals::Install();
   app::CommandLine cl;
   try {
     cl = app::CommandLine::Parse(argc, argv);
@@ -153,14 +166,20 @@ int main(int argc, char** argv) {
   try {
     DataDir::path(cl.dataDir ? *cl.dataDir : DataDir::Default());
     std::filesystem::create_directories(DataDir::path());
+    // Held until the process ends: a second copy on the same saves is refused here.
+    DataDirLock::Acquire(DataDir::path());
     Log::OpenFile(DataDir::path() / "errand-city.log");
     Settings::Load(cl.config ? *cl.config : Settings::DefaultFile(), cl.settings);
     Assets::root(ERRAND_ASSETS_DIR);
     if (cl.seed) Random::InitState(*cl.seed);
     // The player's progress: a store that cannot be opened stops the start here.
     Prefs::Open(Prefs::DefaultFile());
-    const int code = cl.validateLevels ? ValidateLevels() : Play(cl);
+    int code = cl.validateLevels ? ValidateLevels() : Play(cl);
     Prefs::Close();
+    if (const int signal = StopSignals::Received()) {
+      Log::Info("stopped by signal " + std::to_string(signal));
+      code = 128 + signal;  // as a shell reports a run ended by a signal
+    }
     Log::CloseFile();
     return code;
   } catch (const std::exception& e) {

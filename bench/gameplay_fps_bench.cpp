@@ -4,7 +4,9 @@
 // LIBGL_ALWAYS_SOFTWARE=1; skipped when no display can be opened). Counters: frames per second, simulated seconds per
 // wall second (at 1/60 s a frame), and the frame split into the fixed steps (physics
 // and the fixed-step game code), the per-frame game code, and drawing with the UI, and
-// the draw calls, culled renderers and triangles of a frame (counted headless too). A level that ends is loaded again, outside the timing.
+// the draw calls, culled renderers and triangles of a frame (counted headless too). A
+// level that ends, whatever its outcome, is loaded again, outside the timing. SIGTERM or
+// SIGINT ends the benchmark at the next frame, with the store closed.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/level_run.h"
 #include "engine/audio/audio.h"
 #include "engine/core/active_registry.h"
 #include "engine/core/game_object.h"
@@ -23,6 +26,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/settings.h"
+#include "engine/core/stop_signals.h"
 #include "engine/render/platform.h"
 #include "engine/render/renderer.h"
 #include "game/autopilot/autopilot.h"
@@ -55,9 +59,25 @@ void HookSplit() {
   Runtime::AddSystem(Stage::LateUpdate, "bench.split.late", [] { split().afterUpdate = Clock::now(); });
 }
 
-bool LevelOver() {
-  const SystemQuest* quests = FindObjectOfType<SystemQuest>();
-  return !quests || quests->Count_QUEST_COMPLETED >= quests->Count_Quest || quests->Time_Current_To_Finish <= 0;
+// Every outcome ends a level, as it ends the game's own headless run: all quests done,
+// the clock at zero, a struck pedestrian, a wrecked car.
+void WatchLevelEnds() {
+  static const bool watching = [] {
+    app::RunOptions options;
+    options.stopAtLevelEnd = true;
+    app::WatchRuns(options);
+    return true;
+  }();
+  (void)watching;
+}
+bool LevelOver() { return !FindObjectOfType<SystemQuest>() || app::RunOver(); }
+bool LevelWon() { return app::CurrentResult().outcome == "win"; }
+
+// True, with the benchmark marked, once SIGTERM or SIGINT has come.
+bool Stopped(benchmark::State& state) {
+  if (StopSignals::Received() == 0) return false;
+  state.SkipWithError("stopped by a signal");
+  return true;
 }
 
 void LoadLevel(int level) {
@@ -82,6 +102,8 @@ class Session {
   std::string Open(DisplayMode mode) {
     if (!std::filesystem::is_regular_file(ERRAND_GAMEPLAY_SCENE))
       return "the gameplay scene has not been built (target gameplay_scene)";
+    StopSignals::Install();
+    WatchLevelEnds();
     DisplayOptions o = DisplayOptions::FromSettings(mode);
     o.vsync = false;
     try {
@@ -158,6 +180,7 @@ void Frames(benchmark::State& state, DisplayMode mode, int level) {
     s.update += std::chrono::duration<double>(s.afterUpdate - s.afterFixedSteps).count();
     s.draw += std::chrono::duration<double>(end - s.afterUpdate).count();
     ++frames;
+    if (Stopped(state)) break;
     if (LevelOver()) {
       state.PauseTiming();
       LoadLevel(level);
@@ -215,7 +238,10 @@ void BM_GamePlaySceneLoad(benchmark::State& state) {
   Session session;
   if (const std::string error = session.Open(DisplayMode::Headless); !error.empty()) return Skip(state, error);
   SetSavedInt(GameDataBase::current_level, 1);
-  for (auto _ : state) SceneManager::LoadSceneNow("GamePlay");
+  for (auto _ : state) {
+    if (Stopped(state)) break;
+    SceneManager::LoadSceneNow("GamePlay");
+  }
 }
 BENCHMARK(BM_GamePlaySceneLoad)->Unit(benchmark::kMillisecond)->MinTime(3);
 
@@ -229,13 +255,12 @@ void BM_AllLevelsHeadless(benchmark::State& state) {
   long long frames = 0;
   int won = 0;
   for (auto _ : state) {
-    for (int level = 1; level <= levels; ++level) {
+    for (int level = 1; level <= levels && !Stopped(state); ++level) {
       LoadLevel(level);
       Runtime::StepFrames(3, kFrame);  // the level set up, the mission panel pressed
       frames += 3;
-      for (int f = 0; f < 600 * 60 && !LevelOver(); ++f, ++frames) Runtime::Step(kFrame);
-      const SystemQuest* quests = FindObjectOfType<SystemQuest>();
-      if (quests && quests->Count_Quest > 0 && quests->Count_QUEST_COMPLETED >= quests->Count_Quest) ++won;
+      for (int f = 0; f < 600 * 60 && !LevelOver() && !StopSignals::Received(); ++f, ++frames) Runtime::Step(kFrame);
+      if (LevelWon()) ++won;
     }
   }
   state.counters["levels"] = levels;

@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/stop_signals.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -34,7 +35,7 @@ void Runtime::Run(std::int64_t frames) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   impl().quit = false;
-  for (std::int64_t n = 0; !impl().quit && (frames == 0 || n < frames); ++n) {
+  for (std::int64_t n = 0; !impl().quit && !StopSignals::Received() && (frames == 0 || n < frames); ++n) {
     const auto now = Clock::now();
     const float dt = std::chrono::duration<float>(now - last).count();
     last = now;

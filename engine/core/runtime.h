@@ -40,7 +40,8 @@ class Runtime {
   // Advances one frame by `seconds` of real time.
   static void Step(float seconds);
   static void StepFrames(int frames, float seconds = 1.0f / 60.0f);
-  // Runs frames on the real clock until Quit() is called or `frames` have run (0: no limit).
+  // Runs frames on the real clock until Quit() is called, a stop signal arrives
+  // (StopSignals) or `frames` have run (0: no limit).
   static void Run(std::int64_t frames = 0);
   static void Quit() { quitRequested() = true; }
   static bool& quitRequested();

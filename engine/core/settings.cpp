@@ -13,13 +13,13 @@
 namespace engine {
 
 namespace {
-struct Value {
+struct SettingValue {
   std::string text;
   std::string origin;  // the file, the environment variable or --set; empty when set in game
 };
 struct SettingsState {
   std::vector<Settings::Declaration> declarations;
-  std::map<std::string, Value> values;
+  std::map<std::string, SettingValue> values;
   std::optional<std::filesystem::path> file;
   std::filesystem::path dataDir;
 };
@@ -82,7 +82,7 @@ std::optional<float> ReadFloat(const std::string& v) {
                       "\"");
 }
 
-void Check(const Settings::Declaration& d) {
+void CheckType(const Settings::Declaration& d) {
   switch (d.type) {
     case Settings::Type::Bool: Settings::GetBool(d.key); break;
     case Settings::Type::Int: Settings::GetInt(d.key); break;
@@ -103,7 +103,7 @@ const std::vector<Settings::Declaration>& Settings::declarations() { return sett
 void Settings::Load(const std::optional<std::filesystem::path>& file,
                     const std::map<std::string, std::string>& overrides) {
   auto& s = settings();
-  std::map<std::string, Value> values;
+  std::map<std::string, SettingValue> values;
   s.file = file;
   if (file) {
     const nlohmann::json j = ReadFile(*file);
@@ -123,7 +123,7 @@ void Settings::Load(const std::optional<std::filesystem::path>& file,
   }
   std::swap(s.values, values);
   try {
-    for (auto& d : s.declarations) Check(d);
+    for (auto& d : s.declarations) CheckType(d);
   } catch (const SettingsError&) {
     std::swap(s.values, values);  // the settings in use stay as they were
     throw;

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <system_error>
 #include <utility>
 
@@ -30,7 +32,16 @@ constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
     "WITHOUT ROWID";
 
-std::string Describe(int code) {
+// SQLite reports a full file system as SQLITE_FULL on most writes, but as an I/O error
+// where it extends its shared-memory or journal files; the OS's error tells them apart.
+bool IsDiskFull(int code, int systemErrno) {
+  const int primary = code & 0xff;
+  if (primary == SQLITE_FULL) return true;
+  return (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && (systemErrno == ENOSPC || systemErrno == EDQUOT);
+}
+
+std::string Describe(int code, int systemErrno) {
+  if (IsDiskFull(code, systemErrno)) return "cannot be written: the disk is full";
   switch (code & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
@@ -45,8 +56,6 @@ std::string Describe(int code) {
     case SQLITE_PERM:
     case SQLITE_AUTH:
       return "is not accessible (permission denied)";
-    case SQLITE_FULL:
-      return "cannot be written: the disk is full";
     case SQLITE_IOERR:
       return "cannot be read or written (I/O error)";
     default:
@@ -55,8 +64,8 @@ std::string Describe(int code) {
 }
 
 [[noreturn]] void Fail(const std::filesystem::path& file, const std::string& what,
-                       const std::string& detail) {
-  throw StoreError("store \"" + file.string() + "\" " + what + " (" + detail + ")");
+                       const std::string& detail, bool diskFull = false) {
+  throw StoreError("store \"" + file.string() + "\" " + what + " (" + detail + ")", diskFull);
 }
 
 }  // namespace
@@ -74,7 +83,8 @@ struct Store::Impl {
   [[noreturn]] void FailWith(int code, const char* action) const {
     std::string detail = std::string(action) + ": ";
     detail += db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    Fail(file, Describe(code), detail);
+    const int systemErrno = db != nullptr ? sqlite3_system_errno(db) : 0;
+    Fail(file, Describe(code, systemErrno), detail, IsDiskFull(code, systemErrno));
   }
 
   void Exec(const char* sql, const char* action) {
@@ -90,8 +100,9 @@ struct Store::Impl {
     if (rc == SQLITE_OK) rc = sqlite3_step(s);
     if (rc != SQLITE_ROW) {
       const std::string detail = std::string("opening: ") + sqlite3_errmsg(db);
+      const int systemErrno = sqlite3_system_errno(db);
       sqlite3_finalize(s);
-      Fail(file, Describe(rc), detail);
+      Fail(file, Describe(rc, systemErrno), detail, IsDiskFull(rc, systemErrno));
     }
     std::string mode = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
     sqlite3_finalize(s);
@@ -171,9 +182,10 @@ Store Store::Open(const std::filesystem::path& file) {
   impl->Exec("BEGIN IMMEDIATE", "opening");
   if (sqlite3_exec(impl->db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
     const int code = sqlite3_extended_errcode(impl->db);
+    const int systemErrno = sqlite3_system_errno(impl->db);
     const std::string message = sqlite3_errmsg(impl->db);
     sqlite3_exec(impl->db, "ROLLBACK", nullptr, nullptr, nullptr);
-    Fail(file, Describe(code), "creating the table: " + message);
+    Fail(file, Describe(code, systemErrno), "creating the table: " + message, IsDiskFull(code, systemErrno));
   }
   impl->Exec("COMMIT", "opening");
 
@@ -245,6 +257,35 @@ void Store::SetInt(const std::string& key, std::int64_t value) {
 void Store::SetString(const std::string& key, const std::string& value) {
   Impl::Use set(Live(), kSet, "writing");
   set.Bind(1, key).Bind(2, value).Step();
+}
+
+std::int64_t Store::AddInt(const std::string& key, std::int64_t delta, std::int64_t fallback, std::int64_t min,
+                           std::int64_t max) {
+  std::int64_t sum = 0;
+  Transaction([&] {
+    sum = SaturatingAdd(GetInt(key, fallback), delta, min, max);
+    SetInt(key, sum);
+  });
+  return sum;
+}
+
+void Store::Transaction(const std::function<void()>& work) {
+  Impl& impl = Live();
+  impl.Exec("BEGIN IMMEDIATE", "writing");
+  try {
+    work();
+    impl.Exec("COMMIT", "writing");
+  } catch (...) {
+    // SQLite may have rolled back already (a full disk does that).
+    if (sqlite3_get_autocommit(impl.db) == 0) sqlite3_exec(impl.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+std::int64_t SaturatingAdd(std::int64_t value, std::int64_t delta, std::int64_t min, std::int64_t max) {
+  std::int64_t sum = 0;
+  if (__builtin_add_overflow(value, delta, &sum)) sum = delta > 0 ? max : min;
+  return std::clamp(sum, min, max);
 }
 
 void Store::Delete(const std::string& key) {

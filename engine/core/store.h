@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -21,7 +22,14 @@ namespace engine {
 // is wrong with it ("is locked by another process", "is not a store database", ...).
 class StoreError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit StoreError(const std::string& message, bool diskFull = false)
+      : std::runtime_error(message), diskFull_(diskFull) {}
+  // The write failed for want of space (the file system or the store's own size limit):
+  // the same write may succeed once space returns.
+  bool DiskFull() const { return diskFull_; }
+
+ private:
+  bool diskFull_;
 };
 
 class Store {
@@ -52,6 +60,16 @@ class Store {
   void SetInt(const std::string& key, std::int64_t value);
   void SetString(const std::string& key, const std::string& value);
 
+  // Reads the integer under `key` (`fallback` when absent or a string), adds `delta`,
+  // saturating at `min` and `max`, and stores the sum, all in one transaction: no other
+  // connection writes in between. Returns the stored value.
+  std::int64_t AddInt(const std::string& key, std::int64_t delta, std::int64_t fallback, std::int64_t min,
+                      std::int64_t max);
+
+  // Runs `work` (the store's own calls) in one transaction that holds the write lock:
+  // committed when it returns, rolled back when it throws.
+  void Transaction(const std::function<void()>& work);
+
   // Removes the key; removing an absent key does nothing.
   void Delete(const std::string& key);
   void DeleteAll();
@@ -68,5 +86,8 @@ class Store {
 
   std::unique_ptr<Impl> impl_;
 };
+
+// value + delta, held within [min, max] instead of overflowing.
+std::int64_t SaturatingAdd(std::int64_t value, std::int64_t delta, std::int64_t min, std::int64_t max);
 
 }  // namespace engine

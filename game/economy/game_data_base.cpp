@@ -32,30 +32,27 @@ int GetSavedInt(const std::string& key, int fallback) {
 
 void SetSavedInt(const std::string& key, int value) { engine::Prefs::SetInt(key, value); }
 
+int AddSavedInt(const std::string& key, int delta, int fallback) {
+  return static_cast<int>(engine::Prefs::AddInt(key, delta, fallback, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+}
+
 int GameDataBase::GetNumberCoin() { return GetSavedInt(USERSTAT::KEY_COIN, 0); }
 void GameDataBase::ChangeCoin(int number) {
-  SetSavedInt(USERSTAT::KEY_COIN, GetNumberCoin() + number);
+  AddSavedInt(USERSTAT::KEY_COIN, number, 0);
   ShowStoredCoins();
 }
 int GameDataBase::GetCurrentLevel() { return GetSavedInt(current_level, 1); }
-void GameDataBase::IncreaseLevel(int level) { SetSavedInt(current_level, GetCurrentLevel() + level); }
+void GameDataBase::IncreaseLevel(int level) { AddSavedInt(current_level, level, 1); }
 
 int GameDataBase::GetNumberOfBoosterHeal() { return GetSavedInt(booster_heal_text, 0); }
 int GameDataBase::GetNumberOfBoosterShield() { return GetSavedInt(booster_shield_text, 0); }
 int GameDataBase::GetNumberOfBoosterTime() { return GetSavedInt(booster_time_text, 0); }
 int GameDataBase::GetNumberOfBoosterX2Coin() { return GetSavedInt(booster_x2coin_text, 0); }
-void GameDataBase::ChangeBoosterHeal(int number) {
-  SetSavedInt(booster_heal_text, GetNumberOfBoosterHeal() + number);
-}
-void GameDataBase::ChangeBoosterShield(int number) {
-  SetSavedInt(booster_shield_text, GetNumberOfBoosterShield() + number);
-}
-void GameDataBase::ChangeBoosterTime(int number) {
-  SetSavedInt(booster_time_text, GetNumberOfBoosterTime() + number);
-}
-void GameDataBase::ChangeBoosterX2Coin(int number) {
-  SetSavedInt(booster_x2coin_text, GetNumberOfBoosterX2Coin() + number);
-}
+void GameDataBase::ChangeBoosterHeal(int number) { AddSavedInt(booster_heal_text, number, 0); }
+void GameDataBase::ChangeBoosterShield(int number) { AddSavedInt(booster_shield_text, number, 0); }
+void GameDataBase::ChangeBoosterTime(int number) { AddSavedInt(booster_time_text, number, 0); }
+void GameDataBase::ChangeBoosterX2Coin(int number) { AddSavedInt(booster_x2coin_text, number, 0); }
 
 void GameDataBase::Awake() {
   if (INSTANCE && INSTANCE.get() != this) {

@@ -66,3 +66,6 @@ class GameDataBase : public engine::Behaviour {
 // An integer of the store as the game keeps it (32-bit), `fallback` when absent.
 int GetSavedInt(const std::string& key, int fallback);
 void SetSavedInt(const std::string& key, int value);
+// The stored integer + `delta` in one transaction, held within a 32-bit int instead of
+// overflowing; returns the stored value.
+int AddSavedInt(const std::string& key, int delta, int fallback);

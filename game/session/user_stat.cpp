@@ -8,7 +8,6 @@ ENGINE_RECORD(USERSTAT) { type.Field("coin", &USERSTAT::coin); }
 
 void USERSTAT::Increament_Coin(int value) {
   // Coins stored meanwhile by anything else (a reward, a purchase) are kept.
-  coin = GetSavedInt(KEY_COIN, 0) + value;
-  SetSavedInt(KEY_COIN, coin);
+  coin = AddSavedInt(KEY_COIN, value, 0);
   ShowStoredCoins();
 }

@@ -19,6 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/prefs.h"
+#include "full_disk_vfs.h"
+
 namespace fs = std::filesystem;
 using engine::Store;
 using engine::StoreError;
@@ -359,6 +362,112 @@ TEST_F(StoreTest, WriteWaitsOutABriefLockAndReportsALongOne) {
   EXPECT_EQ(store.GetInt("coins"), 2);
   store.SetInt("coins", 4);
   EXPECT_EQ(store.GetInt("coins"), 4);
+}
+
+// A read-modify-write is one transaction: copies adding at once lose nothing, and the
+// sum stays within the bounds instead of overflowing.
+TEST_F(StoreTest, AddIntIsOneTransactionAndSaturates) {
+  constexpr int kCopies = 3, kAdds = 200;
+  std::vector<std::thread> copies;
+  for (int c = 0; c < kCopies; ++c)
+    copies.emplace_back([this] {
+      Store store = Store::Open(File());
+      for (int i = 0; i < kAdds; ++i) store.AddInt("coin", 1, 0, INT32_MIN, INT32_MAX);
+    });
+  for (std::thread& t : copies) t.join();
+  Store store = Store::Open(File());
+  EXPECT_EQ(store.GetInt("coin"), kCopies * kAdds);
+
+  struct Case {
+    std::int64_t start, delta, expected;
+  } cases[] = {{INT32_MAX, 10, INT32_MAX},
+               {INT32_MAX - 3, 10, INT32_MAX},
+               {INT32_MIN, -1, INT32_MIN},
+               {5, -8, -3},
+               {INT64_MAX, INT64_MAX, INT32_MAX},  // a value beyond the bounds comes back within them
+               {INT64_MIN, -1, INT32_MIN}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start) + " + " + std::to_string(c.delta));
+    store.SetInt("coin", c.start);
+    EXPECT_EQ(store.AddInt("coin", c.delta, 0, INT32_MIN, INT32_MAX), c.expected);
+    EXPECT_EQ(store.GetInt("coin"), c.expected);
+  }
+  store.Delete("level");
+  EXPECT_EQ(store.AddInt("level", 1, 1, INT32_MIN, INT32_MAX), 2);  // absent: from the fallback
+}
+
+class FullDiskTest : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    engine::testing::FullDisk::Install();
+  }
+  void TearDown() override {
+    engine::testing::FullDisk::full() = false;
+    engine::Prefs::Close();
+    engine::Prefs::OnSaveFailed({});
+    StoreTest::TearDown();
+  }
+  static void Fill(bool full) { engine::testing::FullDisk::full() = full; }
+};
+
+// A start on a full disk is refused saying so, whether the store is new or only its
+// write-ahead files need the space.
+TEST_F(FullDiskTest, OpeningOnAFullDiskSaysTheDiskIsFull) {
+  for (const bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "an existing store" : "a new store");
+    if (existing) Store::Open(File()).SetInt("coin", 7);  // closed cleanly: no write-ahead files
+    Fill(true);
+    try {
+      Store::Open(File());
+      ADD_FAILURE() << "opened";
+    } catch (const StoreError& e) {
+      EXPECT_TRUE(e.DiskFull());
+      EXPECT_NE(std::string(e.what()).find("cannot be written: the disk is full"), std::string::npos) << e.what();
+    }
+    Fill(false);
+    if (existing) EXPECT_EQ(Store::Open(File()).GetInt("coin"), 7);
+    fs::remove(File());
+  }
+}
+
+// A save refused for want of space keeps the game going: the change is kept and read
+// back, the listener hears of it once, and it is written once space returns.
+TEST_F(FullDiskTest, ChangesKeptWhileTheDiskIsFullAreWrittenWhenSpaceReturns) {
+  int told = 0;
+  engine::Prefs::OnSaveFailed([&](const StoreError& e) {
+    ++told;
+    EXPECT_TRUE(e.DiskFull());
+  });
+  engine::Prefs::Open(File());
+  engine::Prefs::SetInt("coin", 10);
+  engine::Prefs::SetString("dateOfTomorrow", "then");
+
+  Fill(true);
+  EXPECT_NO_THROW(engine::Prefs::SetInt("coin", 20));
+  EXPECT_EQ(engine::Prefs::AddInt("coin", 5, 0), 25);
+  engine::Prefs::DeleteKey("dateOfTomorrow");
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(engine::Prefs::GetInt("coin"), 25);
+  EXPECT_FALSE(engine::Prefs::HasKey("dateOfTomorrow"));
+  EXPECT_TRUE(engine::Prefs::HasUnsavedChanges());
+  EXPECT_FALSE(engine::Prefs::SaveUnsaved());
+  EXPECT_EQ(engine::Prefs::store().GetInt("coin"), 10);  // the file still holds the old value
+
+  Fill(false);
+  engine::Prefs::SetInt("booster_time_text", 1);  // the next write takes the kept ones first
+  EXPECT_FALSE(engine::Prefs::HasUnsavedChanges());
+  engine::Prefs::Close();
+  Store reopened = Store::Open(File());
+  EXPECT_EQ(reopened.GetInt("coin"), 25);
+  EXPECT_FALSE(reopened.Has("dateOfTomorrow"));
+  EXPECT_EQ(reopened.GetInt("booster_time_text"), 1);
+
+  // A later shortage is told again.
+  engine::Prefs::Open(File());
+  Fill(true);
+  engine::Prefs::SetInt("coin", 30);
+  EXPECT_EQ(told, 2);
 }
 
 }  // namespace

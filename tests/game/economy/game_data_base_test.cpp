@@ -1,7 +1,10 @@
 // Saved progress and the car catalogue against a real store in a temporary directory.
 #include "../session/level_fixture.h"
 
+#include <limits>
+
 #include "game/economy/game_data_base.h"
+#include "game/session/user_stat.h"
 
 namespace game_testing {
 namespace {
@@ -59,6 +62,35 @@ TEST_F(GameDataBaseTest, ChangesAreAddedToTheStoredValuesUnderTheirKeys) {
   }
   GameDataBase::IncreaseLevel(1);
   EXPECT_EQ(engine::Prefs::GetInt("current_level"), 2);
+}
+
+// A balance at the top of its type stays there: a win's bonus on top of the most coins
+// there can be, a pickup, a booster bought, a level passed.
+TEST_F(GameDataBaseTest, BalancesStopAtTheLimitsOfTheirTypeInsteadOfOverflowing) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  struct Case {
+    void (*change)(int);
+    const char* key;
+  } cases[] = {
+      {GameDataBase::ChangeCoin, "coin"},
+      {GameDataBase::ChangeBoosterHeal, "booster_heart_text"},
+      {GameDataBase::ChangeBoosterX2Coin, "booster_x2coin_text"},
+      {GameDataBase::IncreaseLevel, "current_level"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    engine::Prefs::SetInt(c.key, kMax);
+    c.change(15);
+    EXPECT_EQ(engine::Prefs::GetInt(c.key), kMax);
+    engine::Prefs::SetInt(c.key, kMin + 1);
+    c.change(-3);
+    EXPECT_EQ(engine::Prefs::GetInt(c.key), kMin);
+  }
+  engine::Prefs::SetInt("coin", kMax - 1);
+  USERSTAT stat;
+  stat.Increament_Coin(2);
+  EXPECT_EQ(stat.COIN(), kMax);
+  EXPECT_EQ(engine::Prefs::GetInt("coin"), kMax);
 }
 
 TEST_F(GameDataBaseTest, TheCatalogueLoadsAndWritesBackOwnershipOfPurchasableCarsOnly) {
