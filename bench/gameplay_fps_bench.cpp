@@ -1,7 +1,8 @@
 // Frames of the gameplay scene with the autopilot driving: CPU time per frame headless
 // on a level of each kind, and of level 1 (a road race) in a 1280x720 window under
 // whatever GL is there (Mesa's software GL in CI: run under xvfb-run with
-// LIBGL_ALWAYS_SOFTWARE=1; skipped when no display can be opened). Counters: frames per second, simulated seconds per
+// LIBGL_ALWAYS_SOFTWARE=1; skipped when no display can be opened; with no DISPLAY and
+// SDL_VIDEODRIVER=offscreen, peak_rss_mb shows whether the off-screen frames are paced). Counters: frames per second, simulated seconds per
 // wall second (at 1/60 s a frame), and the frame split into the fixed steps (physics
 // and the fixed-step game code), the per-frame game code, and drawing with the UI, and
 // the draw calls, culled renderers and triangles of a frame (counted headless too). A

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/app_focus.h"
@@ -48,6 +49,7 @@ struct State {
   int width = 1280, height = 720;
   SDL_Window* window = nullptr;
   SDL_GLContext gl = nullptr;
+  bool finishEachFrame = false;  // the window's swap does not pace the frames
   bool imgui = false;
   bool guiFrameOpen = false;
   bool focus = true;
@@ -202,6 +204,10 @@ void Present() {
   }
   render_impl::ServiceScreenshots(s.window != nullptr, s.width, s.height);
   if (s.window) SDL_GL_SwapWindow(s.window);
+  // Nothing paces an off-screen window: its swap neither waits for the display nor for
+  // the frame, so a software GL would queue frame after frame of drawing (gigabytes in
+  // half a minute). Waiting for each frame to be drawn keeps one in flight.
+  if (s.window && s.finishEachFrame) glFinish();
 }
 
 void RegisterSystems() {
@@ -243,6 +249,8 @@ void OpenWindow(State& s) {
   }
   SDL_GL_MakeCurrent(s.window, s.gl);
   SDL_GL_SetSwapInterval(s.options.vsync ? 1 : 0);
+  const char* driver = SDL_GetCurrentVideoDriver();
+  s.finishEachFrame = driver != nullptr && std::string_view(driver) == "offscreen";
   ReadDrawableSize();
 }
 
