@@ -52,7 +52,7 @@ void Watch(engine::Scene&) {
   }
   s.outcome = "unfinished";
   s.coinsAtStart = GameDataBase::GetNumberCoin();
-  engine::GameObject::Create("Run Watch").AddComponent<RunWatch>();
+  if (s.options.watchCar) engine::GameObject::Create("Run Watch").AddComponent<RunWatch>();
   controller->Event_Game_Win.AddListener([] {
     State& st = state();
     st.outcome = "win";

@@ -37,6 +37,9 @@ struct RunOptions {
   std::function<void(const LevelResult&)> onLevelWon;
   std::optional<double> maxSeconds;
   long long frames = 0;  // 0: no limit
+  // What the camera shows of the car, measured every frame (RunWatch); benchmarks that
+  // time the game's own frame leave it out.
+  bool watchCar = true;
 };
 
 // Hooks into every scene load from now on: each gameplay scene gets its outcome watched

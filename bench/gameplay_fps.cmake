@@ -1,5 +1,5 @@
 errand_bench(gameplay_fps_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/gameplay_fps_bench.cpp
-             ${CMAKE_SOURCE_DIR}/app/level_run.cpp LIBS game engine_render)
+             ${CMAKE_SOURCE_DIR}/app/level_run.cpp ${CMAKE_SOURCE_DIR}/app/run_watch.cpp LIBS game engine_render)
 target_compile_definitions(gameplay_fps_bench PRIVATE
                            ERRAND_ASSETS_DIR="${ERRAND_ASSETS_DIR}"
                            ERRAND_GAMEPLAY_SCENE="${CMAKE_BINARY_DIR}/assets/scenes/GamePlay.json")

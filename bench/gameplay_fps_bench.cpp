@@ -66,6 +66,7 @@ void WatchLevelEnds() {
   static const bool watching = [] {
     app::RunOptions options;
     options.stopAtLevelEnd = true;
+    options.watchCar = false;  // not part of the game's frame
     app::WatchRuns(options);
     return true;
   }();
