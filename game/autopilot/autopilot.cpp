@@ -100,7 +100,17 @@ autopilot::DriveCommand Autopilot::DecideAsKeys(const autopilot::CarState& now, 
   // What was seen a reaction time ago, carried on as the player expects it to move.
   const Seen& then = seen_.front();
   autopilot::CarState car = then.car;
-  car.position += then.car.velocity * static_cast<float>(t - then.time);
+  const float late = static_cast<float>(t - then.time);
+  car.position += then.car.velocity * late;
+  // The heading carried on too, at the turn rate seen just before.
+  if (seen_.size() > 1) {
+    const Seen& next = seen_[1];
+    const float span = static_cast<float>(next.time - then.time);
+    if (span > 1e-4f) {
+      const float turn = engine::DeltaAngle(HeadingOf(then.car.forward), HeadingOf(next.car.forward)) / span;
+      car.forward = autopilot::FacingOf(HeadingOf(then.car.forward) + turn * late);
+    }
+  }
   drive_.Watch(then.obstacles);
   const autopilot::DriveCommand c =
       drive_.Update(car, decided_ ? sinceDecision_ : engine::Time::deltaTime(), InputManager::IS_LOOP_INPUT);
@@ -147,6 +157,7 @@ void Autopilot::Update() {
   std::vector<autopilot::Obstacle> obstacles = watch_.Look(state.position, engine::Time::deltaTime());
   autopilot::DriveCommand c;
   if (Keys) {
+    drive_.Reaction(kReactionTime);
     c = DecideAsKeys(state, std::move(obstacles));
   } else {
     drive_.Watch(std::move(obstacles));

@@ -23,6 +23,8 @@ constexpr float kTowingCorner = 0.7f;      // corner speeds while towing, as a s
 constexpr float kYieldWait = 1.5f;         // seconds before backing off from waiting traffic
 constexpr float kBackOffSeconds = 4;       // at most this long backing off
 constexpr float kBackOffSpeed = 1.5f;      // m/s backwards
+// Corner speeds for a driver who reacts this many seconds late, as a share per second.
+constexpr float kLateCorner = 1.2f;
 }  // namespace
 
 void DriveController::Follow(LanePath path) {
@@ -57,6 +59,7 @@ float DriveController::TargetSpeed(const LanePath::Place& place, float cap) cons
       const float angle = glm::degrees(std::acos(std::clamp(glm::dot(in, out), -1.0f, 1.0f)));
       if (angle > 15) corner = std::clamp(5.0f + 7.0f * (1 - angle / 90), 4.0f, cap);
       if (towing_) corner *= kTowingCorner, lead += 3;
+      if (reaction_ > 0) corner *= std::max(0.5f, 1 - kLateCorner * reaction_), lead += 2;
     }
     v = std::min(v, std::sqrt(corner * corner + 2 * braking() * std::max(0.0f, distance - lead)));
     distance += path_.SegmentLength(s + 1);
@@ -95,7 +98,7 @@ DriveCommand DriveController::FollowPath(const CarState& car, float forwardSpeed
   }
   arrived_ = false;
   blocker_ = NearestInPath(path_, place, obstacles_);
-  const float clear = SpeedToStopBefore(blocker_, kObstacleGap, braking());
+  const float clear = SpeedToStopBefore(blocker_, kObstacleGap + reaction_ * std::max(0.0f, forwardSpeed), braking());
   const float want = std::min(TargetSpeed(place, car.speedCap), clear);
   if (clear < 0.5f) {
     c.throttle = 0;  // brakes and waits

@@ -39,6 +39,9 @@ class DriveController {
   // unless nothing else gets the car free.
   void Towing(bool towing) { towing_ = towing; }
   bool towing() const { return towing_; }
+  // Seconds between seeing and acting (a keyboard player's): corners are taken slower
+  // and obstacles kept further off by the distance covered meanwhile.
+  void Reaction(float seconds) { reaction_ = seconds; }
   // The nearest obstacle in the path at the last Update.
   const Blocker& blocker() const { return blocker_; }
 
@@ -73,6 +76,7 @@ class DriveController {
   Blocker blocker_;
   float waitedForYielding_ = 0;  // seconds stopped before traffic that waits for the car
   bool towing_ = false;
+  float reaction_ = 0;
 };
 
 }  // namespace autopilot
