@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/runtime.h"
+#include "engine/core/time.h"
 #include "game/city/hinge_joint_day.h"
 #include "game/city/spawner.h"
 #include "game/vehicle/car_controller2.h"
@@ -61,6 +62,22 @@ HingeJointDay* CarHelper::MakeSegment(int n) {
     return nullptr;
   }
   return segment;
+}
+
+void CarHelper::FixedUpdate() {
+  engine::Rigidbody* bad = bad_Car_GO_Selected.get();
+  engine::Rigidbody* car = Rigidbody_Xe.get();
+  if (!bad || !car || bad->isKinematic) return;
+  engine::Vector3 d = bad->transform().position() - car->transform().position();
+  d.y = 0;
+  const float gap = glm::length(d);
+  if (gap >= kLeastGap || gap < 1e-3f) return;
+  const engine::Vector3 n = d / gap;
+  // No closing speed along the line, and the lost ground won back within a few steps.
+  const engine::Vector3 v = bad->velocity();
+  const float closing = glm::dot(v - car->velocity(), n);
+  const float recover = (kLeastGap - gap) / (4 * engine::Time::fixedDeltaTime());
+  if (closing < recover) bad->velocity(v + n * (recover - closing));
 }
 
 void CarHelper::Lay_Xe_Hu(engine::Rigidbody* Rigidbody_Xe_Hu) {

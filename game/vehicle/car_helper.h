@@ -34,6 +34,14 @@ class CarHelper : public engine::Behaviour {
   engine::Vector3 Position_Diem_Moc_Xe() const;
   engine::Rigidbody* Get_Rigidbody_Xe() const { return Rigidbody_Xe.get(); }
 
+  // The rope folds when pushed: a broken car nearer than this (centre to centre, over
+  // the ground) is held off, as a tow bar would, so braking or backing up never rams it
+  // into the car.
+  static constexpr float kLeastGap = 5.5f;
+
+ protected:
+  void FixedUpdate() override;
+
  private:
   HingeJointDay* MakeSegment(int n);
 };

@@ -74,6 +74,27 @@ TEST_F(CarHelperTest, ABrokenCarLetGoWhilePulledStandsExactlyWhereItIsPut) {
   EXPECT_LT(glm::length(segment3->transform().position() - point), 4.0f) << "hangs on the broken car";
 }
 
+// Braking hard from the top speed, then backing up, the truck never has the broken car
+// ride into it: their boxes (4 m long each) stay clear, and the broken car stays upright.
+TEST_F(CarHelperTest, BrakingOrBackingUpNeverRamsTheBrokenCarIntoTheCar) {
+  Scene();
+  rig.hitch->Lay_Xe_Hu(bad->_Rigidbody.get());
+  Drive(0, 1);
+  Steps(150);  // at the cap
+  for (const float throttle : {0.0f, -1.0f}) {
+    SCOPED_TRACE(throttle == 0 ? "braking" : "backing up");
+    Drive(0, throttle);
+    float nearest = 1e9f, roll = 0;
+    for (int f = 0; f < 200; ++f) {
+      Steps(1);
+      nearest = std::min(nearest, glm::length(bad->transform().position() - rig.root->transform().position()));
+      roll = std::max(roll, glm::degrees(std::asin(std::min(1.0f, std::abs(bad->transform().right().y)))));
+    }
+    EXPECT_GT(nearest, 4.6f);
+    EXPECT_LT(roll, 30.0f);
+  }
+}
+
 TEST_F(CarHelperTest, BadHooksAndReleasesAreToldAndHarmNothing) {
   struct Case {
     const char* name;
