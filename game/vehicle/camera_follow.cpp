@@ -94,6 +94,18 @@ void CameraFollow::Follow() {
   const engine::Vector3 desired = Trailing(blocked);
   const float rate = blocked ? std::max(followSpeed, kPullIn) : followSpeed;
   engine::Vector3 at = glm::mix(transform().position(), desired, std::clamp(dt * rate, 0.0f, 1.0f));
+  // Easing round a corner the camera may cut behind a building the trailing point is
+  // clear of: it comes straight in along its own line to the car.
+  {
+    const CarHelper* h = target->gameObject().GetComponent<CarHelper>();
+    const engine::Vector3 look = target->position() + engine::vec3::up * 1.0f;
+    const float share = ClearShare(look, at, target->gameObject().GetComponent<engine::Rigidbody>(),
+                                   h ? h->bad_Car_GO_Selected.get() : nullptr);
+    if (share < 1) {
+      const float length = glm::length(at - look);
+      at = look + (at - look) * std::max(0.0f, share - kClearance / std::max(length, 1e-3f));
+    }
+  }
   // Swinging round a car that turns or backs toward it, the camera keeps out of it: no
   // nearer than the least distance, pushed out over the ground, and no lower than the
   // least height above it while near.
