@@ -3,6 +3,7 @@
 
 #include "engine/core/reflection.h"
 #include "engine/core/transform.h"
+#include "engine/render/camera.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/value_tweens.h"
 #include "game/economy/daily_reward.h"
@@ -77,6 +78,13 @@ void ImmortalCanvas::HideLuckySpin() {
 void ImmortalCanvas::ShowParticleWinUI() {
   if (!particle_Win) return;
   engine::GameObject& particles = particle_Win->gameObject();
+  // The burst goes off just in front of whichever camera shows the scene now: the
+  // overlay outlives the scene it was built with.
+  if (const engine::Camera* camera = engine::Camera::main()) {
+    const engine::Transform& eye = camera->transform();
+    particles.transform().position(eye.position() + eye.forward() * kParticleDistance - eye.up() * 1.5f);
+    particles.transform().rotation(eye.rotation());
+  }
   particles.SetActive(false);
   particles.SetActive(true);
 }

@@ -17,6 +17,7 @@ class ImmortalCanvas : public MySingleton<ImmortalCanvas> {
   static constexpr float kTextStartY = 189;
   static constexpr float kTextEndY = 250;
   static constexpr float kTextStartScale = 0.5f;
+  static constexpr float kParticleDistance = 7;  // metres in front of the camera
 
   engine::Ref<engine::GameObject> daily_Reward_Root;
   engine::Ref<engine::GameObject> daily_Reward_Panel;

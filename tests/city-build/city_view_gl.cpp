@@ -62,13 +62,13 @@ TEST_F(CityViewTest, TheCarIsSeenFromItsCameraAndOnTheMiniMap) {
     return r < 0.35f && g > 0.45f && b > 0.4f && g > r + 0.25f;
   });
   EXPECT_GT(paint, 5000) << "car paint pixels in the middle of the view";
-  // The mini-map corner shows the car's blue marker.
+  // The mini-map corner shows the car's yellow arrow, big enough to tell from traffic.
   const engine::ViewportRect map = city_build::kMiniMapViewport;
   const float top = 1 - map.y - map.height;
   const int marker = pic.Count(map.x, map.x + map.width, top, top + map.height, [](float r, float g, float b) {
-    return b > 0.85f && r < 0.3f && g > 0.4f && g < 0.8f;
+    return r > 0.9f && g > 0.72f && g < 0.92f && b < 0.3f;
   });
-  EXPECT_GT(marker, 3) << "car marker pixels in the mini-map corner";
+  EXPECT_GT(marker, 60) << "car marker pixels in the mini-map corner";
 }
 
 // The city's still parts merged into a few meshes draw the picture every renderer drawn

@@ -254,8 +254,7 @@ TEST_F(HudTest, EveryReferenceOfTheScreenLayerIsSetInTheLoadedScene) {
     ASSERT_NE(c, nullptr);
     for (const std::string& field : EmptyReferences(*c)) empty.push_back(field);
   }
-  // The win particles need a screen-space effect the engine does not draw yet.
-  EXPECT_EQ(empty, std::vector<std::string>{"ImmortalCanvas.particle_Win"});
+  EXPECT_EQ(empty, std::vector<std::string>{});
   EXPECT_EQ(ArrowDirectionQuest::INSTANCE()->Cm_Main.get(), engine::Camera::main());
   // The driver places the bar and moves the camera.
   EXPECT_EQ(controller->healthBarWorld.get(), Named("Health_Bar")->GetComponent<HealthBarWorld>());

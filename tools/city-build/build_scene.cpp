@@ -113,6 +113,24 @@ void CarBodies(const PlayerCarRig& rig) {
   }
 }
 
+// The player's mark on the mini-map: a yellow arrow with a white rim, pointing the car's
+// way, several times a traffic car's size so that it is never taken for one.
+void MiniMapMarker(Transform& icon) {
+  const engine::Color rim{1, 1, 1, 1}, fill{1, 0.82f, 0.1f, 1};
+  if (auto* plate = icon.gameObject().GetComponent<engine::MeshRenderer>()) plate->enabled(false);
+  struct Piece {
+    const char* name;
+    Vector3 at;
+    float length, yaw;
+  } pieces[] = {{"Shaft", {0, 0, -1.5f}, 6, 0}, {"Head_Left", {-1.3f, 0, 1.7f}, 4.6f, 35}, {"Head_Right", {1.3f, 0, 1.7f}, 4.6f, -35}};
+  for (const Piece& p : pieces) {
+    GameObject& under = Make(icon, std::string("Rim_") + p.name, p.at - Vector3(0, 0.3f, 0), p.yaw);
+    Look(under, engine::PrimitiveType::Box, {2.6f, 0.2f, p.length + 1}, rim, false).gameObject().layer(kMiniMapLayer);
+    GameObject& top = Make(icon, std::string("Fill_") + p.name, p.at, p.yaw);
+    Look(top, engine::PrimitiveType::Box, {1.5f, 0.2f, p.length}, fill, false).gameObject().layer(kMiniMapLayer);
+  }
+}
+
 // The car with its mini-map camera riding high above it, looking down.
 Transform& Car(const Description& d, Transform& world) {
   const Pose& start = d.levels.front().start;
@@ -120,6 +138,7 @@ Transform& Car(const Description& d, Transform& world) {
   rig.root->name(kPlayerCar);
   rig.root->transform().SetParent(&world, true);
   rig.mapIcon->gameObject().layer(kMiniMapLayer);
+  MiniMapMarker(*rig.mapIcon);
   CarBodies(rig);
 
   GameObject& mapCamera = Make(rig.root->transform(), kMiniMapCamera, {0, d.minimap.altitude, 0});

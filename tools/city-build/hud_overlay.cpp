@@ -1,6 +1,7 @@
 // The overlay canvas that lies over the HUD and the home screen and survives scene
 // loads: the daily reward calendar, the lucky spin wheel with its backdrop, the coin
 // display shown with the wheel, and the floating one-line message above them all.
+#include "engine/render/particle_system.h"
 #include "game/economy/daily_reward.h"
 #include "game/ui/immortal_canvas.h"
 #include "tools/city-build/hud_parts.h"
@@ -8,6 +9,39 @@
 #include "tools/city-build/overlay_parts.h"
 
 namespace city_build::hud {
+namespace {
+
+// Confetti for a won level: one burst each of four colours, rising and falling back.
+// Off until the win switches it on.
+engine::ParticleSystem& WinParticles(engine::GameObject& root) {
+  const engine::Color colours[] = {colour::kGold, colour::kRed, colour::kGreen, colour::kBlue};
+  engine::ParticleSystem* first = nullptr;
+  engine::GameObject* holder = nullptr;
+  for (const engine::Color& c : colours) {
+    engine::GameObject& go = engine::GameObject::Create(first ? "Confetti" : "Particle_Win");
+    go.transform().SetParent(first ? &holder->transform() : &root.transform(), false);
+    auto& p = go.AddComponent<engine::ParticleSystem>();
+    p.looping = false;
+    p.duration = 2.5f;
+    p.rateOverTime = 0;
+    p.burstCount = 45;
+    p.startLifetime = 2.5f;
+    p.startSpeed = 7;
+    p.startSize = 0.22f;
+    p.startColor = c;
+    p.endColor = {c.r, c.g, c.b, 0};
+    p.gravityModifier = 0.35f;
+    p.coneAngle = 55;
+    if (!first) {
+      first = &p;
+      holder = &go;
+    }
+  }
+  holder->SetActive(false);
+  return *first;
+}
+
+}  // namespace
 
 engine::GameObject& BuildOverlay() {
   engine::GameObject& root = NewCanvas("ImmortalCanvas", 10);
@@ -34,6 +68,7 @@ engine::GameObject& BuildOverlay() {
       Label(root, "Text_Info", Centre({0, ImmortalCanvas::kTextStartY}, {1400, 90}), "", kTitleText, colour::kText);
   message.transform().localScale(engine::Vector3(0));
 
+  overlay.particle_Win = engine::Ref<engine::ParticleSystem>(&WinParticles(root));
   overlay.daily_Reward_Root = engine::Ref<engine::GameObject>(&days.root);
   overlay.daily_Reward_Panel = engine::Ref<engine::GameObject>(&days.panel);
   overlay.luckySpin = engine::Ref<engine::GameObject>(&wheel.wheel);
