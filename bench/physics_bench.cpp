@@ -1,6 +1,7 @@
 // One fixed step of a city-sized world: 400 static buildings on a ground, the player's
-// car on four wheels, 20 kinematic traffic cars and 15 pedestrians carrying triggers,
-// and 30 coin triggers. Target: under 1 ms a step.
+// car on four wheels, kinematic traffic cars and pedestrians carrying triggers (20 and
+// 15, and a crowded 88 and 96), and 30 coin triggers. Target: under 1 ms a step, under
+// 0.5 ms crowded.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -30,7 +31,7 @@ class Circler : public Behaviour {
   }
 };
 
-void BuildCity() {
+void BuildCity(int trafficCars, int pedestrians) {
   GameObject& ground = GameObject::Create("Ground");
   ground.transform().position({0, -0.5f, 0});
   ground.AddComponent<BoxCollider>().size = {400, 1, 400};
@@ -51,8 +52,10 @@ void BuildCity() {
     go.AddComponent<Rigidbody>().isKinematic = true;
     return go;
   };
-  for (int i = 0; i < 20; ++i) {
-    GameObject& car = mover("Traffic", {-180.0f + 20 * i, 0.8f, 10}, 10, 8, 0.3f * i);
+  for (int i = 0; i < trafficCars; ++i) {
+    // Rows of twenty along the streets between the blocks.
+    const float street = -170.0f + 20 * static_cast<float>(i / 20 * 4 % 18);
+    GameObject& car = mover("Traffic", {-180.0f + 20 * (i % 20), 0.8f, street + 10}, 10, 8, 0.3f * i);
     car.AddComponent<BoxCollider>().size = {1.8f, 1.4f, 4};
     GameObject& zone = GameObject::Create("TrafficTrigger");
     zone.transform().SetParent(&car.transform(), false);
@@ -60,8 +63,9 @@ void BuildCity() {
     t.size = {3, 2, 8};
     t.isTrigger = true;
   }
-  for (int i = 0; i < 15; ++i) {
-    GameObject& p = mover("Pedestrian", {-170.0f + 20 * i, 0.9f, -10}, 4, 1.5f, 0.5f * i);
+  for (int i = 0; i < pedestrians; ++i) {
+    const float street = -170.0f + 20 * static_cast<float>(i / 15 * 3 % 18);
+    GameObject& p = mover("Pedestrian", {-170.0f + 20 * (i % 15), 0.9f, street - 10}, 4, 1.5f, 0.5f * i);
     auto& c = p.AddComponent<CapsuleCollider>();
     c.radius = 0.3f;
     c.height = 1.8f;
@@ -95,11 +99,11 @@ void BuildCity() {
 
 void BM_PhysicsCityStep(benchmark::State& state) {
   Runtime::Reset();
-  BuildCity();
+  BuildCity(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   Runtime::StepFrames(50, Time::kFixedStep);  // settle
   for (auto _ : state) Runtime::Step(Time::kFixedStep);  // exactly one fixed step a frame
   Runtime::Reset();
 }
-BENCHMARK(BM_PhysicsCityStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsCityStep)->ArgNames({"cars", "pedestrians"})->Args({20, 15})->Args({88, 96})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
