@@ -160,6 +160,7 @@ TEST(SettingsTest, EveryBadValueStopsTheLoadNamingItsSourceAndKey) {
   EXPECT_THROW(Settings::Load(std::nullopt, {{"test.count", "seven"}}), SettingsError);
   EXPECT_EQ(Settings::GetInt("test.count"), 7);
   Settings::Load(std::nullopt);
+  std::filesystem::remove_all(file.parent_path());
 }
 
 TEST(ResetTest, RegisteredResetsRun) {
