@@ -111,7 +111,10 @@ autopilot::DriveCommand Autopilot::DecideAsKeys(const autopilot::CarState& now, 
       car.forward = autopilot::FacingOf(HeadingOf(then.car.forward) + turn * late);
     }
   }
-  drive_.Watch(then.obstacles);
+  // Those walking and driving are expected to keep on as they were seen.
+  std::vector<autopilot::Obstacle> expected = then.obstacles;
+  for (autopilot::Obstacle& o : expected) o.position += o.velocity * late;
+  drive_.Watch(std::move(expected));
   const autopilot::DriveCommand c =
       drive_.Update(car, decided_ ? sinceDecision_ : engine::Time::deltaTime(), InputManager::IS_LOOP_INPUT);
   // Any push is a full key: the speed cap holds the top speed; a zero throttle brakes.
