@@ -175,6 +175,13 @@ TEST_P(BadSceneTest, FailsWithOneErrorAndLeavesNothing) {
   // One folder per case: ctest runs the cases in parallel processes.
   const auto dir = std::filesystem::temp_directory_path() / ("errand-bad-scene-" + std::string(c.name) + "-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "scenes");
+  struct RemovedAtTheEnd {
+    std::filesystem::path dir;
+    ~RemovedAtTheEnd() {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir, ignored);
+    }
+  } removed{dir};
   std::ofstream(dir / "scenes" / "bad.json") << c.json;
   std::filesystem::copy(std::string(ERRAND_FIXTURES_DIR) + "/templates", dir / "templates",
                         std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
