@@ -5,12 +5,14 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
 
-# Runs a phase and prints how long it took ("phase: NAME SECONDS s").
+# Runs a phase and prints how long it took ("phase: NAME SECONDS s") to the script's own
+# output, even when the phase's output is silenced.
+exec 3>&1
 phase() {
   local name="$1" start=$SECONDS
   shift
   "$@"
-  echo "phase: $name $((SECONDS - start)) s"
+  echo "phase: $name $((SECONDS - start)) s" >&3
 }
 
 phase setup bash "$here/scripts/setup.sh"
