@@ -49,7 +49,9 @@ TEST_F(ServerLimits, OverDeepAndOverLargePayloadsAreRefusedAndTheServerGoesOn) {
   auto client = connect(server, recorder);
 
   json answer;
-  client->emit("cs_deep", nested(5000), [&](const json& args) { answer = args; });
+  // Far past the server's bound, yet shallow enough for our own recursive encoder on a
+  // sanitizer build's stack.
+  client->emit("cs_deep", nested(1000), [&](const json& args) { answer = args; });
   ASSERT_TRUE(queue.runUntil([&] { return !answer.is_null(); }));
   EXPECT_EQ(answer[0]["status"], 1);
   EXPECT_NE(answer[0]["error"].get<std::string>().find("nested deeper than 200 levels"), std::string::npos);
