@@ -1,7 +1,8 @@
 // The frame's user-interface work, engine-internal. A system in Stage::PreUpdate (after
 // input has read the frame's events, before Behaviour::Update) lays out every canvas and
-// delivers the primary pointer's events; an overlay pass lays out again and draws, so
-// that changes made during the frame show in the same frame.
+// delivers the primary pointer's events; in a window an overlay pass lays out again and
+// draws, so that changes made during the frame show in the same frame (headless the
+// overlay passes run only when the display is asked to draw).
 //
 // Order: root canvases by sortingOrder (equal orders in the order they were enabled),
 // inside a canvas parents before children and siblings in order. Later drawn is on top
