@@ -2,6 +2,7 @@
 // the time from rest to 2 m/s at full throttle, and the time from letting go of a full
 // steering key (held 0.3 s at 5 m/s) until the car runs straight again: front wheels
 // under 1 degree and the yaw rate under 2 degrees a second. Goals: 0.5 s and 0.25 s.
+// And how it slides along a wall it drives into at 45 degrees.
 // Counters are in seconds of game time, one fixed step a frame.
 #include <benchmark/benchmark.h>
 
@@ -86,6 +87,19 @@ float SteerReturn(float speed) {
   return t;
 }
 
+// Metres per second along a wall met at 45 degrees at full throttle, 4 s after setting off
+// 20 m from it: a car that slides along is near its cap, one that catches near 0.
+float WallSlide(float speed) {
+  PlayerCarRig rig = Build(speed);
+  GameObject& wall = GameObject::Create("Wall");
+  wall.transform().position({3, 1, 0});
+  wall.AddComponent<BoxCollider>().size = {1, 2, 200};
+  rig.root->transform().SetPositionAndRotation({0, 0.05f, -20}, FromEuler({0, 45, 0}));
+  Input::SetAxisOverride("Vertical", 1);
+  Runtime::StepFrames(200, kStep);
+  return rig.body->velocity().z;
+}
+
 void BM_Handling(benchmark::State& state, const Car& car) {
   float to2 = 0, ret = 0;
   for (auto _ : state) {
@@ -94,6 +108,7 @@ void BM_Handling(benchmark::State& state, const Car& car) {
   }
   state.counters["rest_to_2ms_s"] = to2;
   state.counters["steer_return_s"] = ret;
+  state.counters["wall_slide_ms"] = WallSlide(car.speed);
   Input::ClearAxisOverride("Horizontal");
   Input::ClearAxisOverride("Vertical");
   Runtime::Reset();

@@ -28,6 +28,7 @@ ENGINE_REFLECT(Rigidbody) {
   type.Base<Behaviour>();
   type.Field("mass", &Rigidbody::mass)
       .Field("drag", &Rigidbody::drag)
+      .Field("friction", &Rigidbody::friction)
       .Field("angularDrag", &Rigidbody::angularDrag)
       .Field("useGravity", &Rigidbody::useGravity)
       .Field("isKinematic", &Rigidbody::isKinematic)

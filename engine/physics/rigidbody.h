@@ -48,6 +48,7 @@ class Rigidbody final : public Behaviour {
   float mass = 1;             // kilograms, > 0
   float drag = 0;             // 1/s: each step velocity is divided by (1 + drag * step)
   float angularDrag = 0.05f;  // 1/s, the same for angular velocity
+  float friction = 0.5f;      // of its surfaces; a contact's friction is the product of both sides'
   bool useGravity = true;
   bool isKinematic = false;
   Vector3 centerOfMass{0, 0, 0};  // metres, in the object's local axes from its origin

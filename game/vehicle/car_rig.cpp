@@ -16,6 +16,7 @@ constexpr float kTrackHalf = 0.8f;
 constexpr float kAxleHalf = 1.3f;
 constexpr float kSuspensionTop = 0.45f;  // wheel collider height above the root
 constexpr float kBrakeForce = 2500;      // rear brake torque with no throttle
+constexpr float kBodyFriction = 0.05f;
 const engine::Vector3 kCenterOfMass{0, 0.3f, -0.3f};
 
 engine::GameObject& Child(engine::GameObject& parent, const std::string& name, const engine::Vector3& at) {
@@ -44,6 +45,8 @@ PlayerCarRig BuildPlayerCar(const engine::Vector3& position, const engine::Quate
   rig.body->mass = kMass;
   rig.body->drag = 0.05f;
   rig.body->angularDrag = 0.5f;
+  // The body slides along walls and posts; the tyres alone grip the road.
+  rig.body->friction = kBodyFriction;
 
   // The body without the model's own tyres: the wheels are separate meshes.
   engine::Model look = engine::models::Car(paint);

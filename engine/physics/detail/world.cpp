@@ -573,6 +573,7 @@ void World::SyncBodies(float dt) {
       b.body->updateInertiaTensor();
     }
     btRigidBody& body = *b.body;
+    body.setFriction(std::isfinite(rb.friction) ? std::clamp(rb.friction, 0.0f, 10.0f) : 0.5f);
     Transform& t = rb.transform();
     const Vector3 p = t.position();
     const Quaternion q = t.rotation();
