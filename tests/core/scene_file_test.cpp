@@ -213,6 +213,13 @@ const std::string kDeepScene = DeeplyNestedScene();
 const BadCase kBadCases[] = {
     {"NestedTooDeep", kDeepScene.c_str(), "nested deeper than 200 levels"},
     {"Malformed", R"({"objects": [ {"name": "x", )", "not valid JSON"},
+    // A misspelt member would otherwise be ignored without a word, at each level of the file.
+    {"UnknownFileMember", R"({"objects": [], "nmae": "x"})", "unknown member 'nmae'"},
+    {"UnknownObjectMember", R"({"objects": [{"name": "A", "compnents": []}]})", "object 'A': unknown member 'compnents'"},
+    {"UnknownComponentMember", R"({"objects": [{"name": "A", "components": [{"type": "Door", "feilds": {}}]}]})",
+     "object 'A': component Door: unknown member 'feilds'"},
+    {"UnknownTransformMember", R"({"objects": [{"name": "A", "transform": {"postion": [0, 0, 0]}}]})",
+     "object 'A': field transform.postion: unknown member"},
     {"UnknownComponent", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
      "object 'A': unknown component type 'Nope'"},
     {"UnknownField", R"({"objects": [{"name": "A", "components": [{"type": "Door", "fields": {"sped": 1}}]}]})",
