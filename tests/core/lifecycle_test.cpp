@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,20 @@ TEST_F(LifecycleTest, SystemsOfEveryStageRunOnceAFrameInOrder) {
   listening = false;
   EXPECT_EQ(calls, (std::vector<std::string>{"Physics", "PreUpdate", "Update", "LateUpdate", "Render",
                                              "Present", "EndOfFrame"}));
+}
+
+TEST_F(LifecycleTest, AStallRunsAtMostTheCatchUpStepsAndDropsTheRest) {
+  const auto stepsOf = [](float seconds) {
+    const std::int64_t before = Time::fixedStepCount();
+    Runtime::Step(seconds);
+    return Time::fixedStepCount() - before;
+  };
+  // A long stall has more than the catch-up limit of steps owed.
+  ASSERT_GT(Time::kMaxDeltaTime / Time::kFixedStep, Time::kMaxFixedStepsPerFrame + 1);
+  EXPECT_EQ(stepsOf(1.0f), Time::kMaxFixedStepsPerFrame);
+  // What was left owed is forgotten: the next frames do not keep catching up.
+  EXPECT_EQ(stepsOf(Time::kFixedStep), 1);
+  EXPECT_EQ(stepsOf(Time::kFixedStep), 1);
 }
 
 TEST_F(LifecycleTest, InactiveObjectIsSetUpOnlyWhenFirstActivated) {
