@@ -1,9 +1,12 @@
 // The saved queue: round trip, clear errors for bad files, and no torn file when the
 // writer is killed mid-write.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <fstream>
+#include <optional>
+#include <vector>
 
 #include "telemetry/queue_file.h"
 #include "telemetry_fixture.h"
@@ -79,25 +82,44 @@ TEST_F(QueueFileTest, RefusesBadFilesNamingTheFileAndTheFault) {
   EXPECT_THROW(QueueFile::Write(queuePath(), notPersistable), QueueFileError);
 }
 
-// A child rewrites the queue over and over with queues of different sizes and is killed
-// at some point of a write; the file then holds one of the queues whole.
-TEST_F(QueueFileTest, AWriterKilledMidWriteLeavesAWholeQueue) {
-  const std::string padding(20000, 'x');  // long writes: the kill lands inside one
-  for (int round = 0; round < 5; ++round) {
-    SCOPED_TRACE(round);
-    QueueFile::Write(queuePath(), Sample(1, padding));
+// A child replaces the queue and is killed after its N-th byte reaches the disk (the
+// file size limit stops it there), for cuts all through the write: the file then holds
+// the old queue whole, or the new one once every byte was written.
+TEST_F(QueueFileTest, AWriterKilledAtAnyByteLeavesAWholeQueue) {
+  const std::string padding(20000, 'x');
+  const MessageQueue next = Sample(40, padding);
+  QueueFile::Write(queuePath(), next);
+  const auto length = static_cast<rlim_t>(std::filesystem::file_size(queuePath()));
+  std::vector<rlim_t> cuts = {0, 1, 4095, 4096, length - 1, length};
+  for (rlim_t cut = 8192; cut < length; cut += length / 8) cuts.push_back(cut);
+  for (const rlim_t cut : cuts) {
+    SCOPED_TRACE("killed after byte " + std::to_string(cut) + " of " + std::to_string(length));
+    QueueFile::Write(queuePath(), Sample(1));
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      for (std::size_t n = 2;; n = n % 40 + 2) QueueFile::Write(queuePath(), Sample(n, padding));
+      const rlimit noCore{0, 0}, size{cut, cut};
+      setrlimit(RLIMIT_CORE, &noCore);
+      setrlimit(RLIMIT_FSIZE, &size);  // a write past it raises SIGXFSZ, which kills
+      try {
+        QueueFile::Write(queuePath(), next);
+      } catch (...) {
+        _exit(2);
+      }
+      _exit(0);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20 + 15 * round));
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    const auto read = QueueFile::Read(queuePath());
+    int status = 0;
+    waitpid(child, &status, 0);
+    const bool whole = cut >= length;
+    if (whole) {
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the cut missed the write: " << status;
+    }
+    std::optional<MessageQueue> read;
+    ASSERT_NO_THROW(read = QueueFile::Read(queuePath()));
     ASSERT_TRUE(read);
-    EXPECT_GE(read->size(), 1u);
-    EXPECT_LE(read->size(), 41u);
+    EXPECT_EQ(read->size(), whole ? next.size() : 1u);
   }
 }
 
