@@ -76,7 +76,7 @@ class TypeRegistry {
   static TypeInfo& Add(const std::string& name, std::type_index type);
   static const TypeInfo* Find(const std::string& name);
   static const TypeInfo* Find(std::type_index type);
-  // The registered type of a component, walking to the nearest registered base.
+  // The registered type of a component's own class; null when that class is not registered.
   static const TypeInfo* Of(const Component& c);
 };
 

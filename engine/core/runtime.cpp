@@ -307,7 +307,6 @@ void Runtime::DestroyNow(GameObject& root) {
   for (GameObject* go : subtree) go->destroyed_ = true;
   // Switch everything off, then tell each behaviour it goes, parents first.
   for (GameObject* go : subtree) {
-    const bool wasActive = go->activeInHierarchy_;
     go->activeInHierarchy_ = false;
     for (std::size_t k = 0; k < go->components_.size(); ++k) {
       Component& c = *go->components_[k];
@@ -320,7 +319,6 @@ void Runtime::DestroyNow(GameObject& root) {
       }
       ActiveRegistry::Leave(c);
     }
-    (void)wasActive;
   }
   for (GameObject* go : subtree) {
     for (std::size_t k = 0; k < go->components_.size(); ++k) {
