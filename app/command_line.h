@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/economy/level_count.h"
+
 namespace app {
 
 struct CommandLineError : std::runtime_error {
@@ -36,8 +38,5 @@ struct CommandLine {
   static CommandLine Parse(int argc, char** argv);
   static std::string Usage();
 };
-
-// The highest level number the game knows.
-constexpr int kLastLevel = 40;
 
 }  // namespace app

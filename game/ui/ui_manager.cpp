@@ -10,6 +10,7 @@
 #include "game/city/traffic_person.h"
 #include "game/economy/boost_controller.h"
 #include "game/economy/game_data_base.h"
+#include "game/economy/level_count.h"
 #include "game/quest/system_quest.h"
 #include "game/session/gameplay_controller.h"
 #include "game/quest/quest_goal_person.h"
@@ -217,7 +218,7 @@ void UIManager::AdvanceLevelAndLoad(const std::string& scene) {
   const int stored = GameDataBase::GetCurrentLevel();
   const int chosen = ChosenLevelPlayed();
   const int level = chosen > 0 ? chosen : stored;
-  if (level >= Last_Level) return;
+  if (level >= kLastLevel) return;
   // A level replayed from the level-select panel moves the progress on only past the
   // level reached; otherwise the next level is played once and the progress stays.
   if (level + 1 > stored)

@@ -17,9 +17,6 @@ class UIManager : public engine::Behaviour {
   // Set when the HUD is created; empty once its scene is gone.
   static inline engine::Ref<UIManager> INSTANCE;
 
-  // The last level; the win panel's buttons do not go beyond it.
-  static constexpr int Last_Level = 40;
-
   engine::Ref<engine::GameObject> Fill_Time_GO;
   engine::Ref<engine::Image> Fill_Amount_Time;
   engine::Ref<engine::GameObject> Panel_Dialog_Quest_Cake;
