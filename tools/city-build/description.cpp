@@ -243,7 +243,7 @@ void ReadGrid(const Field& f, Grid& g) {
   if (f.Has("margin")) g.margin = f["margin"].Number(0, 200);
 }
 
-void ReadLook(const Field& f, Look& l) {
+void ReadLook(const Field& f, CityLook& l) {
   f.Object({"sky", "ambient", "fog", "sun", "grass", "asphalt", "pavement", "marking", "color02", "color03", "walls"});
   if (f.Has("sky")) l.sky = f["sky"].Colour();
   if (f.Has("ambient")) l.ambient = f["ambient"].Colour();

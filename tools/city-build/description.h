@@ -41,7 +41,7 @@ struct Grid {
   float margin = 14;          // metres of open ground outside the outer pavements
 };
 
-struct Look {
+struct CityLook {
   engine::Color sky{0.6f, 0.76f, 0.9f, 1};
   engine::Color ambient{0.45f, 0.47f, 0.52f, 1};
   engine::Color fogColor{0.7f, 0.8f, 0.9f, 1};
@@ -176,7 +176,7 @@ struct Description {
   std::string name = "GamePlay";
   unsigned seed = 1;
   Grid grid;
-  Look look;
+  CityLook look;
   BlockKind defaultBlock = BlockKind::Towers;
   std::vector<BlockSpec> blocks;
   StationSpec station;
