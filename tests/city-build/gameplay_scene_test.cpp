@@ -280,14 +280,27 @@ TEST_F(CityTest, EveryZonesGroundArrowsPointTheWaysItsRuleAllows) {
       EXPECT_NEAR(glm::length(engine::Vector3{marker.position().x - centre.x, 0, marker.position().z - centre.z}), 0,
                   1e-3);
       const ArrowDirectionOnLocationStat& rule = zone->GetArrowDirectionOnLocationStat();
-      std::size_t arrows = 0;
+      // The arrows on the ground, and their copy for the mini-map under "Map_Mark".
+      const auto allowed = [&](const engine::Transform& arrow) {
+        const float heading = HeadingOf(arrow.forward());
+        EXPECT_TRUE(rule.Check_Right_Arrow_Direction(heading + 1.5f) ||
+                    rule.Check_Right_Arrow_Direction(heading - 1.5f))
+            << arrow.gameObject().name() << " points at " << heading << " degrees";
+      };
+      std::size_t arrows = 0, mapArrows = 0;
       for (const engine::Transform* child : marker.children()) {
+        if (child->gameObject().name() == "Map_Mark") {
+          for (const engine::Transform* arrow : child->children()) {
+            ++mapArrows;
+            allowed(*arrow);
+          }
+          continue;
+        }
         ++arrows;
-        EXPECT_TRUE(rule.Check_Right_Arrow_Direction(HeadingOf(child->forward()) + 1.5f) ||
-                    rule.Check_Right_Arrow_Direction(HeadingOf(child->forward()) - 1.5f))
-            << "an arrow points at " << HeadingOf(child->forward()) << " degrees";
+        allowed(*child);
       }
       EXPECT_EQ(arrows, AllowedWays(rule).size());
+      EXPECT_EQ(mapArrows, arrows);
       EXPECT_GE(arrows, 1u);
       ++zones;
     }
