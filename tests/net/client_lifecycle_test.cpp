@@ -81,13 +81,9 @@ TEST_F(ClientLifecycle, RefusedConnectionsRetryThenGiveUp) {
 
 // wss: a self-signed certificate for "localhost", made with the openssl tool.
 TEST_F(ClientLifecycle, WssVerifiesTheCertificateAndTheHostName) {
-  char dir[] = "/tmp/net-tls-XXXXXX";
-  ASSERT_TRUE(mkdtemp(dir));
-  const std::string cert = std::string(dir) + "/cert.pem", key = std::string(dir) + "/key.pem";
-  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost "
-                           "-addext subjectAltName=DNS:localhost -keyout " + key + " -out " + cert + " 2>/dev/null";
-  ASSERT_EQ(std::system(make.c_str()), 0);
-  ServerProcess server(ServerProcess::Options{.extraArgs = {"--tls-cert", cert, "--tls-key", key}});
+  const LocalhostCertificate tls;
+  const std::string& cert = tls.cert();
+  ServerProcess server(ServerProcess::Options{.extraArgs = {"--tls-cert", cert, "--tls-key", tls.key()}});
   const std::string port = std::to_string(server.port());
 
   auto attempt = [&](const std::string& url, const std::string& caFile) {
@@ -107,7 +103,6 @@ TEST_F(ClientLifecycle, WssVerifiesTheCertificateAndTheHostName) {
   // And TLS against a plain server fails cleanly.
   ServerProcess plain;
   EXPECT_NE(attempt("wss://127.0.0.1:" + std::to_string(plain.port()), "").find("TLS"), std::string::npos);
-  std::filesystem::remove_all(dir);
 }
 
 // A server event named like one of the client's notifications is dropped, never run as one.

@@ -315,4 +315,20 @@ int deadPort() {
   return acceptor.local_endpoint().port();  // closed again when we return
 }
 
+LocalhostCertificate::LocalhostCertificate() {
+  char dir[] = "/tmp/net-tls-XXXXXX";
+  if (!mkdtemp(dir)) throw std::runtime_error("cannot make a folder for the test certificate");
+  dir_ = dir;
+  cert_ = dir_ + "/cert.pem";
+  key_ = dir_ + "/key.pem";
+  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost "
+                           "-addext subjectAltName=DNS:localhost -keyout " + key_ + " -out " + cert_ + " 2>/dev/null";
+  if (std::system(make.c_str()) != 0) throw std::runtime_error("openssl could not make the test certificate");
+}
+
+LocalhostCertificate::~LocalhostCertificate() {
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
 }  // namespace nettest

@@ -85,6 +85,22 @@ class ServerProcess {
   std::string dir_, db_;
 };
 
+// A self-signed certificate for "localhost" (with its key), made by the openssl tool in
+// a fresh folder that goes with it: what a wss server in a test presents.
+class LocalhostCertificate {
+ public:
+  LocalhostCertificate();
+  ~LocalhostCertificate();
+  LocalhostCertificate(const LocalhostCertificate&) = delete;
+  LocalhostCertificate& operator=(const LocalhostCertificate&) = delete;
+
+  const std::string& cert() const { return cert_; }
+  const std::string& key() const { return key_; }
+
+ private:
+  std::string dir_, cert_, key_;
+};
+
 // A WebSocket peer that speaks just enough Engine.IO to script misbehaviour.
 class FakePeer {
  public:

@@ -106,17 +106,11 @@ TEST_F(ServerTest, ASessionIsAnnouncedOncePerConnection) {
 
 // wss to a server whose certificate is not trusted: the log says why.
 TEST_F(ServerTest, ARefusedSecureConnectionLogsWhy) {
-  char dir[] = "/tmp/telemetry-tls-XXXXXX";
-  ASSERT_TRUE(mkdtemp(dir));
-  const std::string cert = std::string(dir) + "/cert.pem", key = std::string(dir) + "/key.pem";
-  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost "
-                           "-addext subjectAltName=DNS:localhost -keyout " + key + " -out " + cert + " 2>/dev/null";
-  ASSERT_EQ(std::system(make.c_str()), 0);
-  ServerProcess server(ServerProcess::Options{.extraArgs = {"--tls-cert", cert, "--tls-key", key}});
+  const nettest::LocalhostCertificate tls;
+  ServerProcess server(ServerProcess::Options{.extraArgs = {"--tls-cert", tls.cert(), "--tls-key", tls.key()}});
   engine::Log::Capture log;
   StartClient("wss://localhost:" + std::to_string(server.port()));
   EXPECT_TRUE(RunUntil([&] { return log.Count("OnError: TLS handshake: certificate verify failed") > 0; }));
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ServerTest, AReconnectCarriesTheLastSessionAndAnnouncesTheDeviceAgain) {
