@@ -147,6 +147,21 @@ std::int64_t Prefs::AddInt(const std::string& key, std::int64_t delta, std::int6
   return sum;
 }
 
+std::int64_t Prefs::RaiseInt(const std::string& key, std::int64_t atLeast, std::int64_t fallback) {
+  if (SaveUnsaved()) {
+    try {
+      return store().RaiseInt(key, atLeast, fallback);
+    } catch (const StoreError& e) {
+      if (!e.DiskFull()) throw;
+    }
+  }
+  // The disk is full: the raised value is kept with the other unsaved changes.
+  const std::int64_t value = GetInt(key, fallback);
+  if (value >= atLeast) return value;
+  SetInt(key, atLeast);
+  return atLeast;
+}
+
 void Prefs::OnSaveFailed(std::function<void(const StoreError&)> listener) {
   prefsState().onSaveFailed = std::move(listener);
 }

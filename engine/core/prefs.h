@@ -39,6 +39,8 @@ class Prefs {
   static std::int64_t AddInt(const std::string& key, std::int64_t delta, std::int64_t fallback,
                              std::int64_t min = std::numeric_limits<std::int64_t>::min(),
                              std::int64_t max = std::numeric_limits<std::int64_t>::max());
+  // Store::RaiseInt on the store: one transaction, never lowering the stored value.
+  static std::int64_t RaiseInt(const std::string& key, std::int64_t atLeast, std::int64_t fallback);
 
   // Called once when a write is first refused for want of space (again after the kept
   // changes have been written), with the store's error.

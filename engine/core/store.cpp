@@ -269,6 +269,15 @@ std::int64_t Store::AddInt(const std::string& key, std::int64_t delta, std::int6
   return sum;
 }
 
+std::int64_t Store::RaiseInt(const std::string& key, std::int64_t atLeast, std::int64_t fallback) {
+  std::int64_t value = 0;
+  Transaction([&] {
+    value = GetInt(key, fallback);
+    if (value < atLeast) SetInt(key, value = atLeast);
+  });
+  return value;
+}
+
 void Store::Transaction(const std::function<void()>& work) {
   Impl& impl = Live();
   impl.Exec("BEGIN IMMEDIATE", "writing");

@@ -66,6 +66,11 @@ class Store {
   std::int64_t AddInt(const std::string& key, std::int64_t delta, std::int64_t fallback, std::int64_t min,
                       std::int64_t max);
 
+  // Reads the integer under `key` (`fallback` when absent or a string) and stores
+  // `atLeast` when that is higher, in one transaction: the value never goes down, however
+  // other connections write. Returns the stored value.
+  std::int64_t RaiseInt(const std::string& key, std::int64_t atLeast, std::int64_t fallback);
+
   // Runs `work` (the store's own calls) in one transaction that holds the write lock:
   // committed when it returns, rolled back when it throws.
   void Transaction(const std::function<void()>& work);

@@ -37,6 +37,10 @@ int AddSavedInt(const std::string& key, int delta, int fallback) {
                                                 std::numeric_limits<int>::max()));
 }
 
+void RaiseSavedInt(const std::string& key, int atLeast, int fallback) {
+  engine::Prefs::RaiseInt(key, atLeast, fallback);
+}
+
 int GameDataBase::GetNumberCoin() { return GetSavedInt(USERSTAT::KEY_COIN, 0); }
 void GameDataBase::ChangeCoin(int number) {
   AddSavedInt(USERSTAT::KEY_COIN, number, 0);

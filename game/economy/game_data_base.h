@@ -69,3 +69,6 @@ void SetSavedInt(const std::string& key, int value);
 // The stored integer + `delta` in one transaction, held within a 32-bit int instead of
 // overflowing; returns the stored value.
 int AddSavedInt(const std::string& key, int delta, int fallback);
+// Stores `atLeast` under `key` when the stored integer is lower, in one transaction: the
+// stored value never goes down.
+void RaiseSavedInt(const std::string& key, int atLeast, int fallback);

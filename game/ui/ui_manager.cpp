@@ -220,9 +220,10 @@ void UIManager::AdvanceLevelAndLoad(const std::string& scene) {
   const int level = chosen > 0 ? chosen : stored;
   if (level >= kLastLevel) return;
   // A level replayed from the level-select panel moves the progress on only past the
-  // level reached; otherwise the next level is played once and the progress stays.
+  // level reached; otherwise the next level is played once and the progress stays. The
+  // raise is one store operation, so progress saved meanwhile is never taken back.
   if (level + 1 > stored)
-    SetSavedInt(GameDataBase::current_level, level + 1);
+    RaiseSavedInt(GameDataBase::current_level, level + 1, 1);
   else if (scene == "GamePlay")
     GamePlayController::Chosen_Level = level + 1;
   engine::SceneManager::LoadScene(scene);

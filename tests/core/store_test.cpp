@@ -396,6 +396,39 @@ TEST_F(StoreTest, AddIntIsOneTransactionAndSaturates) {
   EXPECT_EQ(store.AddInt("level", 1, 1, INT32_MIN, INT32_MAX), 2);  // absent: from the fallback
 }
 
+// Progress is raised in one transaction: a connection that read an old value never lowers
+// what another connection stored meanwhile.
+TEST_F(StoreTest, RaiseIntNeverLowersWhatAnotherConnectionStored) {
+  Store game = Store::Open(File());
+  Store other = Store::Open(File());
+  struct Case {
+    const char* name;
+    std::int64_t storedByOther, atLeast, expected;
+  } cases[] = {{"the other is ahead", 7, 4, 7}, {"the same", 4, 4, 4}, {"behind", 3, 4, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    game.SetInt("current_level", 3);
+    ASSERT_EQ(game.GetInt("current_level"), 3);  // what the game read before the other wrote
+    other.SetInt("current_level", c.storedByOther);
+    EXPECT_EQ(game.RaiseInt("current_level", c.atLeast, 1), c.expected);
+    EXPECT_EQ(other.GetInt("current_level"), c.expected);
+  }
+  // Absent, or a string: raised from the fallback.
+  other.Delete("current_level");
+  EXPECT_EQ(game.RaiseInt("current_level", 1, 5), 5);
+  EXPECT_FALSE(other.Has("current_level")) << "nothing to raise: nothing written";
+  other.SetString("current_level", "ten");
+  EXPECT_EQ(game.RaiseInt("current_level", 2, 1), 2);
+  EXPECT_EQ(other.GetInt("current_level"), 2);
+
+  // The preferences take the same path.
+  engine::Prefs::Open(File());
+  other.SetInt("current_level", 9);
+  EXPECT_EQ(engine::Prefs::RaiseInt("current_level", 6, 1), 9);
+  engine::Prefs::Close();
+  EXPECT_EQ(other.GetInt("current_level"), 9);
+}
+
 class FullDiskTest : public StoreTest {
  protected:
   void SetUp() override {
@@ -468,6 +501,24 @@ TEST_F(FullDiskTest, ChangesKeptWhileTheDiskIsFullAreWrittenWhenSpaceReturns) {
   Fill(true);
   engine::Prefs::SetInt("coin", 30);
   EXPECT_EQ(told, 2);
+}
+
+// On a full disk a raise is kept with the unsaved changes, and never lowers either.
+TEST_F(FullDiskTest, RaiseOnAFullDiskIsKeptUntilSpaceReturns) {
+  engine::Prefs::Open(File());
+  engine::Prefs::SetInt("current_level", 5);
+  Fill(true);
+  EXPECT_EQ(engine::Prefs::RaiseInt("current_level", 3, 1), 5);
+  EXPECT_FALSE(engine::Prefs::HasUnsavedChanges()) << "nothing to raise: nothing kept";
+  EXPECT_EQ(engine::Prefs::RaiseInt("current_level", 6, 1), 6);
+  EXPECT_EQ(engine::Prefs::RaiseInt("current_level", 4, 1), 6) << "the kept value is not lowered";
+  EXPECT_TRUE(engine::Prefs::HasUnsavedChanges());
+  EXPECT_EQ(engine::Prefs::store().GetInt("current_level"), 5);
+  Fill(false);
+  EXPECT_EQ(engine::Prefs::RaiseInt("current_level", 2, 1), 6);
+  EXPECT_FALSE(engine::Prefs::HasUnsavedChanges());
+  engine::Prefs::Close();
+  EXPECT_EQ(Store::Open(File()).GetInt("current_level"), 6);
 }
 
 }  // namespace
