@@ -1,0 +1,72 @@
+// The end-of-level rule that headless runs and the frame benchmark share: every outcome
+// of a watched gameplay scene ends its level, and a revive takes the end back.
+#include <gtest/gtest.h>
+
+#include "../game/session/level_fixture.h"
+#include "app/level_run.h"
+#include "engine/core/scene.h"
+
+namespace {
+
+class LevelEndRuleTest : public game_testing::LevelTest {
+ protected:
+  void SetUp() override {
+    LevelTest::SetUp();
+    // Scene-load hooks stay for the process: watch once.
+    static const bool watching = [] {
+      app::RunOptions options;
+      options.stopAtLevelEnd = true;
+      options.watchCar = false;
+      app::WatchRuns(options);
+      return true;
+    }();
+    (void)watching;
+  }
+  // The gameplay scene, loaded through the scene manager so that the run watches it.
+  void LoadAndStart() {
+    engine::SceneManager::AddToBuild({"GamePlay", "", [this](engine::Scene&) { Build(); }});
+    engine::SceneManager::LoadSceneNow("GamePlay");
+    engine::Runtime::Step(0.02f);
+    StartQuestStep();
+  }
+};
+
+TEST_F(LevelEndRuleTest, EveryOutcomeEndsTheLevel) {
+  struct Case {
+    const char* name;
+    std::function<void(GamePlayController&)> end;
+    const char* outcome;
+  } cases[] = {
+      {"all quests done",
+       [](GamePlayController&) {
+         SystemQuest::INSTANCE()->Next_Quest();
+         SystemQuest::INSTANCE()->Next_Quest();
+         engine::Runtime::Step(0.02f);
+       },
+       "win"},
+      {"the clock at zero", [](GamePlayController& c) { c.OnGameDefeat(); }, "defeat"},
+      {"a struck pedestrian", [](GamePlayController& c) { c.OnGameLose(GamePlayController::kReasonPedestrian); },
+       "lose"},
+      {"a wrecked car", [](GamePlayController& c) { c.OnGameLose(GamePlayController::kReasonWrecked); }, "lose"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    LoadAndStart();
+    engine::Runtime::Step(0.02f);
+    EXPECT_FALSE(app::RunOver()) << "still playing";
+    c.end(*controller);
+    EXPECT_EQ(app::CurrentResult().outcome, c.outcome);
+    EXPECT_TRUE(app::RunOver());
+  }
+
+  // Revived after a loss, the level goes on.
+  Fresh();
+  LoadAndStart();
+  controller->OnGameLose(GamePlayController::kReasonWrecked);
+  ASSERT_TRUE(app::RunOver());
+  controller->OnGameReviail();
+  EXPECT_FALSE(app::RunOver());
+}
+
+}  // namespace
