@@ -74,6 +74,7 @@ std::vector<Component*>& ActiveRegistry::ListFor(std::type_index type) {
 
 void ActiveRegistry::Join(Component& c) {
   if (c.registered_) return;
+  Changed();
   TypeList& list = ListOf(typeid(c));
   Sort(list, c);
   c.registryIndex_ = list.items.size();
@@ -83,6 +84,7 @@ void ActiveRegistry::Join(Component& c) {
 
 void ActiveRegistry::Leave(Component& c) {
   if (!c.registered_) return;
+  Changed();
   TypeList& list = ListOf(typeid(c));
   c.registered_ = false;
   // A hole keeps the others' order (the first joined stays the one found first) without
@@ -97,6 +99,7 @@ void ActiveRegistry::Leave(Component& c) {
 }
 
 void ActiveRegistry::Clear() {
+  Changed();
   // The lists and views stay: First<T>() and the views keep references to them.
   for (TypeList* list : registry().byOrder) {
     for (Component* c : list->items)

@@ -2,6 +2,7 @@
 // "every active T" in the time it takes to list them.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
@@ -54,7 +55,14 @@ class ActiveRegistry {
   static void Leave(Component& c);
   static void Clear();
 
+  // Counts changes to which components are live and where objects hang: joins, leaves,
+  // behaviours enabled or disabled, transforms reparented or reordered. A cache built
+  // from the hierarchy is still good while the count is the one it was built at.
+  static std::uint64_t changes() { return changes_; }
+  static void Changed() { ++changes_; }
+
  private:
+  static inline std::uint64_t changes_ = 0;
   template <class T>
   static View& ViewOf() {
     static View& view = AddView([](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });

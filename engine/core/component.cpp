@@ -1,5 +1,6 @@
 #include "engine/core/component.h"
 
+#include "engine/core/active_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/reflection.h"
 #include "engine/core/runtime.h"
@@ -21,6 +22,7 @@ std::string Component::typeName() const {
 void Behaviour::enabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
+  ActiveRegistry::Changed();
   gameObject().SyncComponent(*this);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "engine/core/active_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -108,6 +109,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
   for (Transform* t = newParent; t; t = t->parent_)
     if (t == this) return;  // would make a cycle
+  ActiveRegistry::Changed();
   const Vector3 worldPos = position();
   const Quaternion worldRot = rotation();
   const Vector3 worldScale = lossyScale();
@@ -172,6 +174,7 @@ std::size_t Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(std::size_t index) {
   if (!parent_) return;
+  ActiveRegistry::Changed();
   auto& s = parent_->children_;
   s.erase(std::remove(s.begin(), s.end(), this), s.end());
   s.insert(s.begin() + static_cast<std::ptrdiff_t>(std::min(index, s.size())), this);

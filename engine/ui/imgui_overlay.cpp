@@ -48,7 +48,7 @@ void Draw() {
   const float height = float(Screen::height());
   auto flip = [height](Vector2 p) { return ImVec2(p.x, height - p.y); };
   DrawList list;
-  UISystem::Layout();
+  UISystem::LayoutToDraw();
   UISystem::BuildDrawList(list);
   for (const DrawCommand& cmd : list) {
     const ImU32 color = ToImGui(cmd.color);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/active_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
@@ -17,11 +18,21 @@
 namespace engine {
 namespace {
 
+// A canvas group in effect over some elements, with its nearest enclosing one (-1:
+// none). What it says is read afresh at each use: alphas fade while the tree stays.
+struct GroupNode {
+  CanvasGroup* group;
+  int parent;
+  float alpha = 1;
+  bool blocks = true;
+};
+
 // A visible element in drawing order with what its canvas groups say.
 struct Element {
   Graphic* graphic;
-  float alpha;
-  bool blocks;
+  int group;  // index into the group nodes, -1: none
+  float alpha = 1;
+  bool blocks = true;
 };
 
 struct Pointer {
@@ -38,7 +49,18 @@ struct State {
   float dragThreshold = 10;
   std::uint64_t seenPresses = 0, seenReleases = 0;
   Pointer pointer;
-  std::vector<Element> elements;  // scratch
+  // The element list, kept while the hierarchy and the root canvases' order stay.
+  std::vector<Element> elements;
+  std::vector<GroupNode> groups;
+  std::vector<Canvas*> roots;
+  bool elementsValid = false;
+  std::uint64_t elementsAt = 0;
+  // The last layout pass: whether one ran since the previous frame's pointer pass, and
+  // the hierarchy and screen it placed.
+  bool laidOutSincePointer = false;
+  std::uint64_t laidOutAt = 0;
+  Vector2 laidOutScreen{0, 0};
+  std::uint64_t layoutPasses = 0;
 };
 
 State& state() {
@@ -54,14 +76,23 @@ const bool uiSystemResets = [] {
     s.seenPresses = Input::pointerPressCount();
     s.seenReleases = Input::pointerReleaseCount();
     s.posted = s.registered;  // a registration still queued was wiped with the queue
+    s.elementsValid = s.laidOutSincePointer = false;
     GUI::Clear();
   });
   return true;
 }();
 
+Vector2 ScreenSize() { return {float(Screen::width()), float(Screen::height())}; }
+
+// In a window the overlay lays out just before drawing, so the pointer reads the layout
+// that was last drawn, which is what the player pressed; it lays out itself only where
+// nothing was drawn, or the tree or the screen changed since.
 void Frame() {
+  State& s = state();
   GUI::Clear();
-  UISystem::Layout();
+  if (!s.laidOutSincePointer || s.laidOutAt != ActiveRegistry::changes() || s.laidOutScreen != ScreenSize())
+    UISystem::Layout();
+  s.laidOutSincePointer = false;
   UISystem::ProcessPointer();
 }
 
@@ -79,23 +110,42 @@ std::vector<Canvas*> RootCanvases() {
   return roots;
 }
 
-void Collect(Transform& t, float alpha, bool blocks, std::vector<Element>& out) {
+void Collect(Transform& t, int group, State& s) {
   GameObject& go = t.gameObject();
   if (!go.activeInHierarchy()) return;
   if (CanvasGroup* g = go.GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled()) {
-    alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
-    blocks = g->ignoreParentGroups ? g->blocksRaycasts : blocks && g->blocksRaycasts;
+    s.groups.push_back({g, group});
+    group = int(s.groups.size()) - 1;
   }
   for (Graphic* gr : go.GetComponents<Graphic>())
-    if (gr->isActiveAndEnabled()) out.push_back({gr, alpha, blocks});
-  for (Transform* child : t.children()) Collect(*child, alpha, blocks, out);
+    if (gr->isActiveAndEnabled()) s.elements.push_back({gr, group});
+  for (Transform* child : t.children()) Collect(*child, group, s);
 }
 
+// The visible elements in drawing order, rebuilt only when the hierarchy or the root
+// canvases' order changed; what their groups say is worked out at each call.
 std::vector<Element>& Elements() {
-  auto& out = state().elements;
-  out.clear();
-  for (Canvas* c : RootCanvases()) Collect(c->transform(), 1.0f, true, out);
-  return out;
+  State& s = state();
+  std::vector<Canvas*> roots = RootCanvases();
+  if (!s.elementsValid || s.elementsAt != ActiveRegistry::changes() || roots != s.roots) {
+    s.elements.clear();
+    s.groups.clear();
+    for (Canvas* c : roots) Collect(c->transform(), -1, s);
+    s.roots = std::move(roots);
+    s.elementsAt = ActiveRegistry::changes();
+    s.elementsValid = true;
+  }
+  for (GroupNode& n : s.groups) {  // parents come before their children
+    const GroupNode* up = n.parent < 0 || n.group->ignoreParentGroups ? nullptr : &s.groups[std::size_t(n.parent)];
+    n.alpha = up ? up->alpha * n.group->alpha : n.group->alpha;
+    n.blocks = up ? up->blocks && n.group->blocksRaycasts : n.group->blocksRaycasts;
+  }
+  for (Element& e : s.elements) {
+    const GroupNode* g = e.group < 0 ? nullptr : &s.groups[std::size_t(e.group)];
+    e.alpha = g ? g->alpha : 1.0f;
+    e.blocks = g ? g->blocks : true;
+  }
+  return s.elements;
 }
 
 // Places the active elements under `t`, whose rectangle is `rect` (null: `t` has no
@@ -218,13 +268,23 @@ void UISystem::Leave(Canvas& canvas) {
 }
 
 void UISystem::Layout() {
-  const Vector2 screen{float(Screen::width()), float(Screen::height())};
+  State& s = state();
+  const Vector2 screen = ScreenSize();
+  ++s.layoutPasses;
   for (Canvas* c : RootCanvases()) {
     c->FitScreen(screen);
     const RectTransform* rt = c->GetComponent<RectTransform>();
     const Rect own = rt ? rt->rect() : Rect{};
     PlaceTree(c->transform(), rt ? &own : nullptr);
   }
+}
+
+void UISystem::LayoutToDraw() {
+  State& s = state();
+  Layout();
+  s.laidOutSincePointer = true;
+  s.laidOutScreen = ScreenSize();
+  s.laidOutAt = ActiveRegistry::changes();
 }
 
 std::vector<GameObject*> UISystem::RaycastAll(const Vector2& screen) {
@@ -261,6 +321,8 @@ void UISystem::BuildDrawList(DrawList& out) {
   for (const Element& e : Elements()) e.graphic->Build(out, e.alpha);
   GUI::Build(out, Screen::height());
 }
+
+std::uint64_t UISystem::layoutPasses() { return state().layoutPasses; }
 
 float UISystem::dragThreshold() { return state().dragThreshold; }
 void UISystem::dragThreshold(float pixels) { state().dragThreshold = std::max(0.0f, pixels); }

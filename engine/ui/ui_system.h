@@ -1,13 +1,15 @@
 // The frame's user-interface work, engine-internal. A system in Stage::PreUpdate (after
-// input has read the frame's events, before Behaviour::Update) lays out every canvas and
-// delivers the primary pointer's events; in a window an overlay pass lays out again and
-// draws, so that changes made during the frame show in the same frame (headless the
-// overlay passes run only when the display is asked to draw).
+// input has read the frame's events, before Behaviour::Update) delivers the primary
+// pointer's events; in a window the overlay pass lays out every canvas and draws, so
+// that changes made during the frame show in the same frame, and the pointer reads that
+// layout. The pointer lays out itself where no overlay ran (headless, unless the display
+// is asked to draw) or when the tree or the screen changed since the last layout.
 //
 // Order: root canvases by sortingOrder (equal orders in the order they were enabled),
 // inside a canvas parents before children and siblings in order. Later drawn is on top
 // and is hit first.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -27,6 +29,10 @@ class UISystem {
 
   // Every active root canvas covers the screen; every rectangle is placed.
   static void Layout();
+  // The overlay's pass before drawing: Layout, kept for the next pointer pass.
+  static void LayoutToDraw();
+  // How many layout passes have run, for tests and benchmarks.
+  static std::uint64_t layoutPasses();
   // The objects whose elements lie under a screen point and block it, top-most first.
   static std::vector<GameObject*> RaycastAll(const Vector2& screen);
   // The top-most of those, or null.
