@@ -30,6 +30,7 @@
 #include "engine/core/stop_signals.h"
 #include "engine/render/platform.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/ui_system.h"
 #include "game/autopilot/autopilot.h"
 #include "game/city/people_walking.h"
 #include "game/city/traffic_car.h"
@@ -170,6 +171,7 @@ void Frames(benchmark::State& state, DisplayMode mode, int level) {
   s = {};
   long long frames = 0, drawCalls = 0, culled = 0, triangles = 0;
   int mostDrawCalls = 0;
+  const std::uint64_t layoutsBefore = UISystem::layoutPasses();
   for (auto _ : state) {
     s.start = Clock::now();
     Runtime::Step(kFrame);
@@ -200,6 +202,7 @@ void Frames(benchmark::State& state, DisplayMode mode, int level) {
   state.counters["draw_calls_max"] = mostDrawCalls;
   state.counters["culled"] = static_cast<double>(culled) / n;
   state.counters["triangles"] = static_cast<double>(triangles) / n;
+  state.counters["ui_layouts"] = static_cast<double>(UISystem::layoutPasses() - layoutsBefore) / n;
   // The whole process's peak: run this benchmark alone for a level's figure.
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
