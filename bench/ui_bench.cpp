@@ -28,7 +28,8 @@ T& Widget(Transform& parent, const std::string& name, Vector2 anchor, Vector2 po
   return go.AddComponent<T>();
 }
 
-void BM_UiFrame30Widgets(benchmark::State& state) {
+// A HUD of 30 widgets on a 1920x1080 reference canvas; returns how many.
+int Hud30Widgets() {
   Runtime::Reset();
   Canvas& canvas = GameObject::Create("HUD").AddComponent<Canvas>();
   canvas.referenceResolution = {1920, 1080};
@@ -63,6 +64,11 @@ void BM_UiFrame30Widgets(benchmark::State& state) {
     }
   }
   Runtime::Step(1.0f / 60);
+  return widgets;
+}
+
+void BM_UiFrame30Widgets(benchmark::State& state) {
+  const int widgets = Hud30Widgets();
   DrawList list;
   for (auto _ : state) {
     list.clear();
@@ -76,5 +82,13 @@ void BM_UiFrame30Widgets(benchmark::State& state) {
   Runtime::Reset();
 }
 BENCHMARK(BM_UiFrame30Widgets)->Unit(benchmark::kMicrosecond);
+
+// The layout pass alone: what a second pass in a frame costs.
+void BM_UiLayout30Widgets(benchmark::State& state) {
+  Hud30Widgets();
+  for (auto _ : state) UISystem::Layout();
+  Runtime::Reset();
+}
+BENCHMARK(BM_UiLayout30Widgets)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
