@@ -368,13 +368,16 @@ TEST_F(StoreTest, WriteWaitsOutABriefLockAndReportsALongOne) {
 // sum stays within the bounds instead of overflowing.
 TEST_F(StoreTest, AddIntIsOneTransactionAndSaturates) {
   constexpr int kCopies = 3, kAdds = 200;
+  // Each copy's connection is opened first: the adds race, not the opening.
+  std::vector<Store> stores;
+  for (int c = 0; c < kCopies; ++c) stores.push_back(Store::Open(File()));
   std::vector<std::thread> copies;
-  for (int c = 0; c < kCopies; ++c)
-    copies.emplace_back([this] {
-      Store store = Store::Open(File());
-      for (int i = 0; i < kAdds; ++i) store.AddInt("coin", 1, 0, INT32_MIN, INT32_MAX);
+  for (Store& copy : stores)
+    copies.emplace_back([&copy] {
+      for (int i = 0; i < kAdds; ++i) copy.AddInt("coin", 1, 0, INT32_MIN, INT32_MAX);
     });
   for (std::thread& t : copies) t.join();
+  stores.clear();
   Store store = Store::Open(File());
   EXPECT_EQ(store.GetInt("coin"), kCopies * kAdds);
 
