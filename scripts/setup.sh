@@ -12,6 +12,7 @@ packages=(
   libsqlite3-dev libboost-dev libssl-dev openssl ca-certificates
   xvfb xauth libgl1-mesa-dri libegl-mesa0
   nodejs npm python3
+  chromium
 )
 
 missing=()
@@ -30,13 +31,13 @@ if ((${#missing[@]})); then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# npm packages of the reference telemetry server, from its lock file
-server="$here/tools/telemetry-server"
-if [[ -f $server/package-lock.json ]]; then
-  stamp="$server/node_modules/.lock-stamp"
-  if [[ ! -f $stamp ]] || ! cmp -s "$server/package-lock.json" "$stamp"; then
-    echo "setup: npm ci in tools/telemetry-server"
-    (cd "$server" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
-    cp "$server/package-lock.json" "$stamp"
+# npm packages of the reference telemetry server and of the page tests, from their lock files
+for dir in "$here/tools/telemetry-server" "$here/tests/web"; do
+  [[ -f $dir/package-lock.json ]] || continue
+  stamp="$dir/node_modules/.lock-stamp"
+  if [[ ! -f $stamp ]] || ! cmp -s "$dir/package-lock.json" "$stamp"; then
+    echo "setup: npm ci in ${dir#"$here"/}"
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+    cp "$dir/package-lock.json" "$stamp"
   fi
-fi
+done

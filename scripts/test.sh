@@ -23,6 +23,8 @@ phase setup bash "$here/scripts/setup.sh"
 phase "configure optimised" cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 phase "build optimised" cmake --build "$here/build" -j"$jobs"
 phase "test optimised" ctest --test-dir "$here/build" --output-on-failure -j"$jobs" --timeout 600
+# The page and the web build in headless Chromium (the browser cases skip without a web build).
+phase web-test node --test "$here/tests/web/"
 
 phase "configure sanitizers" cmake -S "$here" -B "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_FLAGS_DEBUG="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-O1" -DERRAND_SANITIZE=ON -DERRAND_BENCHMARKS=OFF >/dev/null

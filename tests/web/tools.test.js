@@ -1,0 +1,115 @@
+// The page's parameters and the static server, without a browser.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const http = require('node:http');
+const net = require('node:net');
+const os = require('node:os');
+const path = require('node:path');
+const { argumentsFromQuery } = require('../../web/params');
+const { startServer } = require('../../tools/web-page/serve');
+
+const SAVE = ['--data-dir', '/save/default'];
+
+test('page parameters become the game command line; anything else is refused', () => {
+  const cases = [
+    // query, secure page, arguments, number of refusals
+    ['', false, [...SAVE], 0],
+    ['?level=1&autoplay=1&result=1', false, [...SAVE, '--level', '1', '--autoplay', '--result-json'], 0],
+    ['?level=40', false, [...SAVE, '--level', '40'], 0],
+    ['?data=run-2_b', false, ['--data-dir', '/save/run-2_b'], 0],
+    ['?telemetry=ws://127.0.0.1:3001/publish/', false, [...SAVE, '--set', 'telemetry.url=ws://127.0.0.1:3001/publish/'], 0],
+    ['?telemetry=wss://t.example.org/publish/', true, [...SAVE, '--set', 'telemetry.url=wss://t.example.org/publish/'], 0],
+    // out of range, not plain decimal, or smuggling another flag
+    ['?framelog=60', false, [...SAVE, '--frame-log', '60'], 0],
+    ['?framelog=0', false, [...SAVE], 1],
+    ['?framelog=10001', false, [...SAVE], 1],
+    ['?level=0', false, [...SAVE], 1],
+    ['?level=41', false, [...SAVE], 1],
+    ['?level=01', false, [...SAVE], 1],
+    ['?level=1e1', false, [...SAVE], 1],
+    ['?level=1%20--autoplay', false, [...SAVE], 1],
+    ['?level=', false, [...SAVE], 1],
+    ['?autoplay=yes', false, [...SAVE], 1],
+    ['?data=../x', false, [...SAVE], 1],
+    ['?data=a%2Fb', false, [...SAVE], 1],
+    ['?data=' + 'x'.repeat(33), false, [...SAVE], 1],
+    ['?telemetry=http://h/publish/', false, [...SAVE], 1],
+    ['?telemetry=ws://h/publish/%20--level', false, [...SAVE], 1],
+    ['?telemetry=ws://h:99999/publish/', false, [...SAVE], 1],
+    ['?telemetry=ws://h/publish/', true, [...SAVE], 1],
+    ['?scene=Start&--headless=1', false, [...SAVE], 2],
+    ['?level=2&level=3', false, [...SAVE, '--level', '2'], 1],
+    ['?level=3&' + 'x'.repeat(2000), false, [...SAVE], 1],
+  ];
+  for (const [query, secure, args, refusals] of cases) {
+    const got = argumentsFromQuery(query, secure);
+    assert.deepEqual(got.args, args, query);
+    assert.equal(got.errors.length, refusals, `${query}: ${got.errors.join('; ')}`);
+    for (const e of got.errors) assert.match(e, /^page parameters: /);
+  }
+});
+
+function get(port, target) {
+  // A raw request line, so that paths reach the server exactly as written.
+  return new Promise((resolve, reject) => {
+    const socket = net.connect(port, '127.0.0.1', () => socket.write(`GET ${target} HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n`));
+    let text = '';
+    socket.on('data', (d) => { text += d.toString('latin1'); });
+    socket.on('end', () => {
+      const [head, ...body] = text.split('\r\n\r\n');
+      const [status, ...lines] = head.split('\r\n');
+      const headers = Object.fromEntries(lines.map((l) => l.split(': ')).map(([k, v]) => [k.toLowerCase(), v]));
+      resolve({ code: Number(status.split(' ')[1]), headers, body: body.join('\r\n\r\n') });
+    });
+    socket.on('error', reject);
+  });
+}
+
+test('the server serves the build with its MIME types and nothing outside it', async () => {
+  const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'errand-serve-'));
+  const dist = path.join(tmp, 'dist');
+  fs.mkdirSync(path.join(dist, 'icons'), { recursive: true });
+  for (const f of ['index.html', 'errand-city.js', 'errand-city.wasm', 'errand-city.data', 'manifest.webmanifest', 'icons/icon-192.png'])
+    fs.writeFileSync(path.join(dist, f), 'content of ' + f);
+  fs.writeFileSync(path.join(tmp, 'secret.txt'), 'secret');
+  fs.symlinkSync(path.join(tmp, 'secret.txt'), path.join(dist, 'link.txt'));
+  const server = await startServer(dist, 0);
+  try {
+    const { port } = server.address();
+    assert.equal(server.address().address, '127.0.0.1');
+    const served = [
+      ['/', 'text/html; charset=utf-8', 'index.html'],
+      ['/index.html?level=3', 'text/html; charset=utf-8', 'index.html'],
+      ['/errand-city.wasm', 'application/wasm', 'errand-city.wasm'],
+      ['/errand-city.js', 'text/javascript; charset=utf-8', 'errand-city.js'],
+      ['/errand-city.data', 'application/octet-stream', 'errand-city.data'],
+      ['/manifest.webmanifest', 'application/manifest+json', 'manifest.webmanifest'],
+      ['/icons/icon-192.png', 'image/png', 'icons/icon-192.png'],
+    ];
+    for (const [target, type, file] of served) {
+      const r = await get(port, target);
+      assert.equal(r.code, 200, target);
+      assert.equal(r.headers['content-type'], type, target);
+      assert.equal(r.body, 'content of ' + file, target);
+    }
+    // Paths that climb out are read inside the folder (404) or refused (403): never served.
+    const refused = [
+      ['/../secret.txt', 404], ['/%2e%2e/secret.txt', 404], ['/icons/%2e%2e/%2e%2e/secret.txt', 404],
+      ['/..%2fsecret.txt', 404], ['/link.txt', 403], ['/missing.js', 404], ['/icons', 404],
+      ['/index.html%00.png', 400], ['/%zz', 400], ['/' + 'a'.repeat(3000), 414],
+    ];
+    for (const [target, code] of refused) {
+      const r = await get(port, target);
+      assert.equal(r.code, code, target);
+      assert.doesNotMatch(r.body, /secret/, target);
+    }
+    const post = await new Promise((resolve) => http.request({ port, host: '127.0.0.1', method: 'POST', path: '/' },
+      (res) => { res.resume(); resolve(res.statusCode); }).end());
+    assert.equal(post, 405);
+  } finally {
+    server.close();
+    fs.rmSync(tmp, { recursive: true, force: true });
+  }
+});

@@ -1,0 +1,41 @@
+#!/usr/bin/env node
+// Puts our page (web/) beside a build in DIST and stamps the build's version into the
+// service worker: a hash of every file it caches, so a new .js, .wasm, .data or page file
+// is a new worker with a new cache. Usage: install.js DIST
+'use strict';
+const fs = require('node:fs');
+const path = require('node:path');
+const crypto = require('node:crypto');
+
+const page = path.resolve(__dirname, '../../web');
+const GAME = ['errand-city.js', 'errand-city.wasm', 'errand-city.data'];
+
+function main(argv) {
+  if (argv.length !== 1) throw new Error('usage: install.js DIST');
+  const dist = path.resolve(argv[0]);
+  for (const f of GAME)
+    if (!fs.existsSync(path.join(dist, f))) throw new Error(`${dist}: ${f} is missing: build the game first (scripts/web.sh build)`);
+  fs.cpSync(page, dist, { recursive: true });
+  const hash = crypto.createHash('sha256');
+  const files = [...GAME, ...listFiles(page)].sort();
+  for (const f of files) hash.update(f + '\0').update(fs.readFileSync(path.join(dist, f)));
+  const version = hash.digest('hex').slice(0, 16);
+  const sw = path.join(dist, 'sw.js');
+  const text = fs.readFileSync(sw, 'utf8');
+  if (!text.includes("'__BUILD__'")) throw new Error(`${sw}: no build version placeholder`);
+  fs.writeFileSync(sw, text.replace("'__BUILD__'", `'${version}'`));
+  console.log(`web page: ${dist} (build ${version})`);
+}
+
+// Paths of the files under `dir`, relative to it, with / between folders.
+function listFiles(dir, prefix = '') {
+  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
+    e.isDirectory() ? listFiles(path.join(dir, e.name), prefix + e.name + '/') : [prefix + e.name]);
+}
+
+try {
+  main(process.argv.slice(2));
+} catch (e) {
+  console.error('install.js: ' + e.message);
+  process.exit(1);
+}

@@ -1,0 +1,33 @@
+// The offline cache. The game's .js, .wasm and .data only work as the set they were built
+// as, so they are cached together under one build version, stamped here when the page is
+// put beside a build. A new build is a new worker: it downloads the whole new set before it
+// takes over (an unfinished download leaves the old set in place), and it takes over only
+// once no open page uses the old set, so a page never gets a .wasm of another build.
+'use strict';
+
+const BUILD = '__BUILD__';
+const CACHE = 'errand-city-' + BUILD;
+const FILES = [
+  './', 'index.html', 'page.css', 'page.js', 'params.js', 'manifest.webmanifest',
+  'icons/icon-192.png', 'icons/icon-512.png',
+  'errand-city.js', 'errand-city.wasm', 'errand-city.data',
+];
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(caches.open(CACHE).then((cache) =>
+    cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' })))));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(caches.keys().then((names) =>
+    Promise.all(names.filter((n) => n.startsWith('errand-city-') && n !== CACHE).map((n) => caches.delete(n)))));
+});
+
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  // Page parameters do not change the files: index.html?level=3 is index.html.
+  event.respondWith(caches.open(CACHE)
+    .then((cache) => cache.match(request, { ignoreSearch: true }))
+    .then((hit) => hit || fetch(request)));
+});
