@@ -8,9 +8,10 @@
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
 #include "game/autopilot/lane_path.h"
-#include "game/autopilot/route_planner.h"
 #include "game/autopilot/zone_approach.h"
+#include "game/city/street_geometry.h"
 #include "game/city/street_graph.h"
+#include "game/city/street_route.h"
 #include "game/quest/system_quest.h"
 #include "game/quest/zone.h"
 #include "game/session/level_controller.h"
@@ -77,12 +78,12 @@ bool Autopilot::Plan(Zone& zone) {
     ReportOnce("no street runs through " + zone.name() + " the way it must be faced");
     return false;
   }
-  const auto route = autopilot::PlanRoute(graph->Nodes, graph->Edges, car->position(), car->forward(), target->goal);
+  const auto route = streets::PlanRoute(graph->Nodes, graph->Edges, car->position(), car->forward(), target->goal);
   if (!route) {
     ReportOnce("no route to " + zone.name());
     return false;
   }
-  drive_.Follow(autopilot::BuildLanePath(car->position(), *route, *target, graph->Road_Width / 4));
+  drive_.Follow(autopilot::BuildLanePath(car->position(), *route, *target, streets::LaneOffset(graph->Road_Width)));
   return true;
 }
 

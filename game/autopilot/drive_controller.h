@@ -10,6 +10,7 @@
 #include "game/autopilot/lane_path.h"
 #include "game/autopilot/obstacle_watch.h"
 #include "game/autopilot/turn_round.h"
+#include "game/city/level_rules.h"
 
 namespace autopilot {
 
@@ -17,7 +18,7 @@ struct CarState {
   engine::Vector3 position{0, 0, 0};
   engine::Vector3 forward{0, 0, 1};
   engine::Vector3 velocity{0, 0, 0};
-  float speedCap = 9;  // m/s
+  float speedCap = level_rules::kSlowestCarSpeed;  // m/s
 };
 
 struct DriveCommand {

@@ -17,7 +17,7 @@ float HeadingOf(const Vector3& v) { return glm::degrees(std::atan2(v.z, v.x)); }
 
 // Of the target's two headings, the one on the side the car turns onto the last street
 // from: turning left the heading grows toward the street's way, turning right it falls.
-float ApproachHeading(const std::vector<Vector3>& centre, const Route& route, const ZoneTarget& target) {
+float ApproachHeading(const std::vector<Vector3>& centre, const streets::Route& route, const ZoneTarget& target) {
   const std::size_t n = centre.size();  // the last is the stop point
   if (n < 3 || target.heading == target.otherHeading) return target.heading;
   const float street = HeadingOf(target.goal.direction);
@@ -35,7 +35,7 @@ float ApproachHeading(const std::vector<Vector3>& centre, const Route& route, co
 }
 }  // namespace
 
-LanePath BuildLanePath(const Vector3& from, const Route& route, const ZoneTarget& target, float laneOffset) {
+LanePath BuildLanePath(const Vector3& from, const streets::Route& route, const ZoneTarget& target, float laneOffset) {
   LanePath path;
   path.turnBackAtStart = route.turnBackAtStart;
   path.halfWidth = 2 * laneOffset;

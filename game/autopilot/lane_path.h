@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "game/autopilot/route_planner.h"
 #include "game/autopilot/zone_approach.h"
+#include "game/city/street_route.h"
 
 namespace autopilot {
 
@@ -35,6 +35,6 @@ struct LanePath {
 
 // `from` is the car's position; `laneOffset` the distance of the lane's centre to the
 // right of the road's centre.
-LanePath BuildLanePath(const engine::Vector3& from, const Route& route, const ZoneTarget& target, float laneOffset);
+LanePath BuildLanePath(const engine::Vector3& from, const streets::Route& route, const ZoneTarget& target, float laneOffset);
 
 }  // namespace autopilot

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "game/city/street_geometry.h"
+
 namespace autopilot {
 
 namespace {
@@ -46,26 +48,24 @@ std::optional<ZoneTarget> ApproachZone(const LocationZone& zone, const ArrowDire
     const std::vector<float> headings = SafeHeadings(rule, axis, 6);
     if (headings.empty()) continue;
     const Vector3 way = FacingOf(axis);
-    float along = 0, offset = 0;
-    const int street = NearestStreet(nodes, edges, centre, way, 30, &along, &offset);
-    if (street < 0 || offset >= bestOffset) continue;
-    const StreetEdge& e = edges[street];
+    const streets::StreetHit street = streets::NearestStreet(nodes, edges, centre, way, 30);
+    if (street.edge < 0 || street.offset >= bestOffset) continue;
+    const StreetEdge& e = edges[street.edge];
     Vector3 a = nodes[e.a], b = nodes[e.b];
     a.y = b.y = 0;
-    const Vector3 onStreet = a + glm::normalize(b - a) * along;
+    const Vector3 onStreet = a + glm::normalize(b - a) * street.along;
     // The street must run through the zone (or its kerb touch it).
     const float reach = roadWidth / 2;
     if (onStreet.x < zone.Min_X_Zone - reach || onStreet.x > zone.Max_X_Zone + reach ||
         onStreet.z < zone.Min_Z_Zone - reach || onStreet.z > zone.Max_Z_Zone + reach)
       continue;
-    // Traffic keeps to the right half of the street: a quarter of its width off the centre.
     const Vector3 right{way.z, 0, -way.x};
-    Vector3 stop = onStreet + right * (roadWidth / 4);
+    Vector3 stop = onStreet + right * streets::LaneOffset(roadWidth);
     const float mx = std::min(1.0f, 0.4f * (zone.Max_X_Zone - zone.Min_X_Zone) / 2);
     const float mz = std::min(1.0f, 0.4f * (zone.Max_Z_Zone - zone.Min_Z_Zone) / 2);
     stop.x = std::clamp(stop.x, zone.Min_X_Zone + mx, zone.Max_X_Zone - mx);
     stop.z = std::clamp(stop.z, zone.Min_Z_Zone + mz, zone.Max_Z_Zone - mz);
-    bestOffset = offset;
+    bestOffset = street.offset;
     best = ZoneTarget{{stop, way}, headings.front(), FacingOf(headings.front()), headings.back()};
   }
   return best;

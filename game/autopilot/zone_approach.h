@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "game/autopilot/route_planner.h"
 #include "game/city/street_graph.h"
+#include "game/city/street_route.h"
 #include "game/quest/arrow_direction_on_location_stat.h"
 #include "game/quest/location_zone.h"
 
 namespace autopilot {
 
 struct ZoneTarget {
-  RouteGoal goal;          // the stop point and the street's way there
+  streets::RouteGoal goal;          // the stop point and the street's way there
   float heading = 0;       // degrees, atan2(z, x)
   engine::Vector3 facing;  // unit vector of `heading`
   // Another heading as good as `heading` on the other side of the street's way, or

@@ -1,11 +1,11 @@
 #include "game/city/level_check.h"
 
 #include <cmath>
-#include <sstream>
 
 #include "engine/core/active_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/reflection.h"
+#include "game/city/street_geometry.h"
 #include "game/city/street_graph.h"
 #include "game/quest/system_quest.h"
 #include "game/quest/zone.h"
@@ -14,17 +14,7 @@
 
 namespace {
 
-std::string Where(const engine::Vector3& p) {
-  std::ostringstream out;
-  out << "(" << p.x << ", " << p.z << ")";
-  return out.str();
-}
-
-std::string Number(float v) {
-  std::ostringstream out;
-  out << v;
-  return out.str();
-}
+using streets::Where;
 
 // The zone's angle as the zone reads it: its local y, to a thousandth of a degree.
 float ZoneAngle(const Zone& zone) {
@@ -72,14 +62,14 @@ class LevelChecker {
         continue;
       }
       const float angle = ZoneAngle(*zone);
-      if (angle != 0 && angle != 90) Fault(what + " is turned " + Number(angle) + " degrees (0 or 90 only)");
+      if (angle != 0 && angle != 90) Fault(what + " is turned " + streets::Shortest(angle) + " degrees (0 or 90 only)");
       // A rectangle of no area cannot hold the car: its quest could never be done.
       const std::string forQuest = what + " (quest " + std::to_string(i + 1) + "): ";
       if (!(zone->delta_X_Left + zone->delta_X_Right > 0))
-        Fault(forQuest + "delta_X_Left + delta_X_Right is " + Number(zone->delta_X_Left + zone->delta_X_Right) +
+        Fault(forQuest + "delta_X_Left + delta_X_Right is " + streets::Shortest(zone->delta_X_Left + zone->delta_X_Right) +
               ": the zone has no width");
       if (!(zone->delta_Z_Bottom + zone->delta_Z_Top > 0))
-        Fault(forQuest + "delta_Z_Bottom + delta_Z_Top is " + Number(zone->delta_Z_Bottom + zone->delta_Z_Top) +
+        Fault(forQuest + "delta_Z_Bottom + delta_Z_Top is " + streets::Shortest(zone->delta_Z_Bottom + zone->delta_Z_Top) +
               ": the zone has no depth");
       const engine::Vector3 p = zone->transform().position();
       Inside(what, p);

@@ -1,6 +1,7 @@
 // The city's streets as a graph: road-centre points at crossings, bends and dead ends,
 // joined by straight two-way streets. The city builder writes it into the gameplay scene;
 // the autopilot plans its routes on it and the level check tests start points against it.
+// The measurements themselves are in street_geometry.h and street_route.h.
 #pragma once
 #include <vector>
 
@@ -33,13 +34,4 @@ class StreetGraph : public engine::Behaviour {
   bool OnStreet(const engine::Vector3& p) const { return DistanceToStreet(p) <= Road_Width / 2; }
   // The node nearest to `p` in x and z; -1 without nodes.
   int NearestNode(const engine::Vector3& p) const;
-  // The shortest way along the streets from node `from` to node `to`, both included;
-  // empty when there is none or an index is out of range.
-  std::vector<int> Route(int from, int to) const;
-  // Length of a route of nodes, in metres.
-  float RouteLength(const std::vector<int>& route) const;
-  // The length of the shortest drive between two points on streets: along each one's
-  // street to a node, then through the graph (straight along a shared street).
-  // Infinity when either is off the streets or no route joins them.
-  float DrivingDistance(const engine::Vector3& from, const engine::Vector3& to) const;
 };

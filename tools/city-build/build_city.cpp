@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/models.h"
 #include "game/city/barrie.h"
+#include "game/city/street_geometry.h"
 #include "game/vehicle/camera_follow.h"
 #include "tools/city-build/city_models.h"
 #include "tools/city-build/scene_names.h"
@@ -161,14 +162,14 @@ class CityBuilder {
     Model m;
     const float road = d_.grid.road, half = length / 2;
     const Color& paint = d_.look.marking;
-    const float zebraFrom = road / 2 + 0.4f, zebraTo = road / 2 + 3.4f;
+    const float zebraFrom = streets::ZebraFrom(road), zebraTo = streets::ZebraTo(road);
     for (float sign : {-1.0f, 1.0f}) {
       // Zebra stripes across the whole road at each end.
       for (float x = -road / 2 + 0.5f; x < road / 2 - 0.2f; x += 1.0f)
         m.parts.push_back(Part(PrimitiveType::Box, {x, 0, sign * (half - (zebraFrom + zebraTo) / 2)},
                                {0.5f, 0.01f, zebraTo - zebraFrom}, paint));
       // The stop line across the lane that comes toward this end (the right-hand lane).
-      m.parts.push_back(Part(PrimitiveType::Box, {sign * road / 4, 0, sign * (half - zebraTo - 0.6f)},
+      m.parts.push_back(Part(PrimitiveType::Box, {sign * streets::LaneOffset(road), 0, sign * (half - zebraTo - 0.6f)},
                              {road / 2 - 0.3f, 0.01f, 0.35f}, paint));
     }
     const float from = -half + zebraTo + 2.5f, to = half - zebraTo - 2.5f;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "game/city/street_geometry.h"
+
 namespace city_build {
 
 CityLayout::CityLayout(const Grid& grid) : grid_(grid) {}
@@ -35,12 +37,12 @@ HousePlace CityLayout::House(int column, int row, int index) const {
   h.yaw = yaw;
   h.door = centre + front * (out + kHouseDepth / 2 + 1.2f);
   h.contact = centre + front * (halfKerb - 0.4f);
-  h.zone = {centre + front * (halfKerb + grid_.road / 4), lanes[sideIndex]};
+  h.zone = {centre + front * (halfKerb + streets::LaneOffset(grid_.road)), lanes[sideIndex]};
   return h;
 }
 
 std::vector<engine::Vector3> CityLayout::LaneLoop(int c0, int r0, int c1, int r1) const {
-  const float lane = grid_.road / 4;
+  const float lane = streets::LaneOffset(grid_.road);
   const float x0 = StreetX(c0) + lane, x1 = StreetX(c1 + 1) - lane;
   const float z0 = StreetZ(r0) + lane, z1 = StreetZ(r1 + 1) - lane;
   return {{x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}};

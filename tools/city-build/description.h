@@ -149,6 +149,10 @@ struct LevelSpec {
   Pose start;
   Pose safe;
   std::vector<ZoneSpec> zones;  // one road-race quest each, in order
+  // Resolved: metres of the shortest drive from the start through the zones in turn, as
+  // a car drives it (turning back only where nothing else reaches); infinity when a zone
+  // cannot be reached.
+  float drive = 0;
 };
 
 // Traffic cars on one closed loop in the lanes round a rectangle of blocks.
@@ -200,8 +204,9 @@ bool AtHouse(QUESTMODE mode);
 bool Towing(QUESTMODE mode);
 const char* QuestModeName(QUESTMODE mode);
 
-// Reads and checks a description: shapes and values, then the places against the city
-// (zones and start points on streets facing along them, time limits that can be met).
+// Reads, resolves and checks a description (description_steps.h): shapes and values,
+// then the places against the city (zones and start points on streets facing along
+// them, time limits that can be met).
 Description ReadDescription(const engine::Json& json);
 Description LoadDescription(const std::filesystem::path& file);
 

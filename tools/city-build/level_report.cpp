@@ -3,25 +3,16 @@
 #include <cmath>
 #include <sstream>
 
-#include "tools/city-build/city_layout.h"
+#include "game/city/level_rules.h"
 
 namespace city_build {
 
 std::string LevelReport(const Description& d) {
-  const CityLayout layout(d.grid);
-  StreetGraph graph;
-  layout.FillGraph(graph);
   std::ostringstream out;
-  for (const LevelSpec& level : d.levels) {
-    float distance = 0;
-    engine::Vector3 from = level.start.at;
-    for (const ZoneSpec& z : level.zones) {
-      distance += graph.DrivingDistance(from, z.pose.at);
-      from = z.pose.at;
-    }
-    out << level.name << ": " << level.zones.size() << " zones, shortest drive " << std::lround(distance) << " m ("
-        << std::lround(distance / 9) << " s at 9 m/s), time limit " << level.time << " s\n";
-  }
+  for (const LevelSpec& level : d.levels)
+    out << level.name << ": " << level.zones.size() << " zones, shortest drive " << std::lround(level.drive) << " m ("
+        << std::lround(level.drive / level_rules::kSlowestCarSpeed) << " s at " << level_rules::kSlowestCarSpeed
+        << " m/s), time limit " << level.time << " s\n";
   return out.str();
 }
 

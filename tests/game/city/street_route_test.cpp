@@ -1,17 +1,20 @@
 // Routes on a small street graph: three by three crossings 50 m apart, a dead-end spur
 // and a street that nothing joins.
-#include "game/autopilot/route_planner.h"
+#include "game/city/street_route.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-using autopilot::PlanRoute;
-using autopilot::Route;
+using streets::DriveLength;
+using streets::PlanRoute;
+using streets::Route;
+using streets::RouteGoal;
 using engine::Vector3;
 
 struct Graph {
@@ -47,7 +50,7 @@ struct RouteCase {
   bool anyTurnBack = false;     // whether the route turns round anywhere
 };
 
-TEST(RoutePlannerTest, RoutesOnASmallGraph) {
+TEST(StreetRouteTest, RoutesOnASmallGraph) {
   const Vector3 north{0, 0, 1}, south{0, 0, -1}, east{1, 0, 0}, west{-1, 0, 0};
   const RouteCase cases[] = {
       {"straight on along the same street", {2, 0, 10}, north, {2, 0, 40}, north, true, {}},
@@ -96,7 +99,7 @@ TEST(RoutePlannerTest, RoutesOnASmallGraph) {
   }
 }
 
-TEST(RoutePlannerTest, ADeadEndRouteTurnsRoundAtTheSpursEnd) {
+TEST(StreetRouteTest, ADeadEndRouteTurnsRoundAtTheSpursEnd) {
   const Graph g = SmallCity();
   const auto route = PlanRoute(g.nodes, g.edges, {52, 0, 60}, {0, 0, 1}, {{140, 0, 52}, {-1, 0, 0}});
   ASSERT_TRUE(route);
@@ -106,7 +109,7 @@ TEST(RoutePlannerTest, ADeadEndRouteTurnsRoundAtTheSpursEnd) {
   EXPECT_TRUE(route->turnBack[end]);
 }
 
-TEST(RoutePlannerTest, BadGraphsHaveNoRoute) {
+TEST(StreetRouteTest, BadGraphsHaveNoRoute) {
   const Graph good = SmallCity();
   Graph missingNode = good;
   missingNode.edges.push_back({2, 42});
@@ -114,6 +117,41 @@ TEST(RoutePlannerTest, BadGraphsHaveNoRoute) {
   noEdges.edges.clear();
   for (const Graph* g : {&missingNode, &noEdges}) {
     EXPECT_FALSE(PlanRoute(g->nodes, g->edges, {2, 0, 10}, {0, 0, 1}, {{25, 0, 48}, {1, 0, 0}}));
+  }
+}
+
+// The metres driven, where a car that may not simply turn back goes round a block: the
+// undirected distance is given beside each for comparison.
+TEST(StreetRouteTest, DriveLengthsGoRoundWhereTurningBackIsDear) {
+  const Vector3 north{0, 0, 1}, south{0, 0, -1}, east{1, 0, 0};
+  struct Case {
+    const char* name;
+    Vector3 from, facing;
+    std::vector<RouteGoal> stops;
+    float metres;
+    float undirected;
+  } cases[] = {
+      {"straight on", {2, 0, 10}, north, {{{2, 0, 40}, north}}, 30, 30},
+      {"a goal just behind: round the block", {2, 0, 10}, north, {{{2, 0, 5}, north}}, 195, 5},
+      {"facing away: round two blocks", {2, 0, 40}, south, {{{25, 0, 48}, east}}, 315, 35},
+      {"back the way it came: round a block from the street's end",
+       {2, 0, 10},
+       north,
+       {{{2, 0, 40}, north}, {{2, 0, 10}, south}},
+       280,
+       60},
+      {"an unreachable stop", {2, 0, 10}, north, {{{2, 0, 40}, north}, {{320, 0, 2}, east}}, INFINITY, INFINITY},
+  };
+  const Graph g = SmallCity();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float metres = DriveLength(g.nodes, g.edges, c.from, c.facing, c.stops);
+    if (std::isinf(c.metres)) {
+      EXPECT_TRUE(std::isinf(metres));
+      continue;
+    }
+    EXPECT_NEAR(metres, c.metres, 0.01f);
+    EXPECT_GE(metres, c.undirected);
   }
 }
 

@@ -1,0 +1,57 @@
+#include "game/city/street_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace streets {
+
+namespace {
+engine::Vector2 Ground(const engine::Vector3& v) { return {v.x, v.z}; }
+}  // namespace
+
+float SegmentDistance(const engine::Vector3& p, const engine::Vector3& a, const engine::Vector3& b) {
+  const engine::Vector2 ab = Ground(b) - Ground(a);
+  const float length2 = glm::dot(ab, ab);
+  const float t = length2 > 0 ? std::clamp(glm::dot(Ground(p) - Ground(a), ab) / length2, 0.0f, 1.0f) : 0.0f;
+  return glm::length(Ground(p) - (Ground(a) + ab * t));
+}
+
+bool ValidEdge(const StreetEdge& e, std::size_t nodes) {
+  return e.a >= 0 && e.b >= 0 && static_cast<std::size_t>(e.a) < nodes && static_cast<std::size_t>(e.b) < nodes;
+}
+
+bool ValidEdges(const std::vector<engine::Vector3>& nodes, const std::vector<StreetEdge>& edges) {
+  return std::all_of(edges.begin(), edges.end(), [&](const StreetEdge& e) { return ValidEdge(e, nodes.size()); });
+}
+
+StreetHit NearestStreet(const std::vector<engine::Vector3>& nodes, const std::vector<StreetEdge>& edges,
+                        const engine::Vector3& p, const engine::Vector3& direction, float maxAngle) {
+  const engine::Vector2 want = Ground(direction);
+  const bool anyWay = glm::length(want) <= 1e-6f;
+  const engine::Vector2 wantUnit = anyWay ? engine::Vector2(0, 0) : glm::normalize(want);
+  const float minCos = std::cos(glm::radians(maxAngle));
+  StreetHit best;
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    if (!ValidEdge(edges[i], nodes.size())) continue;
+    const engine::Vector2 a = Ground(nodes[edges[i].a]), b = Ground(nodes[edges[i].b]);
+    const float length = glm::length(b - a);
+    if (length < 1e-3f) continue;  // a street of no length runs no way
+    const engine::Vector2 d = (b - a) / length;
+    if (!anyWay && std::abs(glm::dot(d, wantUnit)) < minCos) continue;
+    const float along = std::clamp(glm::dot(Ground(p) - a, d), 0.0f, length);
+    const float distance = glm::length(Ground(p) - (a + d * along));
+    if (distance < best.offset) best = {static_cast<int>(i), along, distance};
+  }
+  return best;
+}
+
+std::string Shortest(float v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
+std::string Where(const engine::Vector3& p) { return "[" + Shortest(p.x) + ", " + Shortest(p.z) + "]"; }
+
+}  // namespace streets
