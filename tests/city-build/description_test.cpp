@@ -67,6 +67,9 @@ TEST(DescriptionTest, ABrokenDescriptionNamesTheFieldAndTheFault) {
       {"start off the streets", [](Json& j) { j["levels"][2]["start"]["at"] = {-100, -100}; },
        "levels[2].start: [-100, -100] is not on a street"},
       {"time too short", [](Json& j) { j["levels"][0]["time"] = 10; }, "levels[0].time: 10 s is too short"},
+      // 137 m if the car could turn back where it stands: 24 s would do.
+      {"time too short for the drive round the blocks", [](Json& j) { j["levels"][16]["time"] = 30; },
+       "levels[16].time: 30 s is too short: the shortest drive is 380 m, which takes at least 51 s at 9 m/s"},
       {"level without zones", [](Json& j) { j["levels"][1]["zones"] = Json::array(); },
        "levels[1].zones: a level needs at least one zone"},
       {"level number out of order", [](Json& j) { j["levels"][1]["name"] = "Level_7"; },
