@@ -8,13 +8,20 @@ namespace streets {
 
 namespace {
 engine::Vector2 Ground(const engine::Vector3& v) { return {v.x, v.z}; }
+
+// How far along the segment from a to b (a unit ground vector `d`, `length` long) its
+// point nearest to p lies.
+float Along(const engine::Vector2& p, const engine::Vector2& a, const engine::Vector2& d, float length) {
+  return std::clamp(glm::dot(p - a, d), 0.0f, length);
+}
 }  // namespace
 
 float SegmentDistance(const engine::Vector3& p, const engine::Vector3& a, const engine::Vector3& b) {
-  const engine::Vector2 ab = Ground(b) - Ground(a);
-  const float length2 = glm::dot(ab, ab);
-  const float t = length2 > 0 ? std::clamp(glm::dot(Ground(p) - Ground(a), ab) / length2, 0.0f, 1.0f) : 0.0f;
-  return glm::length(Ground(p) - (Ground(a) + ab * t));
+  const engine::Vector2 ga = Ground(a), ab = Ground(b) - ga;
+  const float length = glm::length(ab);
+  if (length <= 0) return glm::length(Ground(p) - ga);
+  const engine::Vector2 d = ab / length;
+  return glm::length(Ground(p) - (ga + d * Along(Ground(p), ga, d, length)));
 }
 
 bool ValidEdge(const StreetEdge& e, std::size_t nodes) {
@@ -39,7 +46,7 @@ StreetHit NearestStreet(const std::vector<engine::Vector3>& nodes, const std::ve
     if (length < 1e-3f) continue;  // a street of no length runs no way
     const engine::Vector2 d = (b - a) / length;
     if (!anyWay && std::abs(glm::dot(d, wantUnit)) < minCos) continue;
-    const float along = std::clamp(glm::dot(Ground(p) - a, d), 0.0f, length);
+    const float along = Along(Ground(p), a, d, length);
     const float distance = glm::length(Ground(p) - (a + d * along));
     if (distance < best.offset) best = {static_cast<int>(i), along, distance};
   }
