@@ -1,17 +1,15 @@
 // The offline cache. The game's .js, .wasm and .data only work as the set they were built
-// as, so they are cached together under one build version, stamped here when the page is
-// put beside a build. A new build is a new worker: it downloads the whole new set before it
-// takes over (an unfinished download leaves the old set in place), and it takes over only
-// once no open page uses the old set, so a page never gets a .wasm of another build.
+// as, so they are cached together under one build version, stamped here (with the list of
+// files) when the page is put beside a build. A new build is a new worker: it downloads
+// the whole new set before it takes over (an unfinished download leaves the old set in
+// place), and it takes over only once no open page uses the old set, so a page never gets
+// a .wasm of another build.
 'use strict';
 
 const BUILD = '__BUILD__';
 const CACHE = 'errand-city-' + BUILD;
-const FILES = [
-  './', 'index.html', 'page.css', 'page.js', 'params.js', 'manifest.webmanifest',
-  'icons/icon-192.png', 'icons/icon-512.png',
-  'errand-city.js', 'errand-city.wasm', 'errand-city.data',
-];
+// Every file of the page and the game, listed when the version is stamped.
+const FILES = ['__FILES__'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) =>

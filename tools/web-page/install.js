@@ -1,7 +1,7 @@
 #!/usr/bin/env node
-// Puts our page (web/) beside a build in DIST and stamps the build's version into the
-// service worker: a hash of every file it caches, so a new .js, .wasm, .data or page file
-// is a new worker with a new cache. Usage: install.js DIST
+// Puts our page (web/) beside a build in DIST and stamps into the service worker the list
+// of files it caches and the build's version, a hash of all of them: a new .js, .wasm,
+// .data or page file is a new worker with a new cache. Usage: install.js DIST
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
@@ -22,8 +22,9 @@ function main(argv) {
   const version = hash.digest('hex').slice(0, 16);
   const sw = path.join(dist, 'sw.js');
   const text = fs.readFileSync(sw, 'utf8');
-  if (!text.includes("'__BUILD__'")) throw new Error(`${sw}: no build version placeholder`);
-  fs.writeFileSync(sw, text.replace("'__BUILD__'", `'${version}'`));
+  if (!text.includes("'__BUILD__'") || !text.includes("['__FILES__']")) throw new Error(`${sw}: no placeholders to stamp`);
+  const cached = ['./', ...files.filter((f) => f !== 'sw.js')];
+  fs.writeFileSync(sw, text.replace("'__BUILD__'", `'${version}'`).replace("['__FILES__']", JSON.stringify(cached)));
   console.log(`web page: ${dist} (build ${version})`);
 }
 
