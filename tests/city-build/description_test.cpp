@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "game/city/level_rules.h"
 #include "tools/city-build/description.h"
 
 namespace {
@@ -37,6 +38,20 @@ TEST(DescriptionTest, TheCitysOwnDescriptionReads) {
     EXPECT_GE(level.zones.size(), 2u) << level.name;
     EXPECT_LE(level.zones.size(), 8u) << level.name;
   }
+}
+
+// The level number a level's name holds: the description check and the level object in the
+// game read it alike.
+TEST(DescriptionTest, ALevelNumberIsTheNamesFirstRunOfDigits) {
+  const struct {
+    const char* name;
+    int number;
+  } cases[] = {
+      {"Level_1", 1},           {"Level_07", 7},   {"Lv04_copy2", 4}, {"Level 40", 40},
+      {"Level_999999", 999999}, {"Sandbox", -1},   {"", -1},
+      {"Level_1234567", -1},  // more than six digits: no number rather than an overflow
+  };
+  for (const auto& c : cases) EXPECT_EQ(level_rules::LevelNumberIn(c.name), c.number) << c.name;
 }
 
 TEST(DescriptionTest, ABrokenDescriptionNamesTheFieldAndTheFault) {

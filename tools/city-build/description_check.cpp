@@ -22,7 +22,7 @@ using streets::Where;
 void CheckOnStreet(const std::string& path, const Pose& pose, const StreetGraph& graph) {
   int edge = -1;
   const float off = graph.DistanceToStreet(pose.at, &edge);
-  if (off > graph.Road_Width / 2)
+  if (!graph.OnStreet(pose.at))
     throw DescriptionError(path + ": " + Where(pose.at) + " is not on a street (" + Shortest(off) +
                            " m from the nearest centre line, the road is " + Shortest(graph.Road_Width) +
                            " m wide)");
