@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/engine_test_fixture.h"
+#include "support/engine_test_fixture.h"
 #include "engine/core/game_object.h"
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"

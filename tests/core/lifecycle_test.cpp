@@ -6,7 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/reflection.h"
 #include "engine/core/time.h"
-#include "engine_test_fixture.h"
+#include "support/engine_test_fixture.h"
 
 namespace engine {
 namespace {

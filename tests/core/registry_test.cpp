@@ -2,7 +2,7 @@
 
 #include "engine/core/active_registry.h"
 #include "engine/core/game_object.h"
-#include "engine_test_fixture.h"
+#include "support/engine_test_fixture.h"
 
 namespace engine {
 namespace {

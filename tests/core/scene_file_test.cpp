@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/core/active_registry.h"
 #include "engine/core/event.h"
@@ -11,7 +10,8 @@
 #include "engine/core/reflection.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
-#include "engine_test_fixture.h"
+#include "support/engine_test_fixture.h"
+#include "support/temp_dir.h"
 
 namespace fixture {
 
@@ -145,7 +145,7 @@ TEST_F(SceneFileTest, BaseClassFieldsAndMethodsReachTheRightSubobject) {
 }
 
 TEST_F(SceneFileTest, ASceneFileChangedOnDiskIsReadAgain) {
-  const auto dir = std::filesystem::temp_directory_path() / ("errand-scene-reread-" + std::to_string(::getpid()));
+  const testing::TempDir dir;
   std::filesystem::create_directories(dir / "scenes");
   Assets::root(dir);
   SceneManager::AddToBuild({"Plain", "scenes/plain.json", {}});
@@ -157,7 +157,6 @@ TEST_F(SceneFileTest, ASceneFileChangedOnDiskIsReadAgain) {
   SceneManager::LoadSceneNow("Plain");
   EXPECT_EQ(GameObject::Find("First"), nullptr);
   EXPECT_NE(GameObject::Find("Replaced"), nullptr);
-  std::filesystem::remove_all(dir);
 }
 
 struct BadCase {
@@ -172,16 +171,8 @@ class BadSceneTest : public SceneFileTest, public ::testing::WithParamInterface<
 
 TEST_P(BadSceneTest, FailsWithOneErrorAndLeavesNothing) {
   const BadCase& c = GetParam();
-  // One folder per case: ctest runs the cases in parallel processes.
-  const auto dir = std::filesystem::temp_directory_path() / ("errand-bad-scene-" + std::string(c.name) + "-" + std::to_string(::getpid()));
+  const testing::TempDir dir;
   std::filesystem::create_directories(dir / "scenes");
-  struct RemovedAtTheEnd {
-    std::filesystem::path dir;
-    ~RemovedAtTheEnd() {
-      std::error_code ignored;
-      std::filesystem::remove_all(dir, ignored);
-    }
-  } removed{dir};
   std::ofstream(dir / "scenes" / "bad.json") << c.json;
   std::filesystem::copy(std::string(ERRAND_FIXTURES_DIR) + "/templates", dir / "templates",
                         std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);

@@ -3,7 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine_test_fixture.h"
+#include "support/engine_test_fixture.h"
 
 namespace engine {
 namespace {

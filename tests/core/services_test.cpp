@@ -6,23 +6,15 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/settings.h"
-#include "engine_test_fixture.h"
+#include "support/engine_test_fixture.h"
+#include "support/temp_dir.h"
 
 namespace engine {
 namespace {
-
-// A folder of this process's own: test processes run side by side.
-std::filesystem::path TempPath(const std::string& what) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("errand-" + what + "-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 [[maybe_unused]] const bool servicesTestDeclared = Settings::Declare("test.volume", "0.8", "a volume", Settings::Type::Number) &&
                                        Settings::Declare("test.name", "car", "a name") &&
@@ -41,8 +33,8 @@ TEST(RandomTest, RangeExcludesTheUpperEndAndSeedsRepeat) {
 }
 
 TEST(LogTest, WritesExactTextToCaptureAndFile) {
-  const auto file = TempPath("log") / "log.txt";
-  std::filesystem::remove(file);
+  const testing::TempDir dir;
+  const auto file = dir / "log.txt";
   Log::OpenFile(file);
   Log::Capture capture;
   Log::Warning("Not online");
@@ -57,8 +49,8 @@ TEST(LogTest, WritesExactTextToCaptureAndFile) {
 // A peer that makes the game log thousands of lines a second: repeats are counted, and
 // past the budget of a second lines are left out and counted, so the file stays small.
 TEST(LogTest, AFloodOfLinesIsSummarisedInTheFile) {
-  const auto file = TempPath("log-flood") / "log.txt";
-  std::filesystem::remove(file);
+  const testing::TempDir dir;
+  const auto file = dir / "log.txt";
   Log::console(false);
   Log::OpenFile(file);
   Log::Capture capture;
@@ -82,8 +74,7 @@ TEST(LogTest, AFloodOfLinesIsSummarisedInTheFile) {
 }
 
 TEST(SettingsTest, FileThenEnvironmentThenCommandLine) {
-  const auto dir = TempPath("settings");
-  std::filesystem::create_directories(dir);
+  const testing::TempDir dir;
   const auto file = dir / "settings.json";
   std::ofstream(file) << R"({"test.volume": 0.5, "test.name": "van"})";
   ::setenv("ERRAND_TEST_NAME", "bus", 1);
@@ -99,7 +90,8 @@ TEST(SettingsTest, FileThenEnvironmentThenCommandLine) {
 }
 
 TEST(SettingsTest, BadValuesNameTheSetting) {
-  const auto file = TempPath("settings-bad") / "settings.json";
+  const testing::TempDir dir;
+  const auto file = dir / "settings.json";
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   struct Case {
     std::string content;
@@ -124,7 +116,8 @@ TEST(SettingsTest, BadValuesNameTheSetting) {
 // Every typed setting is checked when the settings load, whichever module reads it and
 // whenever; the error names where the value came from and the key.
 TEST(SettingsTest, EveryBadValueStopsTheLoadNamingItsSourceAndKey) {
-  const auto file = TempPath("settings-typed") / "settings.json";
+  const testing::TempDir dir;
+  const auto file = dir / "settings.json";
   const std::string f = file.string();
   struct Case {
     const char* content;  // the settings file
@@ -160,7 +153,6 @@ TEST(SettingsTest, EveryBadValueStopsTheLoadNamingItsSourceAndKey) {
   EXPECT_THROW(Settings::Load(std::nullopt, {{"test.count", "seven"}}), SettingsError);
   EXPECT_EQ(Settings::GetInt("test.count"), 7);
   Settings::Load(std::nullopt);
-  std::filesystem::remove_all(file.parent_path());
 }
 
 TEST(ResetTest, RegisteredResetsRun) {

@@ -21,6 +21,7 @@
 
 #include "engine/core/prefs.h"
 #include "full_disk_vfs.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using engine::Store;
@@ -30,24 +31,9 @@ namespace {
 
 class StoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static int counter = 0;
-    dir_ = fs::temp_directory_path() /
-           ("errand_store_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    // Give back write permission that a case took away, so the folder can go.
-    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
-      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
-    }
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
-  }
   fs::path File() const { return dir_ / "prefs.sqlite3"; }
 
-  fs::path dir_;
+  engine::testing::TempDir dir_;
 };
 
 std::string ReadBytes(const fs::path& file) {

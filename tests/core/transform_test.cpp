@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "engine/core/game_object.h"
-#include "engine_test_fixture.h"
+#include "support/engine_test_fixture.h"
 
 namespace engine {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/engine_test_fixture.h"
+#include "support/engine_test_fixture.h"
 #include "../sdk/ads_test_support.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"

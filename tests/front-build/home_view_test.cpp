@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/engine_test_fixture.h"
+#include "support/engine_test_fixture.h"
 #include "../sdk/ads_test_support.h"
 #include "engine/core/game_object.h"
 #include "engine/core/prefs.h"

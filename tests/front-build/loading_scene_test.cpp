@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../core/engine_test_fixture.h"
+#include "support/engine_test_fixture.h"
 #include "engine/core/active_registry.h"
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"

@@ -4,7 +4,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
 #include "game/economy/game_data_base.h"
-#include "../core/engine_test_fixture.h"
+#include "support/engine_test_fixture.h"
 #include "engine/core/active_registry.h"
 #include "engine/core/runtime.h"
 

@@ -1,7 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "../core/engine_test_fixture.h"
+#include "support/engine_test_fixture.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/input/screen.h"

@@ -2,7 +2,7 @@
 // Tests that read draw counts or overlay passes use DrawnHeadlessTest, where the cameras
 // and the overlay passes run all the same.
 #pragma once
-#include "../core/engine_test_fixture.h"
+#include "support/engine_test_fixture.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/platform.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "../core/engine_test_fixture.h"
+#include "support/engine_test_fixture.h"
 #include "ads_test_support.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../core/engine_test_fixture.h"
+#include "support/engine_test_fixture.h"
 #include "engine/core/settings.h"
 #include "sdk/record_file.h"
 

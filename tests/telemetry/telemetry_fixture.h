@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../core/engine_test_fixture.h"
+#include "support/engine_test_fixture.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../../core/engine_test_fixture.h"
+#include "support/engine_test_fixture.h"
 #include "../../sdk/ads_test_support.h"
 #include "engine/core/runtime.h"
 #include "sdk/analytics/analytics.h"

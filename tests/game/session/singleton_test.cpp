@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../../core/engine_test_fixture.h"
+#include "support/engine_test_fixture.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "game/session/singleton.h"

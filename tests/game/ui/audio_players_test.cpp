@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../core/engine_test_fixture.h"
+#include "support/engine_test_fixture.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"

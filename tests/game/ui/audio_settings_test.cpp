@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "../../core/engine_test_fixture.h"
+#include "support/engine_test_fixture.h"
 #include "engine/audio/audio.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../core/engine_test_fixture.h"
+#include "support/engine_test_fixture.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../../core/engine_test_fixture.h"
+#include "support/engine_test_fixture.h"
 #include "engine/core/game_object.h"
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
