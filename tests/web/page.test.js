@@ -18,7 +18,11 @@ const repo = path.resolve(__dirname, '../..');
 const dist = process.env.ERRAND_WEB_DIST || path.join(repo, 'build-web/dist');
 const noBuild = ['errand-city.js', 'errand-city.wasm', 'errand-city.data', 'index.html']
   .some((f) => !fs.existsSync(path.join(dist, f)));
-const skip = noBuild && `no web build in ${dist} (scripts/web.sh build)`;
+// scripts/test.sh builds the web build first and sets ERRAND_WEB_REQUIRED=1: there a
+// missing build fails the cases; by hand without one they are skipped.
+const required = process.env.ERRAND_WEB_REQUIRED === '1';
+const noBuildText = `no web build in ${dist} (scripts/web.sh build)`;
+const skip = noBuild && !required && noBuildText;
 
 const LOAD_MS = 30000;   // page load to a scene on screen, on a busy two-core machine
 const LEVEL_MS = 50000;  // level 1 under the autopilot: about 20 s of game time
@@ -139,7 +143,7 @@ async function changedShare(page, a, b) {
 before(async () => {
   tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'errand-web-test-'));
   browser = await launchBrowser();
-  if (skip) return;
+  if (noBuild) return;
   web = await startServer(dist, 0);
   telemetry = await startTelemetry(tmp);
 });
@@ -152,6 +156,7 @@ after(async () => {
 });
 
 test('the page opens on the home screen with its showroom', { skip, timeout: LOAD_MS + 10000 }, async () => {
+  assert.ok(!noBuild, noBuildText);
   const p = await openPage();
   const from = await p.open('?data=home');
   await p.waitForLine(/^scene shown: Home$/, LOAD_MS, from);
@@ -170,6 +175,7 @@ test('the page opens on the home screen with its showroom', { skip, timeout: LOA
 
 test('the autopilot wins level 1, the level reaches the telemetry server, and the coins survive a reload',
   { skip, timeout: LOAD_MS * 2 + LEVEL_MS + 20000 }, async () => {
+    assert.ok(!noBuild, noBuildText);
     const p = await openPage();
     const url = `ws://127.0.0.1:${telemetry.port}/publish/`;
     const from = await p.open(`?data=win&level=1&autoplay=1&result=1&telemetry=${encodeURIComponent(url)}`);
@@ -204,6 +210,7 @@ test('the autopilot wins level 1, the level reaches the telemetry server, and th
   });
 
 test('a finger on the on-screen stick drives the car', { skip, timeout: LOAD_MS + 30000 }, async () => {
+  assert.ok(!noBuild, noBuildText);
   const p = await openPage({ width: 1280, height: 720, hasTouch: true, isMobile: false });
   const from = await p.open('?data=touch&level=1');
   await p.waitForLine(/^scene shown: GamePlay$/, LOAD_MS, from);
