@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/active_registry.h"
 #include "engine/core/game_object.h"
@@ -31,6 +32,18 @@ constexpr float kReported = 0.25f;  // seconds hidden worth a log line
 Box WorldBox(const engine::BoxCollider& c) {
   const engine::Transform& t = c.transform();
   return {t.TransformPoint(c.center), t.rotation(), 0.5f * glm::abs(c.size * t.lossyScale())};
+}
+
+// The box round all of an object's box colliders (the player's car is two crossed boxes
+// with rounded corners), taken about the first one's centre; none: no box.
+std::optional<Box> OuterBox(const engine::GameObject& go) {
+  std::optional<Box> out;
+  for (const engine::BoxCollider* c : go.GetComponents<engine::BoxCollider>()) {
+    const Box b = WorldBox(*c);
+    if (!out) out = b;
+    else out->half = glm::max(out->half, b.half);
+  }
+  return out;
 }
 
 std::array<Vector3, 3> Axes(const Box& b) {
@@ -112,7 +125,7 @@ bool RunWatch::CarSeen() {
   const CameraFollow* follow = engine::FindObjectOfType<CameraFollow>();
   engine::Transform* car = ManagerObjectGameplay::Get_Transform_Car();
   if (!follow || !car) return true;  // nothing to watch
-  const auto* shape = car->gameObject().GetComponent<engine::BoxCollider>();
+  const std::optional<Box> shape = OuterBox(car->gameObject());
   if (!shape) return true;
   const engine::Camera* camera = follow->gameObject().GetComponent<engine::Camera>();
   const float fov = camera ? camera->fieldOfView : 60;
@@ -129,7 +142,7 @@ bool RunWatch::CarSeen() {
 
   const engine::Transform& eye = follow->transform();
   const Vector3 from = eye.position();
-  const Box body = WorldBox(*shape);
+  const Box body = *shape;
   const std::array<Vector3, 3> axes = Axes(body);
   const Vector3 top = body.centre + axes[1] * body.half.y;
   const Vector3 points[5] = {body.centre,
@@ -164,9 +177,13 @@ void RunWatch::WatchTow() {
   const engine::Transform& t = towed->transform();
   const float roll = glm::degrees(std::asin(std::clamp(std::abs(t.right().y), 0.0f, 1.0f)));
   towMaxRoll = std::max(towMaxRoll, roll);
-  const auto* mine = car->gameObject().GetComponent<engine::BoxCollider>();
   const auto* theirs = towed->gameObject().GetComponent<engine::BoxCollider>();
-  if (mine && theirs && Overlap(WorldBox(*mine), WorldBox(*theirs))) ++towOverlapFrames;
+  if (!theirs) return;
+  for (const engine::BoxCollider* mine : car->gameObject().GetComponents<engine::BoxCollider>())
+    if (Overlap(WorldBox(*mine), WorldBox(*theirs))) {
+      ++towOverlapFrames;
+      return;
+    }
 }
 
 void RunWatch::LateUpdate() {

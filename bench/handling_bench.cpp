@@ -2,7 +2,10 @@
 // the time from rest to 2 m/s at full throttle, and the time from letting go of a full
 // steering key (held 0.3 s at 5 m/s) until the car runs straight again: front wheels
 // under 1 degree and the yaw rate under 2 degrees a second. Goals: 0.5 s and 0.25 s.
-// And how it slides along a wall it drives into at 45 degrees.
+// And how it meets the street: sliding along a wall it drives into at 45 degrees, the
+// speed it keeps when its front corner clips a lamp post or a building's corner, and the
+// time and the least throttle to climb up a kerb and down again (the city builder's own
+// kerb and post solids).
 // Counters are in seconds of game time, one fixed step a frame.
 #include <benchmark/benchmark.h>
 
@@ -19,6 +22,8 @@
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "game/vehicle/car_rig.h"
+#include "tools/city-build/city_layout.h"
+#include "tools/city-build/street_solids.h"
 
 namespace {
 
@@ -100,6 +105,78 @@ float WallSlide(float speed) {
   return rig.body->velocity().z;
 }
 
+// Share of its speed the car keeps (the least over the pass) when, coming at its cap
+// turned `yaw` degrees toward +x, its front right corner runs 0.3 m into a lamp post
+// (`post`) or a building's corner.
+float GrazeKept(float speed, bool post, float yaw) {
+  PlayerCarRig rig = Build(speed);
+  constexpr float kInto = 0.3f;  // metres of the car's width that meet the obstacle
+  const Vector3 ahead{std::sin(glm::radians(yaw)), 0, std::cos(glm::radians(yaw))};
+  const Vector3 right{ahead.z, 0, -ahead.x};
+  // The corner's path: the car's right side, 0.3 m in; the obstacle's nearest point on it.
+  const Vector3 hit = ahead * 40.0f;
+  const Vector3 side = hit + right * (0.9f - kInto);
+  GameObject& thing = GameObject::Create("Obstacle");
+  if (post) {
+    thing.transform().position(side + right * 0.15f);
+    city_build::LampPostSolid(thing);
+  } else {
+    // A 6 m box, faces along the world axes, its (-x, -z) corner on the corner's path.
+    thing.transform().position(side + Vector3(3, 0, 3));
+    auto& box = thing.AddComponent<BoxCollider>();
+    box.size = {6, 6, 6};
+    box.center = {0, 3, 0};
+  }
+  rig.root->transform().SetPositionAndRotation({0, 0.05f, 0}, FromEuler({0, yaw, 0}));
+  Input::SetAxisOverride("Vertical", 1);
+  // Up to speed well before the obstacle, then hold straight through it.
+  float before = 0, least = kGiveUp * 100;
+  for (int i = 0; i < 500; ++i) {
+    Runtime::Step(kStep);
+    const float along = glm::dot(rig.body->position(), ahead);
+    const float v = glm::dot(rig.body->velocity(), ahead);
+    if (along < 40 - 6) before = v;
+    else least = std::min(least, glm::length(rig.body->velocity()));
+    if (along > 40 + 6) break;
+  }
+  return before > 0 ? std::min(least, before) / before : 0;
+}
+
+// The pavement of a block standing with its kerb line on z = 0, the road at z < 0.
+void Pavement() {
+  GameObject& block = GameObject::Create("Block");
+  block.transform().position({0, 0, 20});
+  city_build::KerbSolid(block, 200, 40);
+}
+
+// Seconds from rest, 0.5 m before the kerb line facing square onto it, at `throttle`,
+// until all four wheels are over it (the rear axle 0.5 m past it); kGiveUp if never.
+// `up`: from the road onto the pavement, else from the pavement down onto the road.
+float KerbTime(float speed, bool up, float throttle) {
+  PlayerCarRig rig = Build(speed);
+  Pavement();
+  const float dir = up ? 1 : -1;
+  const float start = -dir * (0.5f + 2);  // the car's centre: its bumper 0.5 m from the line
+  rig.root->transform().SetPositionAndRotation({0, up ? 0.05f : city_build::kKerbHeight + 0.05f, start},
+                                               FromEuler({0, up ? 0.0f : 180.0f, 0}));
+  Input::SetAxisOverride("Vertical", 0);
+  Runtime::StepFrames(25, kStep);
+  Input::SetAxisOverride("Vertical", throttle);
+  float t = 0;
+  while (dir * rig.body->position().z < 1.3f + 0.5f && t < kGiveUp) {
+    Runtime::Step(kStep);
+    t += kStep;
+  }
+  return t;
+}
+
+// The least throttle, in steps of 0.05, that takes the car over the kerb from rest.
+float KerbThrottle(float speed, bool up) {
+  for (float throttle = 0.05f; throttle < 1.01f; throttle += 0.05f)
+    if (KerbTime(speed, up, throttle) < kGiveUp) return throttle;
+  return 1.5f;  // never
+}
+
 void BM_Handling(benchmark::State& state, const Car& car) {
   float to2 = 0, ret = 0;
   for (auto _ : state) {
@@ -109,6 +186,14 @@ void BM_Handling(benchmark::State& state, const Car& car) {
   state.counters["rest_to_2ms_s"] = to2;
   state.counters["steer_return_s"] = ret;
   state.counters["wall_slide_ms"] = WallSlide(car.speed);
+  state.counters["post_kept_0"] = GrazeKept(car.speed, true, 0);
+  state.counters["post_kept_15"] = GrazeKept(car.speed, true, 15);
+  state.counters["corner_kept_0"] = GrazeKept(car.speed, false, 0);
+  state.counters["corner_kept_15"] = GrazeKept(car.speed, false, 15);
+  state.counters["kerb_up_s"] = KerbTime(car.speed, true, 1);
+  state.counters["kerb_down_s"] = KerbTime(car.speed, false, 1);
+  state.counters["kerb_up_thr"] = KerbThrottle(car.speed, true);
+  state.counters["kerb_down_thr"] = KerbThrottle(car.speed, false);
   Input::ClearAxisOverride("Horizontal");
   Input::ClearAxisOverride("Vertical");
   Runtime::Reset();

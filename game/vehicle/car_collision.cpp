@@ -21,7 +21,29 @@ ENGINE_REFLECT(CarCollision) {
 
 CarSkill* CarCollision::Skill() const { return car_Skill ? car_Skill.get() : CarSkill::Instance(); }
 
+bool CarCollision::FirstTouch(engine::Collider* other) {
+  std::erase_if(touching_, [](const Touch& t) { return !t.other; });  // destroyed since
+  if (!other) return true;
+  for (Touch& t : touching_)
+    if (t.other.get() == other) return ++t.count == 1;
+  touching_.push_back({engine::Ref<engine::Collider>(other), 1});
+  return true;
+}
+
+bool CarCollision::LastLeave(engine::Collider* other) {
+  for (auto it = touching_.begin(); it != touching_.end(); ++it)
+    if (it->other.get() == other) {
+      if (--it->count > 0) return false;
+      touching_.erase(it);
+      return true;
+    }
+  return true;
+}
+
+void CarCollision::OnCollisionExit(const engine::Collision& collision) { LastLeave(collision.collider); }
+
 void CarCollision::OnCollisionEnter(const engine::Collision& collision) {
+  if (!FirstTouch(collision.collider)) return;
   engine::Log::Warning(collision.collider ? collision.collider->name() : std::string());
   AudioManager::INSTANCE()->Play_Va_Cham_Clip();
   const CarSkill* skill = Skill();
@@ -37,6 +59,7 @@ void CarCollision::OnCollisionEnter(const engine::Collision& collision) {
 }
 
 void CarCollision::OnTriggerEnter(engine::Collider& other) {
+  if (!FirstTouch(&other)) return;
   engine::GameObject& object = other.gameObject();
   if (object.CompareTag(kTagCoin)) {
     const CarSkill* skill = Skill();
@@ -58,6 +81,7 @@ void CarCollision::OnTriggerEnter(engine::Collider& other) {
 }
 
 void CarCollision::OnTriggerExit(engine::Collider& other) {
+  if (!LastLeave(&other)) return;
   engine::GameObject& object = other.gameObject();
   if (!object.CompareTag(kTagCarTraffic)) return;
   if (auto* traffic = object.GetComponent<CarTaxiInterable>()) traffic->ActiveCarTraffic();

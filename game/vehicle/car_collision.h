@@ -4,6 +4,7 @@
 // overlaps it.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -29,9 +30,21 @@ class CarCollision : public engine::Behaviour {
 
   void OnCollisionEnter(const engine::Collision& collision) override;
   void OnTriggerEnter(engine::Collider& other) override;
+  void OnCollisionExit(const engine::Collision& collision) override;
   void OnTriggerExit(engine::Collider& other) override;
 
  private:
+  // The car's body is several colliders (rounded corners), so one thing it meets may
+  // report a touch from each of them: only the first touch of a collider acts, and
+  // only the last of them leaving does.
+  struct Touch {
+    engine::Ref<engine::Collider> other;
+    int count = 0;
+  };
+  std::vector<Touch> touching_;
+  bool FirstTouch(engine::Collider* other);
+  bool LastLeave(engine::Collider* other);
+
   // The scene's skill object, else the one the accessor finds; null when there is none.
   CarSkill* Skill() const;
 };

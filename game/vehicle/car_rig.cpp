@@ -17,6 +17,9 @@ constexpr float kAxleHalf = 1.3f;
 constexpr float kSuspensionTop = 0.45f;  // wheel collider height above the root
 constexpr float kBrakeForce = 2500;      // rear brake torque with no throttle
 constexpr float kBodyFriction = 0.05f;
+// Seen from above the body's corners are rounded: a post or a building corner met by a
+// corner turns the car aside instead of stopping it.
+constexpr float kBodyCornerRadius = 0.45f;
 const engine::Vector3 kCenterOfMass{0, 0.3f, -0.3f};
 
 engine::GameObject& Child(engine::GameObject& parent, const std::string& name, const engine::Vector3& at) {
@@ -26,6 +29,25 @@ engine::GameObject& Child(engine::GameObject& parent, const std::string& name, c
   go.transform().SetParent(&parent.transform(), false);
   go.transform().localPosition(at);
   return go;
+}
+
+// The body, 1.8 by 0.9 by 4 m, its bottom 0.35 m over the road, with its four corners
+// rounded seen from above: a box along, a box across and a ball in each corner.
+void BodyShape(engine::GameObject& root) {
+  constexpr float r = kBodyCornerRadius;
+  const engine::Vector3 size{1.8f, 0.9f, 4.0f}, centre{0, 0.8f, 0};
+  auto& along = root.AddComponent<engine::BoxCollider>();
+  along.size = {size.x - 2 * r, size.y, size.z};
+  along.center = centre;
+  auto& across = root.AddComponent<engine::BoxCollider>();
+  across.size = {size.x, size.y, size.z - 2 * r};
+  across.center = centre;
+  for (float sx : {-1.0f, 1.0f})
+    for (float sz : {-1.0f, 1.0f}) {
+      auto& ball = root.AddComponent<engine::SphereCollider>();
+      ball.radius = r;
+      ball.center = centre + engine::Vector3(sx * (size.x / 2 - r), 0, sz * (size.z / 2 - r));
+    }
 }
 
 }  // namespace
@@ -38,9 +60,7 @@ PlayerCarRig BuildPlayerCar(const engine::Vector3& position, const engine::Quate
   root.tag("Player");
   root.transform().SetPositionAndRotation(position, rotation);
 
-  auto& shape = root.AddComponent<engine::BoxCollider>();
-  shape.size = {1.8f, 0.9f, 4.0f};
-  shape.center = {0, 0.8f, 0};
+  BodyShape(root);
   rig.body = &root.AddComponent<engine::Rigidbody>();
   rig.body->mass = kMass;
   rig.body->drag = 0.05f;

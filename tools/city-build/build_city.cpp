@@ -12,6 +12,7 @@
 #include "game/vehicle/camera_follow.h"
 #include "tools/city-build/city_models.h"
 #include "tools/city-build/scene_names.h"
+#include "tools/city-build/street_solids.h"
 
 namespace city_build {
 
@@ -186,7 +187,7 @@ class CityBuilder {
     // The pavement all round, a little above the road; the lot inside it.
     Look(Make(t, "Pavement", {0, kKerb / 2, 0}), PrimitiveType::Box, {kerb.width(), kKerb, kerb.depth()},
          d_.look.pavement);
-    Solid(block, {kerb.width(), kKerb, kerb.depth()}, {0, kKerb / 2, 0});
+    KerbSolid(block, kerb.width(), kerb.depth());
     const float lotW = kerb.width() - 2 * d_.grid.pavement, lotD = kerb.depth() - 2 * d_.grid.pavement;
     const Color lot = kind == BlockKind::Towers    ? Shade(d_.look.pavement, 0.86f)
                       : kind == BlockKind::Station ? Shade(d_.look.asphalt, 1.25f)
@@ -210,10 +211,7 @@ class CityBuilder {
                              std::tuple{-hx, hz, -90.0f}}) {
       GameObject& lamp = Make(block, "Lamp_" + std::to_string(k++), {x, kKerb, z}, yaw);
       lamp.AddComponent<engine::MeshRenderer>().model = LampPost();
-      auto& pole = lamp.AddComponent<engine::CapsuleCollider>();
-      pole.radius = 0.15f;
-      pole.height = 5;
-      pole.center = {0, 2.5f, 0};
+      LampPostSolid(lamp);
     }
   }
 
