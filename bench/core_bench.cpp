@@ -6,7 +6,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/time.h"
-#include "game/session/singleton.h"
+#include "game/base/singleton.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "game/session/singleton.h"
+#include "game/base/singleton.h"
 #include "sdk/analytics/analytics.h"
 
 class MyAnalytics : public MySingleton<MyAnalytics> {

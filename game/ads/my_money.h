@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "game/session/singleton.h"
+#include "game/base/singleton.h"
 #include "sdk/ads/mediation.h"
 #include "telemetry/log_enums.h"
 

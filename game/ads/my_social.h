@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "game/session/singleton.h"
+#include "game/base/singleton.h"
 
 class MySocial : public MySingleton<MySocial> {
  public:

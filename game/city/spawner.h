@@ -8,7 +8,7 @@
 #include "engine/core/math.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/transform.h"
-#include "game/session/singleton.h"
+#include "game/base/singleton.h"
 
 class BadCar;
 class HingeJointDay;

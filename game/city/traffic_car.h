@@ -6,7 +6,7 @@
 
 #include "engine/core/coroutine.h"
 #include "game/city/car_in_traffic.h"
-#include "game/session/singleton.h"
+#include "game/base/singleton.h"
 
 class TrafficCar : public BasicSingleton<TrafficCar> {
  public:

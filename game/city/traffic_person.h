@@ -10,7 +10,7 @@
 #include "game/city/person_cake.h"
 #include "game/city/person_taxi.h"
 #include "game/city/traffic_person_data_config.h"
-#include "game/session/singleton.h"
+#include "game/base/singleton.h"
 
 class TrafficPerson : public BasicSingleton<TrafficPerson> {
  public:

@@ -7,7 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/ui/image.h"
-#include "game/session/singleton.h"
+#include "game/base/singleton.h"
 #include "game/vehicle/car_health.h"
 #include "game/vehicle/car_skill.h"
 

@@ -10,7 +10,7 @@
 #include "engine/core/object.h"
 #include "engine/ui/text.h"
 #include "game/economy/boost_controller.h"
-#include "game/session/singleton.h"
+#include "game/base/singleton.h"
 
 class ShopUI : public SimpleSingleton<ShopUI> {
  public:

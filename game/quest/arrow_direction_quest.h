@@ -8,7 +8,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "game/quest/guide_arrow_place.h"
-#include "game/session/singleton.h"
+#include "game/base/singleton.h"
 
 class ArrowDirectionQuest : public BasicSingleton<ArrowDirectionQuest> {
  public:

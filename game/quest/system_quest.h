@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/quest/quest.h"
-#include "game/session/singleton.h"
+#include "game/base/singleton.h"
 
 class QuestGoalServePerson;
 

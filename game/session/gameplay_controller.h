@@ -14,7 +14,7 @@
 #include "engine/core/scene_file.h"
 #include "engine/core/transform.h"
 #include "engine/tween/tween.h"
-#include "game/session/singleton.h"
+#include "game/base/singleton.h"
 #include "game/session/user_stat.h"
 #include "game/vehicle/camera_follow.h"
 #include "game/vehicle/health_bar_world.h"

@@ -8,7 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "game/quest/zone.h"
-#include "game/session/singleton.h"
+#include "game/base/singleton.h"
 
 template <class T>
 class LevelLayout : public BasicSingleton<T> {

@@ -4,7 +4,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
-#include "game/session/singleton.h"
+#include "game/base/singleton.h"
 
 class CarController2;
 class CarHelper;

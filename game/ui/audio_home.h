@@ -4,7 +4,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
-#include "game/session/singleton.h"
+#include "game/base/singleton.h"
 
 class AudioHome : public MyBasicSingleton<AudioHome> {
  public:

@@ -7,7 +7,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
 #include "engine/tween/tween.h"
-#include "game/session/singleton.h"
+#include "game/base/singleton.h"
 
 class AudioManager : public BasicSingleton<AudioManager> {
  public:

@@ -9,7 +9,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
-#include "game/session/singleton.h"
+#include "game/base/singleton.h"
 
 class ImmortalCanvas : public MySingleton<ImmortalCanvas> {
  public:

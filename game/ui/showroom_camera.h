@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/tween/tween.h"
-#include "game/session/singleton.h"
+#include "game/base/singleton.h"
 
 class CameraSelectCar : public MyBasicSingleton<CameraSelectCar> {
  public:

@@ -9,7 +9,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/pointer_events.h"
-#include "game/session/singleton.h"
+#include "game/base/singleton.h"
 
 class CarSelectedHelper : public MyBasicSingleton<CarSelectedHelper>,
                           public engine::IBeginDragHandler,

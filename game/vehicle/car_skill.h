@@ -3,7 +3,7 @@
 #pragma once
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
-#include "game/session/singleton.h"
+#include "game/base/singleton.h"
 
 class CarSkill : public SimpleSingleton<CarSkill> {
  public:

@@ -8,7 +8,7 @@
 namespace economy_testing {
 namespace {
 
-using Item = ShopUI::Kind;
+using ShopItem = ShopUI::Kind;
 
 class ShopUITest : public EconomyTest {
  protected:
@@ -27,15 +27,15 @@ class ShopUITest : public EconomyTest {
     if (open) shop.ShowShow();
     return shop;
   }
-  static void Buy(ShopUI& shop, Item kind) {
+  static void Buy(ShopUI& shop, ShopItem kind) {
     switch (kind) {
-      case Item::heal: shop.OnButtonBuyHeal(); break;
-      case Item::shield: shop.OnButtonBuyShiel(); break;
-      case Item::time: shop.OnButtonBuyTime(); break;
-      case Item::x2Coin: shop.OnButtonBuyX2(); break;
+      case ShopItem::heal: shop.OnButtonBuyHeal(); break;
+      case ShopItem::shield: shop.OnButtonBuyShiel(); break;
+      case ShopItem::time: shop.OnButtonBuyTime(); break;
+      case ShopItem::x2Coin: shop.OnButtonBuyX2(); break;
     }
   }
-  static const engine::Ref<engine::Text>& StockLabel(const ShopUI& shop, Item kind) {
+  static const engine::Ref<engine::Text>& StockLabel(const ShopUI& shop, ShopItem kind) {
     const engine::Ref<engine::Text>* labels[] = {&shop.currentHeal, &shop.currentShield, &shop.currentTime,
                                                  &shop.currentX2};
     return *labels[static_cast<int>(kind)];
@@ -74,15 +74,15 @@ TEST_F(ShopUITest, EachOpeningDrawsTheStoredStocksAndCoinsAndIsReported) {
 
 TEST_F(ShopUITest, ABoosterIsBoughtWhenTheBalanceReachesItsPrice) {
   struct Case {
-    Item kind;
+    ShopItem kind;
     int coins;
     bool bought;
     const char* event;
   } cases[] = {
-      {Item::time, 7, true, "shop_buy_booster_time"},   {Item::time, 6, false, "shop_buy_booster_time"},
-      {Item::heal, 10, true, "shop_buy_booster_heal"},  {Item::heal, 9, false, "shop_buy_booster_heal"},
-      {Item::shield, 11, true, "shop_buy_booster_shield"}, {Item::shield, 0, false, "shop_buy_booster_shield"},
-      {Item::x2Coin, 5, true, "shop_buy_booster_coinx2"}, {Item::x2Coin, 4, false, "shop_buy_booster_coinx2"},
+      {ShopItem::time, 7, true, "shop_buy_booster_time"},   {ShopItem::time, 6, false, "shop_buy_booster_time"},
+      {ShopItem::heal, 10, true, "shop_buy_booster_heal"},  {ShopItem::heal, 9, false, "shop_buy_booster_heal"},
+      {ShopItem::shield, 11, true, "shop_buy_booster_shield"}, {ShopItem::shield, 0, false, "shop_buy_booster_shield"},
+      {ShopItem::x2Coin, 5, true, "shop_buy_booster_coinx2"}, {ShopItem::x2Coin, 4, false, "shop_buy_booster_coinx2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.event) + " with " + std::to_string(c.coins));

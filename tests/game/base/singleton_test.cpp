@@ -3,9 +3,10 @@
 #include "support/engine_test_fixture.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "game/session/singleton.h"
+#include "game/base/singleton.h"
 #include "telemetry/vorx_singleton.h"
 
+namespace singleton_testing {
 namespace {
 
 using engine::GameObject;
@@ -88,3 +89,4 @@ TEST_F(SingletonTest, VorxBases) {
 }
 
 }  // namespace
+}  // namespace singleton_testing
