@@ -7,7 +7,6 @@
 #include "engine/core/prefs.h"
 #include "engine/core/reflection.h"
 #include "engine/core/runtime.h"
-#include "game/session/user_stat.h"
 #include "game/ui/coin_displays.h"
 
 ENGINE_REFLECT(GameDataBase) {
@@ -41,9 +40,9 @@ void RaiseSavedInt(const std::string& key, int atLeast, int fallback) {
   engine::Prefs::RaiseInt(key, atLeast, fallback);
 }
 
-int GameDataBase::GetNumberCoin() { return GetSavedInt(USERSTAT::KEY_COIN, 0); }
+int GameDataBase::GetNumberCoin() { return GetSavedInt(coin_key, 0); }
 void GameDataBase::ChangeCoin(int number) {
-  AddSavedInt(USERSTAT::KEY_COIN, number, 0);
+  AddSavedInt(coin_key, number, 0);
   ShowStoredCoins();
 }
 int GameDataBase::GetCurrentLevel() { return GetSavedInt(current_level, 1); }

@@ -17,6 +17,7 @@ class GameDataBase : public engine::Behaviour {
 
   std::vector<CarData> CarDatas;  // in showroom order; the entry's position is its ID
 
+  static inline const std::string coin_key = "coin";  // USERSTAT::KEY_COIN names it too
   static inline const std::string booster_heal_text = "booster_heart_text";
   static inline const std::string booster_shield_text = "booster_shield_text";
   static inline const std::string booster_time_text = "booster_time_text";

@@ -3,9 +3,12 @@
 #pragma once
 #include <string>
 
+#include "game/economy/game_data_base.h"
+
 class USERSTAT {
  public:
-  static inline const std::string KEY_COIN = "coin";
+  // The key of the coin balance, kept in the saved data's key table.
+  static inline const std::string& KEY_COIN = GameDataBase::coin_key;
 
   int coin = 0;
 
