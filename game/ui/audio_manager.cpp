@@ -2,6 +2,14 @@
 
 #include "engine/core/reflection.h"
 #include "engine/tween/value_tweens.h"
+#include "game/vehicle/car_sounds.h"
+
+namespace {
+// The car announces its crash and coin sounds; this player plays them.
+[[maybe_unused]] const bool carSoundsHeard =
+    (CarSounds::Crash = [] { AudioManager::INSTANCE()->Play_Va_Cham_Clip(); },
+     CarSounds::Coin = [] { AudioManager::INSTANCE()->Play_Collect_Coin_Clip(); }, true);
+}  // namespace
 
 void AudioManager::Play_Mo_Xe_Clip() {
   PlayOneShot(Mo_Xe);

@@ -10,7 +10,7 @@
 #include "game/city/people_walking.h"
 #include "game/city/spawner.h"
 #include "game/session/gameplay_controller.h"
-#include "game/ui/audio_manager.h"
+#include "game/vehicle/car_sounds.h"
 
 ENGINE_REFLECT(CarCollision) {
   type.Base<engine::Behaviour>();
@@ -45,7 +45,7 @@ void CarCollision::OnCollisionExit(const engine::Collision& collision) { LastLea
 void CarCollision::OnCollisionEnter(const engine::Collision& collision) {
   if (!FirstTouch(collision.collider)) return;
   engine::Log::Warning(collision.collider ? collision.collider->name() : std::string());
-  AudioManager::INSTANCE()->Play_Va_Cham_Clip();
+  if (CarSounds::Crash) CarSounds::Crash();
   const CarSkill* skill = Skill();
   if (skill && skill->IS_HAVE_SHIELD) return;
   Spawner::INSTANCE()->Create_Effect_Car_Collision(transform().position() + engine::Vector3(0, kEffectHeight, 0));
@@ -65,7 +65,7 @@ void CarCollision::OnTriggerEnter(engine::Collider& other) {
     const CarSkill* skill = Skill();
     GamePlayController::INSTANCE()->USER_STAT().Increament_Coin(skill && skill->IS_X2_COIN ? 2 : 1);
     Spawner::INSTANCE()->Create_Effect_Coin(object.transform().position());
-    AudioManager::INSTANCE()->Play_Collect_Coin_Clip();
+    if (CarSounds::Coin) CarSounds::Coin();
     engine::Runtime::Destroy(object);
   } else if (object.CompareTag(kTagShield)) {
     if (CarSkill* skill = Skill()) skill->Use_Shield();
