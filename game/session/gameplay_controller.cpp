@@ -24,6 +24,11 @@
 #include "game/ui/ui_manager.h"
 #include "game/vehicle/input_manager.h"
 
+namespace {
+[[maybe_unused]] const bool chosenLevelResetRegistered =
+    (engine::Runtime::OnReset([] { GamePlayController::ChooseLevel(0); }), true);
+}  // namespace
+
 ENGINE_REFLECT(GamePlayController) {
   type.Base<engine::Behaviour>();
   type.Field("user_Stat", &GamePlayController::user_Stat)

@@ -34,9 +34,11 @@ class GamePlayController : public BasicSingleton<GamePlayController> {
   engine::Template arrowTemplate;
   engine::Template targetTemplate;
   int Index_Level = 0;
-  // A level (from 1) chosen on the level-select panel: the next gameplay scene plays it
-  // once instead of the stored level, and the stored progress stays as it is. 0: none.
-  static inline int Chosen_Level = 0;
+  // A level (from 1) chosen on the level-select panel, or by the win panel's buttons: the
+  // next gameplay scene plays it once instead of the stored level, and the stored
+  // progress stays as it is. The one way in; 0 chooses none.
+  static void ChooseLevel(int level) { Chosen_Level = level; }
+  static int ChosenLevel() { return Chosen_Level; }
   // The chosen level this scene plays (from 1); 0 when it plays the stored one.
   int Chosen_Level_Played = 0;
   bool IS_STARTED_GAME = false;
@@ -84,4 +86,5 @@ class GamePlayController : public BasicSingleton<GamePlayController> {
   bool firstEnableDone_ = false;
   std::string loseReason_ = kReasonWrecked;
   engine::tween::Tween endScreen_;  // the ad or reward screen waiting to open
+  static inline int Chosen_Level = 0;  // taken (and cleared) when a scene selects its level
 };

@@ -32,7 +32,7 @@ void ButtonSelecLevel::On_Click() {
     engine::Log::Warning("ButtonSelecLevel: no home screen to start level " + std::to_string(m_index_Level + 1));
     return;
   }
-  GamePlayController::Chosen_Level = m_index_Level + 1;
+  GamePlayController::ChooseLevel(m_index_Level + 1);
   home->LoadGameplayByIndexLevel(m_index_Level);
 }
 

@@ -225,7 +225,7 @@ void UIManager::AdvanceLevelAndLoad(const std::string& scene) {
   if (level + 1 > stored)
     RaiseSavedInt(GameDataBase::current_level, level + 1, 1);
   else if (scene == "GamePlay")
-    GamePlayController::Chosen_Level = level + 1;
+    GamePlayController::ChooseLevel(level + 1);
   engine::SceneManager::LoadScene(scene);
 }
 
@@ -235,7 +235,7 @@ void UIManager::Button_Next_Level() { AdvanceLevelAndLoad("GamePlay"); }
 
 void UIManager::Button_Replay() {
   // A chosen level is played again, not the stored one.
-  if (const int chosen = ChosenLevelPlayed(); chosen > 0) GamePlayController::Chosen_Level = chosen;
+  if (const int chosen = ChosenLevelPlayed(); chosen > 0) GamePlayController::ChooseLevel(chosen);
   engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().buildIndex());
 }
 

@@ -20,7 +20,7 @@ void UIMENU::LoadGameplayByIndexLevel(int index) {
   if (Panel_Loading_Bar) Panel_Loading_Bar->SetActive(true);
   if (Panel_Select_Level) Panel_Select_Level->SetActive(false);
   SetSavedInt(kChosenLevelKey, index);
-  GamePlayController::Chosen_Level = index + 1;
+  GamePlayController::ChooseLevel(index + 1);
   StartCoroutine(LoadSceneRoutine());
 }
 

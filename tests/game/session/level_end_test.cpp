@@ -134,7 +134,7 @@ TEST_F(LevelEndTest, TheReportsCarryTheLevelPlayedNotTheProgress) {
   std::vector<LevelSpec> levels = DefaultLevels();
   levels.push_back(levels.back());
   levels.back().name = "Level_3";
-  GamePlayController::Chosen_Level = 2;
+  GamePlayController::ChooseLevel(2);
   engine::Log::Capture log;
   AdsManager::Instance();
   Build(levels);
@@ -218,11 +218,12 @@ TEST_F(LevelEndTest, AfterAChosenLevelTheButtonsKeepTheProgress) {
     SCOPED_TRACE(c.what);
     Fresh();
     engine::Prefs::SetInt("current_level", c.stored);
-    GamePlayController::Chosen_Level = c.chosen;
+    GamePlayController::ChooseLevel(c.chosen);
     Build();
     c.button(*hud);
     EXPECT_EQ(GameDataBase::GetCurrentLevel(), c.storedAfter);
-    EXPECT_EQ(std::exchange(GamePlayController::Chosen_Level, 0), c.chosenNext);
+    EXPECT_EQ(GamePlayController::ChosenLevel(), c.chosenNext);
+    GamePlayController::ChooseLevel(0);
   }
 }
 

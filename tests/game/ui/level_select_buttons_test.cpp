@@ -25,7 +25,7 @@ std::vector<LevelSpec> BareLevels(int count) {
 class LevelSelectTest : public LevelTest {
  protected:
   void TearDown() override {
-    GamePlayController::Chosen_Level = 0;
+    GamePlayController::ChooseLevel(0);
     LevelTest::TearDown();
   }
 
@@ -87,7 +87,7 @@ TEST_F(LevelSelectTest, AChosenLevelIsPlayedOnceAndTheProgressStays) {
   EXPECT_TRUE(levelObjects[1]->activeSelf());
   EXPECT_EQ(GameDataBase::GetCurrentLevel(), 4);
 
-  EXPECT_EQ(GamePlayController::Chosen_Level, 0);  // used up
+  EXPECT_EQ(GamePlayController::ChosenLevel(), 0);  // used up
 
   Fresh();
   engine::Prefs::SetInt(GameDataBase::current_level, 4);
@@ -98,7 +98,7 @@ TEST_F(LevelSelectTest, AChosenLevelIsPlayedOnceAndTheProgressStays) {
 TEST_F(LevelSelectTest, APressWithoutAHomeScreenChoosesNothing) {
   engine::Log::Capture log;
   Button(2).On_Click();
-  EXPECT_EQ(GamePlayController::Chosen_Level, 0);
+  EXPECT_EQ(GamePlayController::ChosenLevel(), 0);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "ButtonSelecLevel: no home screen to start level 3"));
 }
 
@@ -106,7 +106,7 @@ TEST_F(LevelSelectTest, TheMenuShowsItsBarWaitsTwoSecondsThenLoadsTheChosenLevel
   int loads = 0, chosen = 0;
   engine::SceneManager::AddToBuild({UIMENU::kGamePlayScene, "", [&](engine::Scene&) {
                                       ++loads;
-                                      chosen = GamePlayController::Chosen_Level;
+                                      chosen = GamePlayController::ChosenLevel();
                                     }});
   engine::Prefs::SetInt(GameDataBase::current_level, 6);
   engine::GameObject& menuObject = engine::GameObject::Create("UIMENU");
