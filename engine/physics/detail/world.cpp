@@ -90,6 +90,22 @@ btVector3 Inertia(const std::vector<ColliderSlot*>& solids, const btCompoundShap
   return {sum[0][0], sum[1][1], sum[2][2]};
 }
 
+// The mass a body is built with, in kilograms: one that is not a positive number counts as 1.
+bool UsableMass(float mass) { return std::isfinite(mass) && mass > 0; }
+float BodyMass(float mass) { return UsableMass(mass) ? mass : 1; }
+
+// Inertia of a body's solids about its centre of mass; a body without solids gets that of
+// a solid ball of half a metre (2/5 m r^2).
+btVector3 BodyInertia(const std::vector<ColliderSlot*>& solids, const btCompoundShape& compound, float mass) {
+  if (solids.empty()) return {0.1f * mass, 0.1f * mass, 0.1f * mass};
+  return Inertia(solids, compound, mass);
+}
+
+// Where a body's collider sits in the body's centre-of-mass frame.
+btTransform ChildPose(const ColliderSlot& c, const Vector3& com) {
+  return btTransform(ToBt(c.relRot), ToBt(c.relPos + c.relRot * (c.scale * c.owner->center) - com));
+}
+
 // Pose of `t` relative to the unscaled frame of `root`, from local values only, so that
 // it stays bit-identical while the body moves.
 void RelativePose(const Transform& t, const Transform& root, Vector3& pos, Quaternion& rot) {
@@ -349,14 +365,13 @@ void World::BuildBody(BodySlot& b) {
   for (auto& c : colliders_)
     if (c->body == &b && c->valid) (c->trigger ? b.triggers : b.solids).push_back(c.get());
 
-  float mass = rb.mass;
-  if (!(std::isfinite(mass) && mass > 0)) {
+  if (!UsableMass(rb.mass)) {
     if (!b.warned)
-      Log::Error("Rigidbody on '" + rb.gameObject().name() + "': mass " + std::to_string(mass) +
+      Log::Error("Rigidbody on '" + rb.gameObject().name() + "': mass " + std::to_string(rb.mass) +
                  " is not a positive number; using 1");
     b.warned = true;
-    mass = 1;
   }
+  const float mass = BodyMass(rb.mass);
   b.mass = rb.mass;
   b.kinematic = rb.isKinematic;
   b.com = Finite(rb.centerOfMass) ? rb.centerOfMass : vec3::zero;
@@ -365,16 +380,10 @@ void World::BuildBody(BodySlot& b) {
 
   auto shape = std::make_unique<btCompoundShape>(false);
   for (ColliderSlot* c : b.solids) {
-    c->local = btTransform(ToBt(c->relRot), ToBt(c->relPos + c->relRot * (c->scale * c->owner->center) - b.com));
+    c->local = ChildPose(*c, b.com);
     shape->addChildShape(c->local, c->shape.get());
   }
-  btVector3 inertia(0, 0, 0);
-  if (!b.kinematic) {
-    if (b.solids.empty())
-      inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);  // a half-metre ball
-    else
-      inertia = Inertia(b.solids, *shape, mass);
-  }
+  const btVector3 inertia = b.kinematic ? btVector3(0, 0, 0) : BodyInertia(b.solids, *shape, mass);
   const float bulletMass = b.kinematic ? 0 : mass;
   if (!b.body) {
     b.motion = std::make_unique<btDefaultMotionState>();
@@ -419,7 +428,7 @@ void World::BuildBody(BodySlot& b) {
   world_->addRigidBody(b.body.get(), group, MaskOf(group));
   if (!b.gravity) b.body->setGravity(btVector3(0, 0, 0));
   for (ColliderSlot* c : b.triggers) {
-    c->local = btTransform(ToBt(c->relRot), ToBt(c->relPos + c->relRot * (c->scale * c->owner->center) - b.com));
+    c->local = ChildPose(*c, b.com);
     auto obj = std::make_unique<btCollisionObject>();
     obj->setCollisionShape(c->shape.get());
     obj->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -566,10 +575,8 @@ void World::SyncBodies(float dt) {
       BuildBody(b);
     } else if (!SameBits(rb.mass, b.mass)) {
       b.mass = rb.mass;
-      const float mass = std::isfinite(rb.mass) && rb.mass > 0 ? rb.mass : 1;
-      btVector3 inertia(0.1f * mass, 0.1f * mass, 0.1f * mass);
-      if (!b.solids.empty()) inertia = Inertia(b.solids, *b.shape, mass);
-      if (!b.kinematic) b.body->setMassProps(mass, inertia);
+      const float mass = BodyMass(rb.mass);
+      if (!b.kinematic) b.body->setMassProps(mass, BodyInertia(b.solids, *b.shape, mass));
       b.body->updateInertiaTensor();
     }
     btRigidBody& body = *b.body;
