@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Folder-level include graph of game/ and its cycles.
+"""Folder-level include graph of game/: its edges, the upward ones and its cycles.
 
-Prints each edge "from -> to (n includes)", then every cycle (strongly connected
-group of folders). With --files FROM TO, lists the includes behind that one edge.
-With --check, exits 1 when a cycle has an edge that is not in the allowed list
-below (the upward calls the game's design makes; docs/architecture.md says why).
+The folders are read top-down in LAYERS; an include from a folder to one above it is
+an upward edge. Prints each edge "from -> to (n includes)", marking upward ones, then
+every cycle (strongly connected group of folders). With --files FROM TO, lists the
+includes behind that one edge. With --check, exits 1 on an upward edge that is not in
+UPWARD (the calls up that the game's design makes; docs/architecture.md says why each
+exists) or on a folder missing from LAYERS.
 """
 import argparse
 import os
@@ -16,9 +18,23 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 GAME = os.path.join(ROOT, "game")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"game/([^/"]+)/([^"]+)"')
 
-# Upward edges the game's design makes on purpose; each is explained in
-# docs/architecture.md. Keep the two lists in step.
-ALLOWED = set()
+# Top first. app sits above all of them; telemetry/, sdk/ and engine/ below.
+LAYERS = ["autopilot", "misc", "session", "ui", "quest", "vehicle", "city", "economy", "ads", "base"]
+
+# Upward edges the game's design makes on purpose; docs/architecture.md gives the reason
+# for each. Keep the two lists in step.
+UPWARD = {
+    ("quest", "session"),
+    ("quest", "ui"),
+    ("ui", "session"),
+    ("vehicle", "session"),
+    ("city", "session"),
+    ("city", "quest"),
+    ("economy", "ui"),
+    ("economy", "vehicle"),
+    ("economy", "quest"),
+    ("ads", "economy"),
+}
 
 
 def folder_edges():
@@ -76,7 +92,7 @@ def cycles(folders, edges):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--files", nargs=2, metavar=("FROM", "TO"), help="list the includes of one edge")
-    parser.add_argument("--check", action="store_true", help="fail on a cycle edge not in the allowed list")
+    parser.add_argument("--check", action="store_true", help="fail on an upward edge not in the allowed list")
     args = parser.parse_args()
     folders, edges = folder_edges()
 
@@ -85,25 +101,32 @@ def main():
             print(line)
         return 0
 
+    rank = {f: i for i, f in enumerate(LAYERS)}
+    unknown = [f for f in folders if f not in rank]
+    upward = {e for e in edges if e[0] in rank and e[1] in rank and rank[e[0]] > rank[e[1]]}
+
+    print("layers, top first: " + " > ".join(LAYERS))
     print("edges:")
-    for (a, b), lines in sorted(edges.items()):
-        mark = "  (allowed upward)" if (a, b) in ALLOWED else ""
+    for (a, b), lines in sorted(edges.items(), key=lambda e: (rank.get(e[0][0], -1), rank.get(e[0][1], -1))):
+        mark = ""
+        if (a, b) in upward:
+            mark = "  upward (by design)" if (a, b) in UPWARD else "  UPWARD, NOT ALLOWED"
         print(f"  {a} -> {b} ({len(lines)}){mark}")
     groups = cycles(folders, edges)
     print("cycles:" if groups else "cycles: none")
-    bad = []
     for group in groups:
-        inner = sorted(e for e in edges if e[0] in group and e[1] in group)
-        print("  " + " ".join(group))
-        for a, b in inner:
-            tag = "allowed" if (a, b) in ALLOWED else "NOT ALLOWED"
-            print(f"    {a} -> {b} ({len(edges[(a, b)])}) {tag}")
-            if (a, b) not in ALLOWED:
-                bad.append((a, b))
-    # A cycle made only of allowed edges is still a cycle: report the group and
-    # judge it by its edges, so an allowed edge cannot hide a new one beside it.
-    if args.check and bad:
-        print(f"{len(bad)} edge(s) in a cycle are not allowed", file=sys.stderr)
+        print("  " + " ".join(sorted(group, key=lambda f: rank.get(f, -1))))
+    bad = sorted(upward - UPWARD)
+    stale = sorted(UPWARD - upward)
+    for f in unknown:
+        print(f"folder game/{f} is not in LAYERS", file=sys.stderr)
+    for a, b in bad:
+        print(f"upward edge {a} -> {b} is not allowed:", file=sys.stderr)
+        for line in edges[(a, b)]:
+            print(f"  {line}", file=sys.stderr)
+    for a, b in stale:
+        print(f"note: the allowed edge {a} -> {b} is gone; take it off UPWARD and docs/architecture.md")
+    if args.check and (bad or unknown):
         return 1
     return 0
 
