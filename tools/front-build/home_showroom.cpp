@@ -1,7 +1,5 @@
 // The home screen's showroom: a dark hall with a row of lit turntables, one per car of
 // the catalogue, and the camera that slides from one to the next.
-#include "tools/front-build/front_scenes.h"  // first: the description's Look before the builder's
-
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
@@ -12,6 +10,7 @@
 #include "game/vehicle/car_bodies.h"
 #include "tools/city-build/city_models.h"
 #include "tools/city-build/hud_widgets.h"
+#include "tools/front-build/front_scenes.h"
 
 namespace front_build {
 
