@@ -6,7 +6,8 @@ an upward edge. Prints each edge "from -> to (n includes)", marking upward ones,
 every cycle (strongly connected group of folders). With --files FROM TO, lists the
 includes behind that one edge. With --check, exits 1 on an upward edge that is not in
 UPWARD (the calls up that the game's design makes; docs/architecture.md says why each
-exists) or on a folder missing from LAYERS.
+exists), on a folder missing from LAYERS, or on an include that goes up the tree's
+layers (app > game > telemetry, sdk > engine).
 """
 import argparse
 import os
@@ -35,6 +36,34 @@ UPWARD = {
     ("economy", "quest"),
     ("ads", "economy"),
 }
+
+
+# The tree's own layers: a folder may include only itself and what is listed for it.
+OUTER = {
+    "app": {"game", "telemetry", "sdk", "engine"},
+    "game": {"telemetry", "sdk", "engine"},
+    "telemetry": {"engine"},
+    "sdk": {"engine"},
+    "engine": set(),
+}
+ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^/"]+)/[^"]*"')
+
+
+def outer_faults():
+    """Includes that go against OUTER, as "file: included" lines."""
+    faults = []
+    for top, allowed in OUTER.items():
+        for dirpath, _, names in os.walk(os.path.join(ROOT, top)):
+            for name in sorted(names):
+                if not name.endswith((".h", ".cpp")):
+                    continue
+                path = os.path.join(dirpath, name)
+                with open(path, encoding="utf-8") as f:
+                    for line in f:
+                        m = ANY_INCLUDE.match(line)
+                        if m and m.group(1) in OUTER and m.group(1) != top and m.group(1) not in allowed:
+                            faults.append(f"{os.path.relpath(path, ROOT)}: {line.strip()}")
+    return faults
 
 
 def folder_edges():
@@ -126,7 +155,10 @@ def main():
             print(f"  {line}", file=sys.stderr)
     for a, b in stale:
         print(f"note: the allowed edge {a} -> {b} is gone; take it off UPWARD and docs/architecture.md")
-    if args.check and (bad or unknown):
+    outer = outer_faults()
+    for line in outer:
+        print(f"include against the layers app > game > telemetry, sdk > engine: {line}", file=sys.stderr)
+    if args.check and (bad or unknown or outer):
         return 1
     return 0
 
