@@ -6,7 +6,7 @@
 #include "engine/core/reflection.h"
 #include "game/quest/slot_quest_content.h"
 #include "game/quest/system_quest.h"
-#include "game/ui/number_text.h"
+#include "game/base/number_text.h"
 
 ENGINE_REFLECT(PanelMission) {
   type.Base<engine::Behaviour>();

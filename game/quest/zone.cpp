@@ -10,7 +10,7 @@
 #include "game/quest/arrow_indicator.h"
 #include "game/quest/mini_map.h"
 #include "game/session/gameplay_controller.h"
-#include "game/ui/number_text.h"
+#include "game/base/number_text.h"
 
 ENGINE_REFLECT(Zone) {
   type.Base<engine::Behaviour>();

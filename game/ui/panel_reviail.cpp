@@ -3,7 +3,7 @@
 #include "engine/core/reflection.h"
 #include "engine/tween/value_tweens.h"
 #include "game/ui/hud_ads.h"
-#include "game/ui/number_text.h"
+#include "game/base/number_text.h"
 
 ENGINE_REFLECT(PanelReviail) {
   type.Base<engine::Behaviour>();

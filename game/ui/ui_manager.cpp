@@ -17,7 +17,7 @@
 #include "game/ui/audio_manager.h"
 #include "game/ui/hud_ads.h"
 #include "game/ui/immortal_canvas.h"
-#include "game/ui/number_text.h"
+#include "game/base/number_text.h"
 #include "game/vehicle/input_manager.h"
 
 ENGINE_REFLECT(UIManager) {
