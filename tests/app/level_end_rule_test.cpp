@@ -2,7 +2,7 @@
 // of a watched gameplay scene ends its level, and a revive takes the end back.
 #include <gtest/gtest.h>
 
-#include "../game/session/level_fixture.h"
+#include "support/level_fixture.h"
 #include "app/level_run.h"
 #include "engine/core/scene.h"
 

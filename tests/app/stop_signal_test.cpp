@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "game_process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 TEST(StopSignalTest, ASignalEndsAHeadlessRunWithItsResultAndTheStoreClosed) {
   for (const int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("errand-stop-signal-" + std::to_string(::getpid()) + "-" + std::to_string(signal));
-    std::filesystem::remove_all(dir);
+    const engine::testing::TempDir folder(std::to_string(signal));
+    const auto dir = folder / "data";  // made by the game
     app_testing::GameProcess game({"--headless", "--data-dir", dir.string(), "--scene", "Home", "--result-json"});
     // The home screen reads the car catalogue once its scene is up.
     ASSERT_TRUE(game.WaitForLog("car_state")) << game.log();
@@ -28,13 +28,12 @@ TEST(StopSignalTest, ASignalEndsAHeadlessRunWithItsResultAndTheStoreClosed) {
     // A store closed cleanly leaves no write-ahead log behind.
     EXPECT_TRUE(std::filesystem::exists(dir / "prefs.sqlite3"));
     EXPECT_FALSE(std::filesystem::exists(dir / "prefs.sqlite3-wal"));
-    std::filesystem::remove_all(dir);
   }
 }
 
 TEST(SecondCopyTest, ASecondCopyOnTheSameDataFolderIsRefusedNamingTheFirst) {
-  const auto dir = std::filesystem::temp_directory_path() / ("errand-second-copy-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
+  const engine::testing::TempDir folder;
+  const auto dir = folder / "data";  // made by the game
   const std::vector<std::string> args = {"--headless", "--data-dir", dir.string(), "--scene", "Home"};
   app_testing::GameProcess first(args);
   ASSERT_TRUE(first.WaitForLog("car_state")) << first.log();
@@ -51,7 +50,6 @@ TEST(SecondCopyTest, ASecondCopyOnTheSameDataFolderIsRefusedNamingTheFirst) {
   // Once the first has gone, the folder is free again.
   app_testing::GameProcess third({"--headless", "--data-dir", dir.string(), "--scene", "Home", "--frames", "2"});
   EXPECT_EQ(third.Finish(), 0) << third.log();
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "support/engine_test_fixture.h"
+#include "support/temp_dir.h"
+#include "support/wav_file.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -18,38 +20,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A mono 16-bit WAV file of `seconds` of silence.
-void WriteWav(const fs::path& file, float seconds) {
-  const std::uint32_t rate = 22050, samples = std::uint32_t(rate * seconds), bytes = samples * 2;
-  std::ofstream out(file, std::ios::binary);
-  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4), u32(36 + bytes), out.write("WAVEfmt ", 8);
-  u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
-  out.write("data", 4), u32(bytes);
-  out.write(std::string(bytes, '\0').data(), bytes);
-}
-
 class AudioTest : public testing::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    dir_ = fs::temp_directory_path() / ("errand-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    WriteWav(dir_ / "coin.wav", 0.5f);
-    WriteWav(dir_ / "crash.wav", 0.25f);
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    fs::remove_all(dir_);
+    testing::WriteSilentWav(dir_ / "coin.wav", 0.5f);
+    testing::WriteSilentWav(dir_ / "crash.wav", 0.25f);
   }
   AudioSource& Source(const std::string& name) {
     AudioSource& s = GameObject::Create(name).AddComponent<AudioSource>();
     s.playOnAwake = false;
     return s;
   }
-  fs::path dir_;
+  testing::TempDir dir_;
 };
 
 TEST_F(AudioTest, TwoOneShotsInOneFrameBothPlayAndOverlap) {

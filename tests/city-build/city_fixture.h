@@ -3,19 +3,17 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "support/engine_test_fixture.h"
 #include "engine/core/game_object.h"
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
 #include "engine/input/input.h"
+#include "support/prefs_fixture.h"
 
 namespace city_testing {
 
@@ -24,28 +22,16 @@ namespace city_testing {
 // optimised tree already checks each level and the code they run is the same.
 inline constexpr std::size_t kLevelStride = ERRAND_SANITIZED ? 20 : 1;
 
-class CityTest : public engine::testing::EngineTest {
+class CityTest : public engine::testing::PrefsTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("errand-city-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    Fresh();
-  }
-  void TearDown() override {
-    engine::Input::ClearAxisOverride("Horizontal");
-    engine::Input::ClearAxisOverride("Vertical");
-    EngineTest::TearDown();
-    std::filesystem::remove_all(dir_);
+    PrefsTest::SetUp();
+    UseAssets();
   }
 
   // A clean runtime and an empty store, for the next case of a table.
   void Fresh() {
-    engine::Runtime::Reset();
-    engine::Prefs::Open(dir_ / "prefs.sqlite3");
-    engine::Prefs::store().DeleteAll();
+    FreshStore();
     UseAssets();
   }
 
@@ -75,7 +61,6 @@ class CityTest : public engine::testing::EngineTest {
     return *go;
   }
 
-  std::filesystem::path dir_;
 };
 
 }  // namespace city_testing

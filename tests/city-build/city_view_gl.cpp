@@ -16,7 +16,7 @@
 #include "tools/city-build/hud_layout.h"
 
 #define STB_IMAGE_IMPLEMENTATION
-#include "../render/picture.h"
+#include "support/picture.h"
 
 namespace city_testing {
 namespace {

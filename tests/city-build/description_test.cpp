@@ -2,7 +2,6 @@
 // and the fault: each case breaks the city's own description in one place.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 
 #include "game/city/level_rules.h"
 #include "tools/city-build/description.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -148,8 +148,7 @@ TEST(DescriptionTest, ABrokenDescriptionNamesTheFieldAndTheFault) {
 }
 
 TEST(DescriptionTest, AnUnreadableFileIsNamed) {
-  const auto dir = std::filesystem::temp_directory_path() / ("errand-description-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const engine::testing::TempDir dir;
   std::ofstream(dir / "broken.json") << "{\"grid\": ";
   struct Case {
     std::filesystem::path file;
@@ -163,7 +162,6 @@ TEST(DescriptionTest, AnUnreadableFileIsNamed) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

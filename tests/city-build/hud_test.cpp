@@ -4,8 +4,6 @@
 // on the next level, under a new HUD) work through it.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "support/engine_test_fixture.h"
 #include "engine/core/game_object.h"
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
@@ -54,6 +51,7 @@
 #include "tools/city-build/hud.h"
 #include "tools/city-build/hud_layout.h"
 #include "sdk/ads/mediation.h"
+#include "support/prefs_fixture.h"
 
 namespace {
 
@@ -62,32 +60,21 @@ using engine::GameObject;
 const engine::Vector3 kZone{0, 0, 100};  // the level's one road race: stop here facing +z
 const engine::Vector3 kSafePoint{50, 0, 50};
 
-class HudTest : public engine::testing::EngineTest {
+class HudTest : public engine::testing::PrefsTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("errand-hud-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
+    PrefsTest::SetUp();
     std::filesystem::create_directories(dir_ / "assets" / "templates");
     // The templates the scene names: the HUD's quest line and the level's markers.
     std::filesystem::copy_file(std::filesystem::path(ERRAND_ASSETS_DIR) / "templates" / "slot_quest_content.json",
                                dir_ / "assets" / "templates" / "slot_quest_content.json");
     for (const char* name : {"arrow", "target", "arrow_green"}) Write(name, {{"name", name}});
     engine::Assets::root(dir_ / "assets");
-    engine::Prefs::Open(dir_ / "prefs.sqlite3");
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    std::filesystem::remove_all(dir_);
   }
   // A clean runtime and an empty store, for the next case of a table.
   void Fresh() {
-    engine::Runtime::Reset();  // also closes the store
+    FreshStore();
     engine::Assets::root(dir_ / "assets");
-    engine::Prefs::Open(dir_ / "prefs.sqlite3");
-    engine::Prefs::store().DeleteAll();
   }
 
   // The world as the city builder makes it: an inactive root whose children are the
@@ -221,8 +208,6 @@ class HudTest : public engine::testing::EngineTest {
   void Write(const std::string& name, const engine::Json& json) {
     std::ofstream(dir_ / "assets" / "templates" / (name + ".json")) << json.dump();
   }
-
-  std::filesystem::path dir_;
 };
 
 // Every reference field of a component, by name, that reads as empty.

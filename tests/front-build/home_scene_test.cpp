@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "support/engine_test_fixture.h"
-#include "../sdk/ads_test_support.h"
+#include "support/data_dir.h"
+#include "support/scoped_setting.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/active_registry.h"
@@ -132,7 +133,7 @@ class HomeScene : public engine::testing::EngineTest {
     }
   }
 
-  ads_testing::TempDataDir dataDir;  // the store, the ad stand-in's records, the telemetry queue
+  engine::testing::TempDataDir dataDir;  // the store, the ad stand-in's records, the telemetry queue
   UIHome* home = nullptr;
 };
 
@@ -212,9 +213,9 @@ TEST_F(HomeScene, ACoinCarIsBoughtAtExactlyItsPriceAndRefusedOneCoinShort) {
 }
 
 TEST_F(HomeScene, AnUnlockedVideoCarIsInUseAtOnceAndStaysOwnedAfterARestart) {
-  ads_testing::ScopedSetting inventory("sdk.ads.inventory", "Meadow:fill:0.3:mdw-2040");
-  ads_testing::ScopedSetting seconds("sdk.ads.video_seconds", "1");
-  ads_testing::ScopedSetting outcome("sdk.ads.outcome", "watched");
+  engine::testing::ScopedSetting inventory("sdk.ads.inventory", "Meadow:fill:0.3:mdw-2040");
+  engine::testing::ScopedSetting seconds("sdk.ads.video_seconds", "1");
+  engine::testing::ScopedSetting outcome("sdk.ads.outcome", "watched");
   Open();
   BrowseTo(2);  // the pickup, unlocked by a video
   ASSERT_TRUE(AdsManager::Instance()->isVideoAvail);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "support/engine_test_fixture.h"
-#include "../sdk/ads_test_support.h"
+#include "support/data_dir.h"
 #include "engine/core/game_object.h"
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
@@ -27,7 +27,7 @@
 #include "game/ui/ui_manager.h"
 
 #define STB_IMAGE_IMPLEMENTATION
-#include "../render/picture.h"
+#include "support/picture.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ class HomeView : public engine::testing::EngineTest {
                                  std::filesystem::copy_options::overwrite_existing);
     return pic;
   }
-  ads_testing::TempDataDir dataDir;
+  engine::testing::TempDataDir dataDir;
 };
 
 TEST_F(HomeView, TheCarStandsInTheMiddleAndTheShopOpensOverIt) {

@@ -2,12 +2,10 @@
 // scene taking over a little more than two seconds after the game opens.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
-#include "support/engine_test_fixture.h"
+#include "support/prefs_fixture.h"
 #include "engine/core/active_registry.h"
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
@@ -19,13 +17,10 @@
 
 namespace {
 
-class LoadingSceneFile : public engine::testing::EngineTest {};
+class LoadingSceneFile : public engine::testing::PrefsTest {};
 
 TEST_F(LoadingSceneFile, ItsDotsRunAndTheHomeScreenFollows) {
   engine::Assets::root(ERRAND_ASSETS_DIR);
-  const std::filesystem::path store =
-      std::filesystem::temp_directory_path() / ("errand-loading-scene-" + std::to_string(::getpid()) + ".sqlite3");
-  engine::Prefs::Open(store);
   engine::SceneManager::ClearBuild();
   for (const char* name : {"Loading", "Home"})
     engine::SceneManager::AddToBuild({name, std::string(FRONT_SCENES_DIR) + "/" + name + ".json", {}});
@@ -43,8 +38,6 @@ TEST_F(LoadingSceneFile, ItsDotsRunAndTheHomeScreenFollows) {
   EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Home");
   EXPECT_NEAR(engine::Time::time(), 15.0 / 7, 0.25);
   engine::SceneManager::ClearBuild();
-  engine::Runtime::Reset();  // closes the store
-  std::filesystem::remove(store);
 }
 
 }  // namespace

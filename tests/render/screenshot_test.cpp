@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "support/engine_test_fixture.h"
+#include "support/temp_dir.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
@@ -63,8 +64,7 @@ class ScreenshotTest : public testing::EngineTest {
   }
   // Renders a couple of frames and saves the last one.
   Image Shoot(const std::string& name) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove(file);
+    const std::filesystem::path file = dir_ / name;
     bool saved = false;
     std::string error;
     Runtime::StepFrames(2);
@@ -94,6 +94,7 @@ class ScreenshotTest : public testing::EngineTest {
     r.material = {c, false, false};
     return r;
   }
+  testing::TempDir dir_;  // the saved pictures; ERRAND_KEEP_TEST_DIRS=1 keeps them to look at
 };
 
 TEST_F(ScreenshotTest, BoxSkyLabelAndMiniMapLandOnTheRightPixels) {
@@ -165,8 +166,7 @@ TEST_F(ScreenshotTest, UnwritablePathIsReportedAndLeavesNoFile) {
 
 // Only a new name or a picture file is written over: never a device, a pipe or a folder.
 TEST(ScreenshotPathTest, OnlyANewNameOrARegularFileIsTaken) {
-  const auto dir = std::filesystem::temp_directory_path() / ("errand-shot-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const testing::TempDir dir;
   std::ofstream(dir / "old.png") << "old picture";
   ::mkfifo((dir / "pipe").c_str(), 0600);
   std::filesystem::create_symlink("/dev/null", dir / "link-to-device");
@@ -175,7 +175,7 @@ TEST(ScreenshotPathTest, OnlyANewNameOrARegularFileIsTaken) {
     bool taken;
   } cases[] = {{(dir / "new.png").string(), true},   {(dir / "old.png").string(), true},
                {"/dev/full", false},                 {(dir / "pipe").string(), false},
-               {dir.string(), false},                {(dir / "link-to-device").string(), false},
+               {dir.path().string(), false},                {(dir / "link-to-device").string(), false},
                {"", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -186,7 +186,6 @@ TEST(ScreenshotPathTest, OnlyANewNameOrARegularFileIsTaken) {
     Screenshot::Capture(c.path, [&](bool ok, const std::string&) { called = !ok; });
     EXPECT_TRUE(called);
   }
-  std::filesystem::remove_all(dir);
 }
 
 // A small street: road, pavement, buildings, a car, a tree, a person and some smoke, lit
@@ -244,7 +243,7 @@ TEST_F(ScreenshotTest, StreetSceneLooksLikeAStreet) {
   smoke.startSpeed = 1.5f;
   Runtime::StepFrames(30);
 
-  const Image img = Shoot("render_test_scene.png");  // left in the temporary folder to look at
+  const Image img = Shoot("render_test_scene.png");
   ASSERT_EQ(img.w, 1280);
   // Sky at the top, road below the middle, and the lit sides of things differ from their tops.
   EXPECT_TRUE(Near(img.At(100, 5), cam.clearColor, 0.05f)) << Show(img.At(100, 5));

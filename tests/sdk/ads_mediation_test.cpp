@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "support/engine_test_fixture.h"
-#include "ads_test_support.h"
+#include "support/ads_events.h"
+#include "support/scoped_setting.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -16,7 +17,7 @@
 namespace {
 
 using ads_testing::EventLog;
-using ads_testing::ScopedSetting;
+using engine::testing::ScopedSetting;
 using engine::Runtime;
 using sdk::ads::Mediation;
 using Names = std::vector<std::string>;

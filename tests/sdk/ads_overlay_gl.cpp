@@ -7,7 +7,8 @@
 #include <filesystem>
 
 #include "support/engine_test_fixture.h"
-#include "ads_test_support.h"
+#include "support/scoped_setting.h"
+#include "support/temp_dir.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
@@ -23,7 +24,7 @@
 namespace engine {
 namespace {
 
-using ads_testing::ScopedSetting;
+using engine::testing::ScopedSetting;
 
 struct Picture {
   int w = 0, h = 0;
@@ -93,8 +94,8 @@ TEST_F(AdOverlayGLTest, ARewardedVideoCoversTheSceneWithItsCard) {
   sdk::ads::Mediation::ShowRewardedVideo();
   Runtime::StepFrames(20, 0.05f);  // a second into the countdown
 
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "ads-rewarded-overlay.png";
-  std::filesystem::remove(file);
+  const testing::TempDir dir;
+  const std::filesystem::path file = dir / "ads-rewarded-overlay.png";
   bool saved = false;
   std::string error;
   Screenshot::Capture(file.string(), [&](bool ok, const std::string& e) {

@@ -3,7 +3,7 @@
 #include <regex>
 
 #include "engine/core/runtime.h"
-#include "records.h"
+#include "support/sdk_records.h"
 #include "sdk/analytics/analytics.h"
 #include "sdk/attribution/attribution.h"
 #include "sdk/device/device.h"
@@ -30,7 +30,7 @@ TEST_F(StandInsTest, DeviceNamesLanguagesAndWholeHoursOfOffset) {
 
   const std::pair<long, int> offsets[] = {{19800, 5}, {-12600, -3}, {0, 0}, {-8 * 3600, -8}, {3599, 0}, {13 * 3600, 13}};
   for (const auto& [seconds, hours] : offsets) EXPECT_EQ(sdk::Device::UtcOffsetHours(seconds), hours) << seconds;
-  EXPECT_EQ(sdk::Device::DataPath(), dir_.string());
+  EXPECT_EQ(sdk::Device::DataPath(), dir_.path().string());
 }
 
 TEST_F(StandInsTest, AdvertisingIdentifierArrivesNextFrameAndIsKeptPerInstallation) {

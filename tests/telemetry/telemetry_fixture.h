@@ -1,8 +1,6 @@
 // A clean runtime with a data directory and store of its own, a fake device, and
 // helpers that run frames on the real clock while the connection works.
 #pragma once
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -13,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/data_dir.h"
 #include "support/engine_test_fixture.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -59,17 +58,8 @@ class TelemetryTest : public engine::testing::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    char pattern[] = "/tmp/telemetry-tests-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    engine::DataDir::path(dir_);
-    device_.dataPath = dir_.string();
+    device_.dataPath = dir_.path().string();
     Zembra::Device::Use(&device_);
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
   }
 
   // What a new run of the game starts from: the same data directory and store file.
@@ -96,7 +86,7 @@ class TelemetryTest : public engine::testing::EngineTest {
     return queue ? std::move(*queue) : Zembra::MessageQueue{};
   }
 
-  std::filesystem::path dir_;
+  engine::testing::TempDataDir dir_;
   FakeDevice device_;
 };
 

@@ -57,7 +57,7 @@ class ZembraSendTest : public TelemetryTest {
 };
 
 TEST_F(ZembraSendTest, BadArgumentsAreAUsageErrorNamingTheArgument) {
-  const std::string d = dir_.string();
+  const std::string d = dir_.path().string();
   struct Case {
     std::vector<std::string> args;
     const char* mentions;

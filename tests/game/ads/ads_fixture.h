@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "support/engine_test_fixture.h"
-#include "../../sdk/ads_test_support.h"
+#include "support/ads_events.h"
+#include "support/data_dir.h"
+#include "support/scoped_setting.h"
 #include "engine/core/runtime.h"
 #include "sdk/analytics/analytics.h"
 #include "sdk/attribution/attribution.h"
@@ -56,10 +58,10 @@ class AdsTest : public engine::testing::EngineTest {
     std::filesystem::remove(sdk::RecordFile::PathOf(sdk::analytics::kRecordFile));
   }
 
-  TempDataDir dataDir;
-  ScopedSetting inventory{"sdk.ads.inventory", "Orchard:nofill:0.2:orch-7781;Meadow:fill:0.3:mdw-2040"};
-  ScopedSetting seconds{"sdk.ads.video_seconds", "2"};
-  ScopedSetting dependencies{sdk::analytics::kDependencySetting, "available"};
+  engine::testing::TempDataDir dataDir;
+  engine::testing::ScopedSetting inventory{"sdk.ads.inventory", "Orchard:nofill:0.2:orch-7781;Meadow:fill:0.3:mdw-2040"};
+  engine::testing::ScopedSetting seconds{"sdk.ads.video_seconds", "2"};
+  engine::testing::ScopedSetting dependencies{sdk::analytics::kDependencySetting, "available"};
 };
 
 }  // namespace ads_testing

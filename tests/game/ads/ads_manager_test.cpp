@@ -10,7 +10,7 @@
 
 namespace {
 
-using ads_testing::ScopedSetting;
+using engine::testing::ScopedSetting;
 using engine::Runtime;
 using Names = std::vector<std::string>;
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-using ads_testing::ScopedSetting;
+using engine::testing::ScopedSetting;
 
 struct Expected {
   std::string name;

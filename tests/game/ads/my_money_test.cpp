@@ -9,7 +9,7 @@
 
 namespace {
 
-using ads_testing::ScopedSetting;
+using engine::testing::ScopedSetting;
 using engine::Runtime;
 
 class MyMoneyTest : public ads_testing::AdsTest {

@@ -1,6 +1,6 @@
 // MyAnalytics and MySocial over the stand-ins: start-up per dependency state, the level
 // events, social initialisation and the show/hide callback.
-#include "../../sdk/records.h"
+#include "support/sdk_records.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"

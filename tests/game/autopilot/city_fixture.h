@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../session/level_fixture.h"
+#include "support/level_fixture.h"
 #include "engine/core/active_registry.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
@@ -21,12 +21,6 @@ namespace autopilot_testing {
 class CityTest : public game_testing::LevelTest {
  protected:
   static constexpr float kSpacing = 50, kRoadWidth = 8, kDeadEnd = 40;
-
-  void TearDown() override {
-    engine::Input::ClearAxisOverride("Horizontal");
-    engine::Input::ClearAxisOverride("Vertical");
-    LevelTest::TearDown();
-  }
 
   // Crossing r * 3 + c stands at (50 c, 0, 50 r).
   static StreetGraph& BuildStreets() {

@@ -33,7 +33,7 @@ class ErrandCityTest : public CityTest {
   void BuildErrandCity(const game_testing::LevelSpec& level, const ErrandPoints& points = {},
                        const std::function<void()>& dress = {}) {
     BuildCity(level, [&] {
-      WireTemplates(*Spawner::INSTANCE());
+      game_testing::LoadCharacterTemplates(*Spawner::INSTANCE());
       WireDialogs();
       for (std::size_t i = 0; i < level.zones.size(); ++i) {
         Zone& zone = *zones[0][i];
@@ -57,16 +57,6 @@ class ErrandCityTest : public CityTest {
     engine::GameObject& go = engine::GameObject::Create(name);
     go.transform().position(at);
     return engine::Ref<engine::Transform>(&go.transform());
-  }
-
-  static void WireTemplates(Spawner& s) {
-    s.Template_Person_Cake = engine::Template::Load("person_cake");
-    s.Template_Person_Taxi = engine::Template::Load("person_taxi");
-    s.Template_Bad_Car = engine::Template::Load("bad_car");
-    s.Template_Day_1 = engine::Template::Load("rope_day_1");
-    s.Template_Day_2 = engine::Template::Load("rope_day_2");
-    s.Template_Day_3 = engine::Template::Load("rope_day_3");
-    s.Template_People_Walking = engine::Template::Load("people_walking");
   }
 
   engine::Ref<engine::GameObject> Dialog(const std::string& name) {

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "../session/level_fixture.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_file.h"
 #include "game/city/spawner.h"
+#include "support/level_fixture.h"
 
 namespace city_testing {
 
@@ -29,13 +29,7 @@ class CityTest : public game_testing::LevelTest {
   }
 
   static void WireSpawner(Spawner& s) {
-    s.Template_Person_Cake = engine::Template::Load("person_cake");
-    s.Template_Person_Taxi = engine::Template::Load("person_taxi");
-    s.Template_Bad_Car = engine::Template::Load("bad_car");
-    s.Template_Day_1 = engine::Template::Load("rope_day_1");
-    s.Template_Day_2 = engine::Template::Load("rope_day_2");
-    s.Template_Day_3 = engine::Template::Load("rope_day_3");
-    s.Template_People_Walking = engine::Template::Load("people_walking");
+    game_testing::LoadCharacterTemplates(s);
     s.Template_Effect_Coin = engine::Template::Load("effect_coin");
     s.Template_Effect_Car_Collision = engine::Template::Load("effect_car_collision");
     s.arrowGreenTemplate = engine::Template::Load("arrow_green");

@@ -2,8 +2,9 @@
 // stock it offers a video whose reward goes into the stock; the skill overlays.
 #include "game/economy/boost_controller.h"
 
-#include "../../sdk/ads_test_support.h"
-#include "../session/level_fixture.h"
+#include "support/data_dir.h"
+#include "support/scoped_setting.h"
+#include "support/level_fixture.h"
 #include "engine/core/log.h"
 #include "game/ads/ads_manager.h"
 #include "game/economy/game_data_base.h"
@@ -131,10 +132,10 @@ TEST_F(BoostControllerTest, AMissingTargetKeepsTheBoosterInTheStock) {
 }
 
 TEST_F(BoostControllerTest, WithoutStockAWatchedVideoFillsTheStockAndTheNextPressUsesIt) {
-  ads_testing::TempDataDir dataDir;  // the ad stand-in's records and the telemetry queue
-  ads_testing::ScopedSetting inventory("sdk.ads.inventory", "Meadow:fill:0.3:mdw-2040");
-  ads_testing::ScopedSetting seconds("sdk.ads.video_seconds", "1");
-  ads_testing::ScopedSetting outcome("sdk.ads.outcome", "watched");
+  engine::testing::TempDataDir dataDir;  // the ad stand-in's records and the telemetry queue
+  engine::testing::ScopedSetting inventory("sdk.ads.inventory", "Meadow:fill:0.3:mdw-2040");
+  engine::testing::ScopedSetting seconds("sdk.ads.video_seconds", "1");
+  engine::testing::ScopedSetting outcome("sdk.ads.outcome", "watched");
   BuildBoosters();
   AdsManager* ads = AdsManager::Instance();
   for (int i = 0; i < 12; ++i) engine::Runtime::Step(0.05f);

@@ -139,7 +139,7 @@ TEST_F(DailyRewardTest, TheNextClaimOpensAtTheWaitingRulesTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.rule) + " after " + Local_Date_Text(c.claim));
     Fresh();
-    ads_testing::ScopedSetting rule(DailyReward::kWaitSetting, c.rule);
+    engine::testing::ScopedSetting rule(DailyReward::kWaitSetting, c.rule);
     now = c.claim;
     BuildCalendar();
     ClaimAndTake();
@@ -283,7 +283,7 @@ TEST_F(DailyRewardTest, TheWaitingSettingReadsDaysOrSeconds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rule);
     Fresh();
-    ads_testing::ScopedSetting rule(DailyReward::kWaitSetting, c.rule);
+    engine::testing::ScopedSetting rule(DailyReward::kWaitSetting, c.rule);
     engine::Log::Capture log;
     BuildCalendar();
     EXPECT_EQ(log.Count(DailyReward::kWaitSetting + " = '" + c.rule + "'"), c.valid ? 0u : 1u);

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "../../sdk/ads_test_support.h"
-#include "../session/level_fixture.h"
+#include "support/data_dir.h"
+#include "support/scoped_setting.h"
+#include "support/level_fixture.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -57,10 +58,10 @@ class EconomyTest : public game_testing::LevelTest {
   // otherwise (the stand-in's "closed_early", "none"...); returns once one is available.
   void OfferVideos(const std::string& outcome = "watched") {
     if (!dataDir) {
-      dataDir = std::make_unique<ads_testing::TempDataDir>();
-      settings.push_back(std::make_unique<ads_testing::ScopedSetting>("sdk.ads.inventory", "Meadow:fill:0.3:mdw-2040"));
-      settings.push_back(std::make_unique<ads_testing::ScopedSetting>("sdk.ads.video_seconds", "1"));
-      settings.push_back(std::make_unique<ads_testing::ScopedSetting>("sdk.ads.outcome", outcome));
+      dataDir = std::make_unique<engine::testing::TempDataDir>();
+      settings.push_back(std::make_unique<engine::testing::ScopedSetting>("sdk.ads.inventory", "Meadow:fill:0.3:mdw-2040"));
+      settings.push_back(std::make_unique<engine::testing::ScopedSetting>("sdk.ads.video_seconds", "1"));
+      settings.push_back(std::make_unique<engine::testing::ScopedSetting>("sdk.ads.outcome", outcome));
     }
     engine::Settings::Set("sdk.ads.outcome", outcome);
     AdsManager* ads = AdsManager::Instance();
@@ -87,8 +88,8 @@ class EconomyTest : public game_testing::LevelTest {
   // `overlay` (of the level fixture) is the canvas built here.
 
  private:
-  std::unique_ptr<ads_testing::TempDataDir> dataDir;
-  std::vector<std::unique_ptr<ads_testing::ScopedSetting>> settings;
+  std::unique_ptr<engine::testing::TempDataDir> dataDir;
+  std::vector<std::unique_ptr<engine::testing::ScopedSetting>> settings;
 };
 
 }  // namespace economy_testing

@@ -1,5 +1,5 @@
 // Saved progress and the car catalogue against a real store in a temporary directory.
-#include "../session/level_fixture.h"
+#include "support/level_fixture.h"
 
 #include <limits>
 

@@ -2,12 +2,11 @@
 // and the choice kept in the settings file for the next run.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include "support/engine_test_fixture.h"
+#include "support/temp_dir.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -21,15 +20,8 @@ namespace {
 
 class FrameRateOverlayTest : public engine::testing::EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() / ("errand-fps-overlay-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
   void TearDown() override {
     engine::Settings::Load(std::nullopt);
-    std::filesystem::remove_all(dir_);
     EngineTest::TearDown();
   }
 
@@ -48,7 +40,7 @@ class FrameRateOverlayTest : public engine::testing::EngineTest {
   }
   static bool Shown() { return !engine::GUI::labels().empty(); }
 
-  std::filesystem::path dir_;
+  engine::testing::TempDir dir_;
 };
 
 TEST_F(FrameRateOverlayTest, F3AndTheSettingsPanelShowAndHideItAndTheChoiceIsKept) {

@@ -5,8 +5,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -15,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../city/city_fixture.h"
+#include "city/city_fixture.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -25,6 +23,7 @@
 #include "game/quest/system_quest.h"
 #include "game/ui/audio_manager.h"
 #include "game/ui/ui_manager.h"
+#include "support/wav_file.h"
 
 namespace errand_testing {
 
@@ -43,14 +42,8 @@ class ErrandTest : public city_testing::CityTest {
  protected:
   void SetUp() override {
     CityTest::SetUp();
-    sounds_ = std::filesystem::temp_directory_path() / ("errand-sounds-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(sounds_);
-    WriteWav(sounds_ / "arrive.wav");
-    WriteWav(sounds_ / "handover.wav");
-  }
-  void TearDown() override {
-    CityTest::TearDown();
-    std::filesystem::remove_all(sounds_);
+    engine::testing::WriteSilentWav(dir_ / "arrive.wav");
+    engine::testing::WriteSilentWav(dir_ / "handover.wav");
   }
 
   // One level whose zones stand 60 m apart along z, each wanting +z (heading 90), with
@@ -145,23 +138,9 @@ class ErrandTest : public city_testing::CityTest {
     auto& source = audio.gameObject().AddComponent<engine::AudioSource>();
     source.playOnAwake = false;
     audio.Audio_Source_SFX = engine::Ref<engine::AudioSource>(&source);
-    audio.Do_Dung_Vi_Tri_Clip = engine::AudioClip::Load(sounds_ / "arrive.wav");
-    audio.Nhan_Va_Giao_Clip = engine::AudioClip::Load(sounds_ / "handover.wav");
+    audio.Do_Dung_Vi_Tri_Clip = engine::AudioClip::Load(dir_ / "arrive.wav");
+    audio.Nhan_Va_Giao_Clip = engine::AudioClip::Load(dir_ / "handover.wav");
   }
-
-  // A mono 16-bit WAV file of a tenth of a second of silence.
-  static void WriteWav(const std::filesystem::path& file) {
-    const std::uint32_t rate = 22050, bytes = rate / 10 * 2;
-    std::ofstream out(file, std::ios::binary);
-    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4), u32(36 + bytes), out.write("WAVEfmt ", 8);
-    u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
-    out.write("data", 4), u32(bytes);
-    out.write(std::string(bytes, '\0').data(), bytes);
-  }
-
-  std::filesystem::path sounds_;
 };
 
 }  // namespace errand_testing

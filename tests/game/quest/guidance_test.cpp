@@ -1,5 +1,5 @@
 // The screen arrow toward the active zone and the mini-map marker kept near the car.
-#include "../session/level_fixture.h"
+#include "support/level_fixture.h"
 
 #include "engine/input/screen.h"
 #include "game/quest/arrow_direction_quest.h"

@@ -1,6 +1,6 @@
 // The quest sequencer on a small level: the clock, the one-second hold, the road-race
 // notice, the move from zone to zone and the end of the level.
-#include "../session/level_fixture.h"
+#include "support/level_fixture.h"
 
 #include "engine/core/log.h"
 #include "game/quest/quest_goal_location.h"

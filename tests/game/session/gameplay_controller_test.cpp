@@ -1,6 +1,6 @@
 // The gameplay controller: which level it plays, the barrier rule, designer mode, its
 // on/off states and the touch that starts the level.
-#include "level_fixture.h"
+#include "support/level_fixture.h"
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"

@@ -1,6 +1,6 @@
 // How a level ends: the win sequence with its bonus, designer mode's short win, the
 // loss reports, and the win panel's buttons.
-#include "level_fixture.h"
+#include "support/level_fixture.h"
 
 #include <utility>
 

@@ -3,13 +3,12 @@
 // volume in the file stops the start with an error that names the key and the value.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "support/engine_test_fixture.h"
+#include "support/temp_dir.h"
 #include "engine/audio/audio.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -23,15 +22,11 @@ class AudioSettingsTest : public engine::testing::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() / ("errand-audio-settings-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
     file_ = dir_ / "settings.json";
   }
   void TearDown() override {
     engine::Settings::Load(std::nullopt);
     engine::Audio::Init(engine::AudioDevice::Null);
-    std::filesystem::remove_all(dir_);
     EngineTest::TearDown();
   }
 
@@ -57,7 +52,8 @@ class AudioSettingsTest : public engine::testing::EngineTest {
 
   void WriteSettings(const std::string& json) { std::ofstream(file_) << json; }
 
-  std::filesystem::path dir_, file_;
+  engine::testing::TempDir dir_;
+  std::filesystem::path file_;
 };
 
 TEST_F(AudioSettingsTest, ChangesApplyAtOnceAndAreKeptAcrossARestart) {

@@ -2,7 +2,7 @@
 // binds them: each closes its own dialog only, reopens the input gate, plays the
 // hand-over sound and advances the quest as its errand wants, also when the character it
 // would send home is already gone.
-#include "../quest/errand_fixture.h"
+#include "quest/errand_fixture.h"
 
 #include "engine/core/active_registry.h"
 #include "engine/core/log.h"

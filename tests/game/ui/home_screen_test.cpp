@@ -8,7 +8,8 @@
 #include <string>
 
 #include "support/engine_test_fixture.h"
-#include "../../sdk/ads_test_support.h"
+#include "support/data_dir.h"
+#include "support/scoped_setting.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -113,7 +114,7 @@ class HomeScreen : public engine::testing::EngineTest {
     return shown.empty() ? "nothing" : shown;
   }
 
-  ads_testing::TempDataDir dataDir;  // the store, the ad stand-in's records
+  engine::testing::TempDataDir dataDir;  // the store, the ad stand-in's records
   UIHome* home = nullptr;
 };
 
@@ -148,9 +149,9 @@ TEST_F(HomeScreen, EachCarShowsItsRatingsAndWhatCanBeDoneWithIt) {
 }
 
 TEST_F(HomeScreen, AVideoUnlocksTheCarWhoseButtonWasPressed) {
-  ads_testing::ScopedSetting inventory("sdk.ads.inventory", "Meadow:fill:0.3:mdw-2040");
-  ads_testing::ScopedSetting seconds("sdk.ads.video_seconds", "1");
-  ads_testing::ScopedSetting outcome("sdk.ads.outcome", "watched");
+  engine::testing::ScopedSetting inventory("sdk.ads.inventory", "Meadow:fill:0.3:mdw-2040");
+  engine::testing::ScopedSetting seconds("sdk.ads.video_seconds", "1");
+  engine::testing::ScopedSetting outcome("sdk.ads.outcome", "watched");
   Build();
   ASSERT_TRUE(AdsManager::Instance()->isVideoAvail);
   CameraSelectCar::INSTANCE()->ScrollTo(2, 0, {});
@@ -165,9 +166,9 @@ TEST_F(HomeScreen, AVideoUnlocksTheCarWhoseButtonWasPressed) {
 }
 
 TEST_F(HomeScreen, AClosedVideoGrantsNothing) {
-  ads_testing::ScopedSetting inventory("sdk.ads.inventory", "Meadow:fill:0.3:mdw-2040");
-  ads_testing::ScopedSetting seconds("sdk.ads.video_seconds", "1");
-  ads_testing::ScopedSetting outcome("sdk.ads.outcome", "closed");
+  engine::testing::ScopedSetting inventory("sdk.ads.inventory", "Meadow:fill:0.3:mdw-2040");
+  engine::testing::ScopedSetting seconds("sdk.ads.video_seconds", "1");
+  engine::testing::ScopedSetting outcome("sdk.ads.outcome", "closed");
   Build();
   CameraSelectCar::INSTANCE()->ScrollTo(2, 0, {});
   home->Button_Buy_By_Video();

@@ -1,7 +1,7 @@
 // The level-select paths: a button's caption, the list of reached levels, and a chosen
 // level played once by the gameplay scene without changing the stored progress, from the
 // home screen's buttons and from UIMENU.
-#include "../session/level_fixture.h"
+#include "support/level_fixture.h"
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"

@@ -1,6 +1,6 @@
 // The body shown for the car the player drives, the speed it gives the driving model and
 // the wheels it binds.
-#include "../session/level_fixture.h"
+#include "support/level_fixture.h"
 
 #include "engine/physics/wheel_collider.h"
 #include "game/economy/game_data_base.h"

@@ -3,12 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <string>
 
-#include "support/engine_test_fixture.h"
 #include "engine/core/game_object.h"
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
@@ -18,41 +14,24 @@
 #include "game/session/gameplay_controller.h"
 #include "game/vehicle/car_rig.h"
 #include "game/vehicle/input_manager.h"
+#include "support/prefs_fixture.h"
 
 namespace vehicle_testing {
 
-class VehicleTest : public engine::testing::EngineTest {
+class VehicleTest : public engine::testing::PrefsTest {
  protected:
   static constexpr float kStep = 0.02f;  // one fixed step per frame
 
   void SetUp() override {
-    EngineTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("errand-vehicle-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    Fresh();
-  }
-  void TearDown() override {
-    engine::Input::ClearAxisOverride("Horizontal");
-    engine::Input::ClearAxisOverride("Vertical");
-    EngineTest::TearDown();
-    std::filesystem::remove_all(dir_);
+    PrefsTest::SetUp();
+    Controller();
   }
 
   // An empty world with an empty store and a designer-mode controller, for the next
   // case of a table.
   void Fresh() {
-    engine::Runtime::Reset();
-    engine::Prefs::Open(dir_ / "prefs.sqlite3");
-    engine::Prefs::store().DeleteAll();
-    losses = 0;
-    engine::GameObject& gc = engine::GameObject::Create("GamePlayController");
-    gc.SetActive(false);
-    controller = &gc.AddComponent<GamePlayController>();
-    controller->IS_TESTER = true;
-    controller->Event_Game_Lose.AddListener([this] { ++losses; });
-    gc.SetActive(true);
+    FreshStore();
+    Controller();
   }
 
   static engine::GameObject& Ground(float size = 400) {
@@ -94,7 +73,16 @@ class VehicleTest : public engine::testing::EngineTest {
   int losses = 0;
 
  private:
-  std::filesystem::path dir_;
+  // A designer-mode controller that counts losses.
+  void Controller() {
+    losses = 0;
+    engine::GameObject& gc = engine::GameObject::Create("GamePlayController");
+    gc.SetActive(false);
+    controller = &gc.AddComponent<GamePlayController>();
+    controller->IS_TESTER = true;
+    controller->Event_Game_Lose.AddListener([this] { ++losses; });
+    gc.SetActive(true);
+  }
 };
 
 }  // namespace vehicle_testing

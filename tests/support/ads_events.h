@@ -1,55 +1,16 @@
-// Shared by the ad tests: settings set for one test, a fresh data directory, the
-// stand-in's events written down in order, and the stand-ins' record files read back.
+// The ad tests' view of the mediation: its events written down in order, and the
+// stand-ins' record files read back.
 #pragma once
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/runtime.h"
-#include "engine/core/settings.h"
 #include "sdk/ads/mediation.h"
 
 namespace ads_testing {
-
-// Sets a setting and puts the old value back at the end of the scope.
-class ScopedSetting {
- public:
-  ScopedSetting(std::string key, const std::string& value)
-      : key_(std::move(key)), old_(engine::Settings::GetString(key_)) {
-    engine::Settings::Set(key_, value);
-  }
-  ~ScopedSetting() { engine::Settings::Set(key_, old_); }
-  ScopedSetting(const ScopedSetting&) = delete;
-  ScopedSetting& operator=(const ScopedSetting&) = delete;
-
- private:
-  std::string key_, old_;
-};
-
-// Points the data directory at a fresh folder for the test's life.
-class TempDataDir {
- public:
-  TempDataDir() {
-    dir_ = std::filesystem::temp_directory_path() / ("errand-ads-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir_);
-    old_ = engine::DataDir::path();
-    engine::DataDir::path(dir_);
-  }
-  ~TempDataDir() {
-    engine::Runtime::Reset();  // closes what the test opened in the folder
-    engine::DataDir::path(old_);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  const std::filesystem::path& path() const { return dir_; }
-
- private:
-  std::filesystem::path dir_, old_;
-};
 
 // The "name" of every {"kind": "event"} record in a stand-in's record file, and the
 // records themselves.

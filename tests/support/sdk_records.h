@@ -1,7 +1,6 @@
-// A data directory of its own per test, and the stand-ins' record files read back.
+// The sdk's tests: a data directory of its own per test, and the stand-ins' record
+// files read back.
 #pragma once
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,26 +8,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/engine_test_fixture.h"
-#include "engine/core/settings.h"
 #include "sdk/record_file.h"
+#include "support/data_dir.h"
+#include "support/engine_test_fixture.h"
 
 namespace sdktest {
 
 class SdkTest : public engine::testing::EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    char pattern[] = "/tmp/sdk-tests-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    engine::DataDir::path(dir_);
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
   // Every record of the file, without its time (checked to be there).
   static std::vector<nlohmann::json> Records(const std::string& file) {
     std::vector<nlohmann::json> out;
@@ -41,7 +28,7 @@ class SdkTest : public engine::testing::EngineTest {
     }
     return out;
   }
-  std::filesystem::path dir_;
+  engine::testing::TempDataDir dir_;
 };
 
 }  // namespace sdktest

@@ -4,14 +4,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "support/engine_test_fixture.h"
 #include "engine/core/game_object.h"
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
@@ -29,6 +25,7 @@
 #include "game/ui/immortal_canvas.h"
 #include "game/ui/ui_manager.h"
 #include "game/vehicle/input_manager.h"
+#include "support/prefs_fixture.h"
 
 namespace game_testing {
 
@@ -53,29 +50,26 @@ inline engine::Text& NewText(const std::string& name) {
   return engine::GameObject::Create(name).AddComponent<engine::Text>();
 }
 
-class LevelTest : public engine::testing::EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("errand-game-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    engine::Prefs::Open(dir_ / "prefs.sqlite3");
-  }
+// The city's characters as the scene gives them to the spawner: the people, the broken
+// car and the ropes, read from the game's templates.
+inline void LoadCharacterTemplates(Spawner& s) {
+  s.Template_Person_Cake = engine::Template::Load("person_cake");
+  s.Template_Person_Taxi = engine::Template::Load("person_taxi");
+  s.Template_Bad_Car = engine::Template::Load("bad_car");
+  s.Template_Day_1 = engine::Template::Load("rope_day_1");
+  s.Template_Day_2 = engine::Template::Load("rope_day_2");
+  s.Template_Day_3 = engine::Template::Load("rope_day_3");
+  s.Template_People_Walking = engine::Template::Load("people_walking");
+}
 
+class LevelTest : public engine::testing::PrefsTest {
+ protected:
   // A clean runtime and an empty store, for the next case of a table.
   void Fresh() {
-    engine::Runtime::Reset();  // also closes the store
-    engine::Prefs::Open(dir_ / "prefs.sqlite3");
-    engine::Prefs::store().DeleteAll();
+    FreshStore();
     levelObjects.clear();
     zones.clear();
     wins = defeats = losses = starts = 0;
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    std::filesystem::remove_all(dir_);
   }
 
   // Two levels of two road-race zones each, unless the test says otherwise.
@@ -230,8 +224,6 @@ class LevelTest : public engine::testing::EngineTest {
     levelObjects.push_back(&level);
     zones.push_back(levelZones);
   }
-
-  std::filesystem::path dir_;
 };
 
 }  // namespace game_testing
