@@ -95,6 +95,35 @@ TEST_F(CarHelperTest, BrakingOrBackingUpNeverRamsTheBrokenCarIntoTheCar) {
   }
 }
 
+// Backing up into a wall until the broken car, jammed between it and the car, stops
+// them both (straight back or on part lock, so the rope folds), then driving off: the car
+// is free at once and the broken car comes along.
+TEST_F(CarHelperTest, JammedBetweenAWallAndTheBrokenCarTheCarDrivesOffFree) {
+  for (const float steer : {0.0f, -0.5f, 0.5f}) {
+    SCOPED_TRACE("steering " + std::to_string(steer));
+    Fresh();
+    Scene();
+    rig.hitch->Lay_Xe_Hu(bad->_Rigidbody.get());
+    Box("", {0, 1, -10.5f}, {60, 2, 1});  // just behind the broken car's tail
+    Drive(steer, -1);
+    float still = 0;
+    for (int f = 0; f < 400 && still < 0.5f; ++f) {
+      Steps(1);
+      still = Speed(rig) < 0.3f ? still + kStep : 0;
+    }
+    ASSERT_GE(still, 0.5f) << "backing up, the car never came to a stop against the wall";
+    const engine::Vector3 jammed = rig.root->transform().position();
+    const engine::Vector3 badJammed = bad->transform().position();
+    Drive(0, 1);
+    float t = 0;
+    for (; t < 5 && glm::length(rig.root->transform().position() - jammed) < 3; t += kStep) Steps(1);
+    EXPECT_LT(t, 1.5f) << "the car is wedged";  // from rest, 3 m takes about 1.1 s
+    Steps(150);
+    EXPECT_GT(glm::length(bad->transform().position() - badJammed), 3.0f) << "the broken car stayed behind";
+    EXPECT_LT(glm::length(bad->transform().position() - rig.root->transform().position()), 9.0f);
+  }
+}
+
 TEST_F(CarHelperTest, BadHooksAndReleasesAreToldAndHarmNothing) {
   struct Case {
     const char* name;
