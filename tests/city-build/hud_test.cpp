@@ -52,6 +52,7 @@
 #include "tools/city-build/hud_layout.h"
 #include "sdk/ads/mediation.h"
 #include "support/prefs_fixture.h"
+#include "support/scene_search.h"
 
 namespace {
 
@@ -179,18 +180,8 @@ class HudTest : public engine::testing::PrefsTest {
   }
 
   // The object of that name in the played scenes, shown or not.
-  static GameObject* Named(const std::string& name) {
-    std::vector<GameObject*> all;
-    for (engine::Scene* scene : {&engine::SceneManager::GetActiveScene(), &engine::Runtime::persistentScene()})
-      for (GameObject* root : scene->GetRootGameObjects()) Collect(*root, all);
-    for (GameObject* go : all)
-      if (go->name() == name) return go;
-    return nullptr;
-  }
-  static bool Shown(const std::string& name) {
-    GameObject* go = Named(name);
-    return go && go->activeInHierarchy();
-  }
+  static GameObject* Named(const std::string& name) { return engine::testing::FindPlayed(name); }
+  static bool Shown(const std::string& name) { return engine::testing::ShownPlayed(name); }
 
   GamePlayController* controller = nullptr;
   UIManager* hud = nullptr;
@@ -200,10 +191,6 @@ class HudTest : public engine::testing::PrefsTest {
     GameObject& go = GameObject::Create(name);
     go.transform().SetParent(&parent.transform(), false);
     return go;
-  }
-  static void Collect(GameObject& go, std::vector<GameObject*>& out) {
-    out.push_back(&go);
-    for (engine::Transform* child : go.transform().children()) Collect(child->gameObject(), out);
   }
   void Write(const std::string& name, const engine::Json& json) {
     std::ofstream(dir_ / "assets" / "templates" / (name + ".json")) << json.dump();

@@ -6,15 +6,12 @@
 
 #include "engine/core/game_object.h"
 #include "support/engine_test_fixture.h"
+#include "support/expect_near.h"
 
 namespace engine {
 namespace {
 
-void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+using testing::ExpectNear;
 
 TEST(MathTest, EulerConventionAndRoundTrip) {
   ExpectNear(FromEuler({0, 90, 0}) * vec3::forward, vec3::right);  // +90 about y: +z -> +x

@@ -13,6 +13,7 @@
 
 #include "support/engine_test_fixture.h"
 #include "support/data_dir.h"
+#include "support/scene_search.h"
 #include "support/scoped_setting.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
@@ -72,22 +73,8 @@ class HomeScene : public engine::testing::EngineTest {
     for (float t = 0; t < seconds - 1e-4f; t += kFrame) engine::Runtime::Step(kFrame);
   }
 
-  static GameObject* Named(const std::string& name) {
-    std::vector<GameObject*> all;
-    for (engine::Scene* scene : {&engine::SceneManager::GetActiveScene(), &engine::Runtime::persistentScene()})
-      for (GameObject* root : scene->GetRootGameObjects()) Collect(*root, all);
-    for (GameObject* go : all)
-      if (go->name() == name) return go;
-    return nullptr;
-  }
-  static void Collect(GameObject& go, std::vector<GameObject*>& out) {
-    out.push_back(&go);
-    for (engine::Transform* child : go.transform().children()) Collect(child->gameObject(), out);
-  }
-  static bool Shown(const std::string& name) {
-    GameObject* go = Named(name);
-    return go && go->activeInHierarchy();
-  }
+  static GameObject* Named(const std::string& name) { return engine::testing::FindPlayed(name); }
+  static bool Shown(const std::string& name) { return engine::testing::ShownPlayed(name); }
   static engine::Button* ButtonOf(const std::string& name) {
     GameObject* go = Named(name);
     return go ? go->GetComponent<engine::Button>() : nullptr;

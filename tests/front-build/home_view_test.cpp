@@ -12,6 +12,7 @@
 
 #include "support/engine_test_fixture.h"
 #include "support/data_dir.h"
+#include "support/scene_search.h"
 #include "engine/core/game_object.h"
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
@@ -75,18 +76,8 @@ class HomeView : public engine::testing::EngineTest {
     engine::Input::SimulateMouseButton(0, false);
     engine::Runtime::StepFrames(2, 1.0f / 30);
   }
-  static engine::GameObject* Named(const std::string& name) {
-    for (engine::Scene* scene : {&engine::SceneManager::GetActiveScene(), &engine::Runtime::persistentScene()})
-      for (engine::GameObject* root : scene->GetRootGameObjects())
-        if (engine::GameObject* go = Find(*root, name)) return go;
-    return nullptr;
-  }
-  static engine::GameObject* Find(engine::GameObject& go, const std::string& name) {
-    if (go.name() == name && go.activeInHierarchy()) return &go;
-    for (engine::Transform* child : go.transform().children())
-      if (engine::GameObject* found = Find(child->gameObject(), name)) return found;
-    return nullptr;
-  }
+  // The shown object of that name.
+  static engine::GameObject* Named(const std::string& name) { return engine::testing::FindPlayed(name, true); }
   void TearDown() override {
     engine::Display::Shutdown();
     EngineTest::TearDown();

@@ -5,15 +5,12 @@
 
 #include "engine/core/component.h"
 #include "engine/tween/path.h"
+#include "support/expect_near.h"
 
 namespace engine {
 namespace {
 
-void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+using testing::ExpectNear;
 
 // An L: 10 m along +x, then 10 m along +z; closed, it runs 14.14 m back to the start.
 const std::vector<Vector3> kL = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}};

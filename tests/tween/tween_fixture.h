@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "support/engine_test_fixture.h"
+#include "support/expect_near.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
@@ -28,10 +29,6 @@ class TweenTest : public engine::testing::EngineTest {
   }
 };
 
-inline void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+using engine::testing::ExpectNear;
 
 }  // namespace engine::tween::testing
