@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "engine/net/socketio_client.h"
-#include "support.h"  // tests/net: the server process and the main-thread queue
+#include "support/net_peers.h"  // the server process and the main-thread queue
 
 using namespace nettest;
 

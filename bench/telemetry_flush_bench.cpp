@@ -22,7 +22,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/core/settings.h"
-#include "support.h"  // tests/net: the server process
+#include "support/net_peers.h"  // the server process
 #include "telemetry/device.h"
 #include "telemetry/net_manager.h"
 #include "telemetry/queue_file.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "support.h"
+#include "support/net_peers.h"
 
 using namespace nettest;
 using engine::net::SocketIoClient;

@@ -1,7 +1,7 @@
 // The Socket.IO client against the real reference server (tools/telemetry-server).
 #include <gtest/gtest.h>
 
-#include "support.h"
+#include "support/net_peers.h"
 
 using namespace nettest;
 using engine::net::SocketIoClient;

@@ -3,7 +3,7 @@
 // and the event export read in pages.
 #include <gtest/gtest.h>
 
-#include "support.h"
+#include "support/net_peers.h"
 
 using namespace nettest;
 using engine::net::SocketIoClient;

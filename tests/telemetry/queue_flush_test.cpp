@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "engine/core/game_object.h"
-#include "support.h"
+#include "support/net_peers.h"
 #include "telemetry/local_clock.h"
 #include "telemetry/log_manager.h"
 #include "telemetry/net_monobehavior.h"

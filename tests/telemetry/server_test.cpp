@@ -6,7 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/scene.h"
-#include "support.h"
+#include "support/net_peers.h"
 #include "telemetry/account_manager.h"
 #include "telemetry/log_config.h"
 #include "telemetry/log_manager.h"

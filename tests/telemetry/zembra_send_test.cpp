@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "engine/core/store.h"
-#include "support.h"
+#include "support/net_peers.h"
 #include "telemetry/account_manager.h"
 #include "telemetry_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "support.h"
+#include "support/net_peers.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -135,16 +135,13 @@ json httpRequest(int port, http::verb verb, const std::string& target, const std
 }  // namespace
 
 ServerProcess::ServerProcess(Options options) {
-  char pattern[] = "/tmp/net-tests-XXXXXX";
-  if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-  dir_ = pattern;
-  db_ = options.db.empty() ? dir_ + "/telemetry.sqlite3" : options.db;
+  db_ = options.db.empty() ? (dir_ / "telemetry.sqlite3").string() : options.db;
 
   std::vector<std::string> args = {"node", std::string(ERRAND_SOURCE_DIR) + "/tools/telemetry-server/server.js",
                                    "--port", std::to_string(options.port), "--db", db_, "--quiet"};
   if (!options.config.empty()) {
-    std::ofstream(dir_ + "/config.json") << options.config;
-    args.insert(args.end(), {"--config", dir_ + "/config.json"});
+    std::ofstream(dir_ / "config.json") << options.config;
+    args.insert(args.end(), {"--config", (dir_ / "config.json").string()});
   }
   args.insert(args.end(), options.extraArgs.begin(), options.extraArgs.end());
 
@@ -186,11 +183,7 @@ ServerProcess::ServerProcess(Options options) {
   port_ = std::stoi(match[1]);
 }
 
-ServerProcess::~ServerProcess() {
-  stop();
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
-}
+ServerProcess::~ServerProcess() { stop(); }
 
 void ServerProcess::stop() {
   if (pid_ <= 0) return;
@@ -315,20 +308,12 @@ int deadPort() {
   return acceptor.local_endpoint().port();  // closed again when we return
 }
 
-LocalhostCertificate::LocalhostCertificate() {
-  char dir[] = "/tmp/net-tls-XXXXXX";
-  if (!mkdtemp(dir)) throw std::runtime_error("cannot make a folder for the test certificate");
-  dir_ = dir;
-  cert_ = dir_ + "/cert.pem";
-  key_ = dir_ + "/key.pem";
+LocalhostCertificate::LocalhostCertificate() : dir_("certificate") {
+  cert_ = (dir_ / "cert.pem").string();
+  key_ = (dir_ / "key.pem").string();
   const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost "
                            "-addext subjectAltName=DNS:localhost -keyout " + key_ + " -out " + cert_ + " 2>/dev/null";
   if (std::system(make.c_str()) != 0) throw std::runtime_error("openssl could not make the test certificate");
-}
-
-LocalhostCertificate::~LocalhostCertificate() {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
 }
 
 }  // namespace nettest

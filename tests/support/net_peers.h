@@ -1,6 +1,6 @@
-#pragma once
 // Test helpers for engine/net: the main-thread queue, the reference server as a child
 // process, its admin API, a recorder of client events, and a scripted fake WebSocket peer.
+#pragma once
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/net/socketio_client.h"
+#include "support/temp_dir.h"
 
 namespace nettest {
 
@@ -82,7 +83,8 @@ class ServerProcess {
  private:
   int pid_ = -1;
   int port_ = 0;
-  std::string dir_, db_;
+  engine::testing::TempDir dir_;
+  std::string db_;
 };
 
 // A self-signed certificate for "localhost" (with its key), made by the openssl tool in
@@ -90,15 +92,13 @@ class ServerProcess {
 class LocalhostCertificate {
  public:
   LocalhostCertificate();
-  ~LocalhostCertificate();
-  LocalhostCertificate(const LocalhostCertificate&) = delete;
-  LocalhostCertificate& operator=(const LocalhostCertificate&) = delete;
 
   const std::string& cert() const { return cert_; }
   const std::string& key() const { return key_; }
 
  private:
-  std::string dir_, cert_, key_;
+  engine::testing::TempDir dir_;
+  std::string cert_, key_;
 };
 
 // A WebSocket peer that speaks just enough Engine.IO to script misbehaviour.
