@@ -1,9 +1,11 @@
 // Frames of the gameplay scene with the autopilot driving: CPU time per frame headless
-// on a level of each kind, and of level 1 (a road race) in a 1280x720 window under
+// on a level of each kind, level 1 in the shipped city beside level 1 in a city three
+// times as wide with 88 traffic cars and 96 pedestrians (built by the city builder into
+// the benchmark's folder), and level 1 (a road race) in a 1280x720 window under
 // whatever GL is there (Mesa's software GL in CI: run under xvfb-run with
 // LIBGL_ALWAYS_SOFTWARE=1; skipped when no display can be opened; with no DISPLAY and
 // SDL_VIDEODRIVER=offscreen, peak_rss_mb shows whether the off-screen frames are paced). Counters: frames per second, simulated seconds per
-// wall second (at 1/60 s a frame), and the frame split into the fixed steps (physics
+// wall second (at 1/60 s a frame), a whole frame's mean and 99th percentile, and the frame split into the fixed steps (physics
 // and the fixed-step game code), the per-frame game code, and drawing with the UI, and
 // the draw calls, culled renderers and triangles of a frame (counted headless too). A
 // level that ends, whatever its outcome, is loaded again, outside the timing. SIGTERM or
@@ -16,12 +18,15 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/level_run.h"
 #include "engine/audio/audio.h"
 #include "engine/core/active_registry.h"
 #include "engine/core/game_object.h"
+#include "engine/core/json_read.h"
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -37,6 +42,11 @@
 #include "game/economy/game_data_base.h"
 #include "game/quest/system_quest.h"
 #include "game/session/gameplay_controller.h"
+#include "game/session/manager_object_gameplay.h"
+#include "game/city/car_in_traffic.h"
+#include "tools/city-build/build_scene.h"
+#include "tools/city-build/description.h"
+#include "tools/city-build/scaled_city.h"
 
 namespace {
 
@@ -97,15 +107,36 @@ int CityLife() {
   return count;
 }
 
-// The display, the sound device, a fresh data folder and the gameplay scene in the
-// build for one benchmark; all closed again when it goes.
+// The gameplay scene of the shipped description scaled `tiles` times each way, written
+// to `file`. Empty when written, else why not.
+std::string BuildScaledScene(int tiles, const std::filesystem::path& file) {
+  try {
+    std::ifstream in(ERRAND_CITY_DESCRIPTION);
+    city_build::CityScale scale;
+    scale.tiles = tiles;
+    const auto d = city_build::ReadDescription(city_build::ScaledCity(ReadJson(in), scale));
+    const city_build::BuiltScene built = city_build::BuildScene(d);
+    city_build::WriteSceneFile(file, city_build::SceneJson(*built.world, d.name));
+  } catch (const std::exception& e) {
+    Runtime::Reset();
+    return std::string("scaled city: ") + e.what();
+  }
+  Runtime::Reset();
+  return {};
+}
+
+// The display, the sound device, a fresh data folder and the gameplay scene (the
+// build's, or with `tiles` above 1 a scaled one) for one benchmark; all closed again
+// when it goes.
 class Session {
  public:
   // Empty when ready, else why not.
-  std::string Open(DisplayMode mode) {
+  std::string Open(DisplayMode mode, int tiles = 1) {
     if (!std::filesystem::is_regular_file(ERRAND_GAMEPLAY_SCENE))
       return "the gameplay scene has not been built (target gameplay_scene)";
     StopSignals::Install();
+    // Frames without a telemetry server: nothing listens on the discard port.
+    Settings::Set("telemetry.url", "ws://127.0.0.1:9/publish/");
     WatchLevelEnds();
     DisplayOptions o = DisplayOptions::FromSettings(mode);
     o.vsync = false;
@@ -121,9 +152,14 @@ class Session {
     DataDir::path(dir_);
     std::filesystem::create_directories(dir_);
     Assets::root(ERRAND_ASSETS_DIR);
+    std::filesystem::path scene = ERRAND_GAMEPLAY_SCENE;
+    if (tiles > 1) {
+      scene = dir_ / "GamePlay.json";
+      if (const std::string error = BuildScaledScene(tiles, scene); !error.empty()) return error;
+    }
     Prefs::Open(Prefs::DefaultFile());
     SceneManager::ClearBuild();
-    SceneManager::AddToBuild({"GamePlay", ERRAND_GAMEPLAY_SCENE, {}});
+    SceneManager::AddToBuild({"GamePlay", scene, {}});
     HookSplit();
     return {};
   }
@@ -153,11 +189,28 @@ int LevelCount() {
   return controller ? static_cast<int>(controller->List_Level.size()) : 0;
 }
 
-void Frames(benchmark::State& state, DisplayMode mode, int level) {
+// Traffic cars on their way (not waiting to set off, nor stopped).
+int TrafficTravelling() {
+  int n = 0;
+  for (const TrafficCar* t : FindObjectsOfType<TrafficCar>())
+    for (const CarInTraffic& car : t->Array_Car_In_Traffic) n += car.IS_TRAVEL ? 1 : 0;
+  return n;
+}
+
+struct FrameRun {
+  DisplayMode mode = DisplayMode::Headless;
+  int level = 1;
+  int tiles = 1;           // the shipped city, or one scaled this many times each way
+  int warmUpFrames = 3;    // untimed: meshes uploaded, the mission panel pressed
+  bool countMotion = false;  // the player's drive and the moving traffic, between frames
+};
+
+void Frames(benchmark::State& state, const FrameRun& run) {
+  const int level = run.level;
   Session session;
-  if (const std::string error = session.Open(mode); !error.empty()) return Skip(state, error);
+  if (const std::string error = session.Open(run.mode, run.tiles); !error.empty()) return Skip(state, error);
   LoadLevel(level);
-  Runtime::StepFrames(3, kFrame);  // meshes uploaded, the mission panel pressed
+  Runtime::StepFrames(run.warmUpFrames, kFrame);
   {
     const int cars = [] {
       int n = 0;
@@ -167,15 +220,22 @@ void Frames(benchmark::State& state, DisplayMode mode, int level) {
     state.SetLabel("level " + std::to_string(level) + ": " + std::to_string(cars) + " traffic cars, " +
                    std::to_string(CityLife() - cars) + " pedestrians");
   }
+  double carMetres = 0;
+  long long travelling = 0;
+  const Transform* car = ManagerObjectGameplay::Get_Transform_Car();
+  Vector3 carWas = car ? car->position() : Vector3{};
   Split& s = split();
   s = {};
   long long frames = 0, drawCalls = 0, culled = 0, triangles = 0;
   int mostDrawCalls = 0;
   const std::uint64_t layoutsBefore = UISystem::layoutPasses();
+  std::vector<double> frameSeconds;
+  frameSeconds.reserve(1 << 16);
   for (auto _ : state) {
     s.start = Clock::now();
     Runtime::Step(kFrame);
     const auto end = Clock::now();
+    frameSeconds.push_back(std::chrono::duration<double>(end - s.start).count());
     drawCalls += Renderer::stats().drawCalls;
     mostDrawCalls = std::max(mostDrawCalls, Renderer::stats().drawCalls);
     culled += Renderer::stats().culled;
@@ -184,10 +244,21 @@ void Frames(benchmark::State& state, DisplayMode mode, int level) {
     s.update += std::chrono::duration<double>(s.afterUpdate - s.afterFixedSteps).count();
     s.draw += std::chrono::duration<double>(end - s.afterUpdate).count();
     ++frames;
+    if (run.countMotion) {
+      state.PauseTiming();
+      if ((car = ManagerObjectGameplay::Get_Transform_Car())) {
+        carMetres += glm::distance(carWas, car->position());
+        carWas = car->position();
+      }
+      travelling += TrafficTravelling();
+      state.ResumeTiming();
+    }
     if (Stopped(state)) break;
     if (LevelOver()) {
       state.PauseTiming();
       LoadLevel(level);
+      Runtime::StepFrames(run.warmUpFrames, kFrame);
+      if ((car = ManagerObjectGameplay::Get_Transform_Car())) carWas = car->position();
       state.ResumeTiming();
     }
   }
@@ -195,6 +266,14 @@ void Frames(benchmark::State& state, DisplayMode mode, int level) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   state.counters["sim_s_per_s"] =
       benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
+  double sum = 0;
+  for (double f : frameSeconds) sum += f;
+  state.counters["frame_ms"] = 1000 * sum / n;
+  if (!frameSeconds.empty()) {
+    auto p99 = frameSeconds.begin() + static_cast<std::ptrdiff_t>(frameSeconds.size() * 99 / 100);
+    std::nth_element(frameSeconds.begin(), p99, frameSeconds.end());
+    state.counters["frame_p99_ms"] = 1000 * *p99;
+  }
   state.counters["fixed_steps_ms"] = 1000 * s.fixedSteps / n;
   state.counters["update_ms"] = 1000 * s.update / n;
   state.counters["draw_ms"] = 1000 * s.draw / n;
@@ -202,6 +281,10 @@ void Frames(benchmark::State& state, DisplayMode mode, int level) {
   state.counters["draw_calls_max"] = mostDrawCalls;
   state.counters["culled"] = static_cast<double>(culled) / n;
   state.counters["triangles"] = static_cast<double>(triangles) / n;
+  if (run.countMotion) {
+    state.counters["car_m"] = carMetres;
+    state.counters["traffic_travelling"] = static_cast<double>(travelling) / n;
+  }
   state.counters["ui_layouts"] = static_cast<double>(UISystem::layoutPasses() - layoutsBefore) / n;
   // The whole process's peak: run this benchmark alone for a level's figure.
   struct rusage usage {};
@@ -212,7 +295,7 @@ void Frames(benchmark::State& state, DisplayMode mode, int level) {
 // One level of each kind: the traffic and pedestrians are the city's, the same in every
 // level; the errands add their characters, and towing a rope of jointed segments.
 void BM_GamePlayFrameHeadless(benchmark::State& state) {
-  Frames(state, DisplayMode::Headless, static_cast<int>(state.range(0)));
+  Frames(state, {.level = static_cast<int>(state.range(0))});
 }
 BENCHMARK(BM_GamePlayFrameHeadless)
     ->ArgName("level")
@@ -223,10 +306,20 @@ BENCHMARK(BM_GamePlayFrameHeadless)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
 
+// Level 1 in the shipped city (tiles:1: 15 traffic cars, 12 pedestrians) and in the city
+// laid out three by three times (tiles:3: 88 traffic cars, 96 pedestrians, nine times
+// the streets, blocks, obstacles and pickups): 600 frames of each from 7 s into the
+// level, when every traffic car has set off (the autopilot wins level 1 in about 20 s).
+// car_m: metres the player's car drove; traffic_travelling: traffic cars on their way.
+void BM_GamePlayFrameCity(benchmark::State& state) {
+  Frames(state, {.tiles = static_cast<int>(state.range(0)), .warmUpFrames = 7 * 60, .countMotion = true});
+}
+BENCHMARK(BM_GamePlayFrameCity)->ArgName("tiles")->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(600);
+
 // merge:0 draws every static renderer on its own, for comparison with the merged city.
 void BM_GamePlayFrameWindow1280x720(benchmark::State& state) {
   Renderer::mergeStatic(state.range(0) != 0);
-  Frames(state, DisplayMode::Window, 1);
+  Frames(state, {.mode = DisplayMode::Window});
   Renderer::mergeStatic(true);
 }
 BENCHMARK(BM_GamePlayFrameWindow1280x720)
