@@ -109,5 +109,23 @@ TEST_F(PhysicsTest, StaticColliderMovedByCodeMovesInTheWorld) {
   EXPECT_NEAR(hit.distance, 23.5f, 1e-3f);
 }
 
+TEST_F(PhysicsTest, ColliderPutUnderABodyAfterItWasBuiltJoinsItAndLeavesItAgain) {
+  Physics::gravity(vec3::zero);
+  GameObject& wall = Box("Wall", {0, 0, 5}, {1, 1, 1});
+  GameObject& car = Box("Car", {0, 0, 50}, {1, 1, 1}, 1);
+  Steps(3);  // built as a static collider, then steps with nothing reparented
+  const BoxCollider& box = *wall.GetComponent<BoxCollider>();
+  ASSERT_EQ(box.attachedRigidbody(), nullptr);
+  wall.transform().SetParent(&car.transform());
+  Steps(1);
+  EXPECT_EQ(box.attachedRigidbody(), car.GetComponent<Rigidbody>());
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100));
+  EXPECT_EQ(hit.rigidbody, car.GetComponent<Rigidbody>());
+  wall.transform().SetParent(nullptr);
+  Steps(1);
+  EXPECT_EQ(box.attachedRigidbody(), nullptr);
+}
+
 }  // namespace
 }  // namespace engine::testing

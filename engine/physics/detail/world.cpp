@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/active_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -242,6 +243,7 @@ void World::Add(Collider& c) {
   if (c.slot_) return;
   auto slot = std::make_unique<ColliderSlot>();
   slot->owner = &c;
+  slot->transform = &c.transform();
   slot->id = nextId_++;
   c.slot_ = slot.get();
   colliders_.push_back(std::move(slot));
@@ -338,6 +340,7 @@ void World::Clear() {
   dispatcher_.reset();
   config_.reset();
   ownersDirty_ = false;
+  hierarchySeen_ = 0;
   nextId_ = 1;
   gravity = btVector3(0, -9.81f, 0);
 }
@@ -517,12 +520,13 @@ void World::SyncColliders() {
   for (auto& cp : colliders_) {
     ColliderSlot& c = *cp;
     Collider& col = *c.owner;
-    Transform& t = col.transform();
+    Transform& t = *c.transform;
+    // A static collider whose transform and settings have not changed keeps its pose in
+    // Bullet. Most colliders are such: the cheap tests first.
+    const bool unchangedStatic = !c.body && c.object && !c.dirty && t.changeCount() == c.changes &&
+                                 col.isTrigger == c.trigger && col.meetsStatic == c.meetsStatic;
     const ColliderShape s = col.shape();
-    // A static collider whose transform has not changed keeps its pose in Bullet.
-    if (!c.body && c.object && !c.dirty && t.changeCount() == c.changes && SameShape(s, c.built) &&
-        col.isTrigger == c.trigger && col.meetsStatic == c.meetsStatic)
-      continue;
+    if (unchangedStatic && SameShape(s, c.built)) continue;
     const Vector3 scale = t.lossyScale();
     c.changes = t.changeCount();
     Vector3 relPos{0, 0, 0};
@@ -656,10 +660,14 @@ void World::WriteBack() {
 void World::Step(float dt) {
   if (bodies_.empty() && colliders_.empty() && wheels_.empty() && events_.empty()) return;
   EnsureWorld();
-  for (auto& c : colliders_)
-    if (c->owner->transform().parent() != c->parent) ownersDirty_ = true;
-  for (auto& w : wheels_)
-    if (w->owner->transform().parent() != w->parent) ownersDirty_ = true;
+  // Reparenting counts as a hierarchy change: look for moved owners only after one.
+  if (const std::uint64_t hierarchy = ActiveRegistry::changes(); hierarchy != hierarchySeen_) {
+    hierarchySeen_ = hierarchy;
+    for (auto& c : colliders_)
+      if (c->owner->transform().parent() != c->parent) ownersDirty_ = true;
+    for (auto& w : wheels_)
+      if (w->owner->transform().parent() != w->parent) ownersDirty_ = true;
+  }
   if (ownersDirty_) ResolveOwners();
   SyncColliders();
   SyncBodies(dt);

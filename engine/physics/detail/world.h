@@ -71,6 +71,7 @@ struct BodySlot {
 
 struct ColliderSlot {
   Collider* owner = nullptr;
+  Transform* transform = nullptr;  // the owner's, kept: read for every collider every step
   std::uint32_t id = 0;
   BodySlot* body = nullptr;  // null: static
   Transform* parent = nullptr;  // the parent when the owner was resolved
@@ -217,6 +218,7 @@ class World {
   std::vector<std::unique_ptr<JointSlot>> joints_;
   std::vector<std::unique_ptr<btCollisionShape>> retired_;  // replaced, still in a compound
   bool ownersDirty_ = false;
+  std::uint64_t hierarchySeen_ = 0;  // ActiveRegistry::changes() when owners' parents were last compared
   std::uint32_t nextId_ = 1;
 
   PairMap pairs_;
