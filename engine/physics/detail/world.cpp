@@ -231,7 +231,7 @@ void World::Remove(Rigidbody& rb) {
     if (j->a == b || j->b == b) DropJoint(*j);
   RemoveBodyFromWorld(*b);
   for (auto& c : colliders_)
-    if (c->body == b) Detach(*c);
+    if (c && c->body == b) Detach(*c);
   for (auto& w : wheels_)
     if (w->body == b) Detach(*w);
   rb.slot_ = nullptr;
@@ -245,6 +245,7 @@ void World::Add(Collider& c) {
   slot->owner = &c;
   slot->transform = &c.transform();
   slot->id = nextId_++;
+  slot->index = colliders_.size();
   c.slot_ = slot.get();
   colliders_.push_back(std::move(slot));
   ownersDirty_ = true;
@@ -256,7 +257,14 @@ void World::Remove(Collider& c) {
   EndPairsOf(s->id);
   Detach(*s);
   c.slot_ = nullptr;
-  EraseSlot(colliders_, s);
+  // A hole keeps the others in their order (the order bodies and statics are built in);
+  // closed all at once when holes are half the list, so a scene's unload stays linear.
+  colliders_[s->index].reset();
+  if (++colliderHoles_ * 2 > colliders_.size()) {
+    std::erase(colliders_, nullptr);
+    for (std::size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->index = i;
+    colliderHoles_ = 0;
+  }
 }
 
 void World::Add(WheelCollider& w) {
@@ -323,6 +331,7 @@ void World::Clear() {
     b->owner->slot_ = nullptr;
   }
   for (auto& c : colliders_) {
+    if (!c) continue;
     DropColliderObject(*c);
     c->owner->slot_ = nullptr;
   }
@@ -330,6 +339,7 @@ void World::Clear() {
   joints_.clear();
   bodies_.clear();
   colliders_.clear();
+  colliderHoles_ = 0;
   wheels_.clear();
   pairs_.clear();
   events_.clear();
@@ -366,7 +376,7 @@ void World::BuildBody(BodySlot& b) {
   b.solids.clear();
   b.triggers.clear();
   for (auto& c : colliders_)
-    if (c->body == &b && c->valid) (c->trigger ? b.triggers : b.solids).push_back(c.get());
+    if (c && c->body == &b && c->valid) (c->trigger ? b.triggers : b.solids).push_back(c.get());
 
   if (!UsableMass(rb.mass)) {
     if (!b.warned)
@@ -493,6 +503,7 @@ ColliderSlot* World::ColliderOf(const btCollisionObject* object, int childIndex)
 
 void World::ResolveOwners() {
   for (auto& c : colliders_) {
+    if (!c) continue;
     Transform& t = c->owner->transform();
     c->parent = t.parent();
     BodySlot* want = FindBody(t);
@@ -518,6 +529,7 @@ void World::ResolveOwners() {
 
 void World::SyncColliders() {
   for (auto& cp : colliders_) {
+    if (!cp) continue;
     ColliderSlot& c = *cp;
     Collider& col = *c.owner;
     Transform& t = *c.transform;
@@ -664,7 +676,7 @@ void World::Step(float dt) {
   if (const std::uint64_t hierarchy = ActiveRegistry::changes(); hierarchy != hierarchySeen_) {
     hierarchySeen_ = hierarchy;
     for (auto& c : colliders_)
-      if (c->owner->transform().parent() != c->parent) ownersDirty_ = true;
+      if (c && c->owner->transform().parent() != c->parent) ownersDirty_ = true;
     for (auto& w : wheels_)
       if (w->owner->transform().parent() != w->parent) ownersDirty_ = true;
   }

@@ -73,6 +73,7 @@ struct ColliderSlot {
   Collider* owner = nullptr;
   Transform* transform = nullptr;  // the owner's, kept: read for every collider every step
   std::uint32_t id = 0;
+  std::size_t index = 0;     // its place in the world's list
   BodySlot* body = nullptr;  // null: static
   Transform* parent = nullptr;  // the parent when the owner was resolved
   bool dirty = true;            // the shape must be (re)built
@@ -213,7 +214,8 @@ class World {
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
   std::vector<std::unique_ptr<BodySlot>> bodies_;
-  std::vector<std::unique_ptr<ColliderSlot>> colliders_;
+  std::vector<std::unique_ptr<ColliderSlot>> colliders_;  // in the order they came; null: a hole
+  std::size_t colliderHoles_ = 0;
   std::vector<std::unique_ptr<WheelSlot>> wheels_;
   std::vector<std::unique_ptr<JointSlot>> joints_;
   std::vector<std::unique_ptr<btCollisionShape>> retired_;  // replaced, still in a compound
