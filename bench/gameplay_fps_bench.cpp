@@ -330,18 +330,62 @@ BENCHMARK(BM_GamePlayFrameWindow1280x720)
     ->MinTime(3)
     ->UseRealTime();
 
-// Reading the gameplay scene's file and setting up its objects (the old scene unloaded
-// first, as a level's restart does).
+// When the previous scene's unload began and ended inside a scene load: the load reads
+// the new scene first, then unloads the old one. Registered before any other module's
+// load callback (the level watch's among them), so the end is stamped right after the
+// unload; the engine's own unload callbacks (the tweens') run before the start stamp.
+struct UnloadStamps {
+  bool started = false, ended = false;
+  Clock::time_point start, end;
+};
+UnloadStamps& unloadStamps() {
+  static UnloadStamps s;
+  return s;
+}
+[[maybe_unused]] const bool kUnloadStamped = [] {
+  SceneManager::OnSceneUnloaded([](Scene&) {
+    UnloadStamps& u = unloadStamps();
+    if (!u.started) u.start = Clock::now();
+    u.started = true;
+  });
+  SceneManager::OnSceneLoaded([](Scene&) {
+    UnloadStamps& u = unloadStamps();
+    u.end = Clock::now();
+    u.ended = true;
+  });
+  return true;
+}();
+
+// Reading the gameplay scene's file and setting up its objects, then unloading the
+// previous one, as a level's restart does: the whole, and load_ms and unload_ms apart;
+// in the shipped city and in the one three times as wide (nine times the objects).
 void BM_GamePlaySceneLoad(benchmark::State& state) {
   Session session;
-  if (const std::string error = session.Open(DisplayMode::Headless); !error.empty()) return Skip(state, error);
+  if (const std::string error = session.Open(DisplayMode::Headless, static_cast<int>(state.range(0))); !error.empty())
+    return Skip(state, error);
   SetSavedInt(GameDataBase::current_level, 1);
+  SceneManager::LoadSceneNow("GamePlay");  // a previous scene to unload from the first iteration
+  double load = 0, unload = 0;
+  long long loads = 0;
   for (auto _ : state) {
     if (Stopped(state)) break;
+    UnloadStamps& u = unloadStamps();
+    u = {};
+    const auto start = Clock::now();
     SceneManager::LoadSceneNow("GamePlay");
+    if (!u.started || !u.ended) {
+      state.SkipWithError("the load did not unload a previous scene");
+      break;
+    }
+    load += std::chrono::duration<double>(u.start - start).count();
+    unload += std::chrono::duration<double>(u.end - u.start).count();
+    ++loads;
   }
+  const double n = static_cast<double>(loads > 0 ? loads : 1);
+  state.counters["load_ms"] = 1000 * load / n;
+  state.counters["unload_ms"] = 1000 * unload / n;
 }
-BENCHMARK(BM_GamePlaySceneLoad)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_GamePlaySceneLoad)->ArgName("tiles")->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // Every level played by the autopilot headless, one after another: game seconds per
 // wall second over the whole run.
