@@ -18,11 +18,7 @@ using Clock = std::chrono::steady_clock;
 class ClientLifecycle : public ::testing::Test {
  protected:
   SocketIoOptions options(const std::string& url) {
-    SocketIoOptions o;
-    o.url = url;
-    o.path = "/publish/";
-    o.post = queue.dispatcher();
-    o.backoff = {20ms, 100ms, 0.5};
+    SocketIoOptions o = testOptions(url, queue);
     o.closeTimeout = 300ms;
     return o;
   }

@@ -22,12 +22,8 @@ json initSession(const std::string& deviceId, int code = -1) {
 class ClientServer : public ::testing::Test {
  protected:
   SocketIoOptions options(const ServerProcess& server) {
-    SocketIoOptions o;
-    o.url = server.url();
-    o.path = "/publish/";
+    SocketIoOptions o = testOptions(server.url(), queue);
     o.query = kGameQuery;
-    o.post = queue.dispatcher();
-    o.backoff = {20ms, 100ms, 0.5};  // quick retries keep the suite fast
     return o;
   }
   // Starts a client with the lifecycle recorder attached and waits for it to connect.

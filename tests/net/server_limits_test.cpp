@@ -14,11 +14,7 @@ namespace {
 class ServerLimits : public ::testing::Test {
  protected:
   SocketIoOptions options(const ServerProcess& server) {
-    SocketIoOptions o;
-    o.url = server.url();
-    o.path = "/publish/";
-    o.post = queue.dispatcher();
-    o.backoff = {20ms, 100ms, 0.5};
+    SocketIoOptions o = testOptions(server.url(), queue);
     o.maxBufferedEmits = 10000;
     return o;
   }

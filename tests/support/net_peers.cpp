@@ -302,6 +302,15 @@ FakePeer::~FakePeer() {
   thread_.join();
 }
 
+engine::net::SocketIoOptions testOptions(const std::string& url, MainQueue& queue) {
+  engine::net::SocketIoOptions o;
+  o.url = url;
+  o.path = "/publish/";
+  o.post = queue.dispatcher();
+  o.backoff = {20ms, 100ms, 0.5};
+  return o;
+}
+
 int deadPort() {
   asio::io_context io;
   tcp::acceptor acceptor(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));

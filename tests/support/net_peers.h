@@ -137,4 +137,8 @@ class FakePeer {
 // A port on 127.0.0.1 with nothing listening.
 int deadPort();
 
+// The client options the tests start from: the reference server's path, callbacks run
+// through `queue`, and quick retries that keep the suites fast.
+engine::net::SocketIoOptions testOptions(const std::string& url, MainQueue& queue);
+
 }  // namespace nettest
