@@ -13,6 +13,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri libegl-mesa0
   nodejs npm python3
   chromium
+  emscripten tcl dpkg-dev
 )
 
 missing=()
@@ -23,9 +24,19 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
+SUDO=""; [[ $(id -u) -ne 0 ]] && SUDO=sudo
+
+# The browser build compiles its libraries from Debian's source packages: deb-src entries
+# for the suites of Debian's own sources (deb822 format, as Debian 12 installs it).
+debian_sources=/etc/apt/sources.list.d/debian.sources
+if [[ -f $debian_sources ]] && ! grep -qrs 'deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  echo "setup: adding deb-src entries for the browser build's library sources"
+  sed 's/^Types: deb$/Types: deb-src/' "$debian_sources" | $SUDO tee /etc/apt/sources.list.d/errand-deb-src.sources >/dev/null
+  $SUDO apt-get update -qq
+fi
+
 if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
-  SUDO=""; [[ $(id -u) -ne 0 ]] && SUDO=sudo
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

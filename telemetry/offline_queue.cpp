@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
+#include "engine/core/threads.h"
 #include "telemetry/local_clock.h"
 
 namespace Zembra {
@@ -58,11 +59,13 @@ OfflineQueue::ReadResult OfflineQueue::ReadFrom(const std::filesystem::path& fil
 void OfflineQueue::StartLoading(const std::filesystem::path& file) {
   if (loaded_ || reading_.valid()) return;
   file_ = file;
-  reading_ = std::async(std::launch::async, [file] { return ReadFrom(file); });
+  // Where no thread can be started (the browser), the file is read at the next Loaded().
+  reading_ = std::async(engine::CanStartThreads() ? std::launch::async : std::launch::deferred,
+                        [file] { return ReadFrom(file); });
 }
 
 bool OfflineQueue::Loaded() {
-  if (!loaded_ && reading_.valid() && reading_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+  if (!loaded_ && reading_.valid() && reading_.wait_for(std::chrono::seconds(0)) != std::future_status::timeout)
     Merge(reading_.get());
   return loaded_;
 }

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/core/threads.h"
+
 namespace Zembra {
 
 QueueWriter::~QueueWriter() {
@@ -14,6 +16,15 @@ QueueWriter::~QueueWriter() {
 }
 
 void QueueWriter::Submit(const std::filesystem::path& file, MessageQueue snapshot) {
+  if (!engine::CanStartThreads()) {
+    try {
+      WriteNow(file, snapshot);
+    } catch (const std::exception& e) {
+      std::lock_guard lock(mutex_);
+      error_ = e.what();
+    }
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
     waiting_.emplace(file, std::move(snapshot));

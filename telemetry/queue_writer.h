@@ -1,5 +1,6 @@
 // Writes snapshots of the offline queue to its file on a thread of its own, so that a
-// long queue is saved without stopping the frame. Only the newest waiting snapshot is
+// long queue is saved without stopping the frame (where no thread can be started, as in
+// the browser, Submit writes at once). Only the newest waiting snapshot is
 // written; a write made on the caller's thread (WriteNow) is ordered after any write in
 // progress and replaces the waiting one.
 #pragma once

@@ -31,18 +31,6 @@ void Runtime::StepFrames(int frames, float seconds) {
   for (int i = 0; i < frames; ++i) Frame(seconds);
 }
 
-void Runtime::Run(std::int64_t frames) {
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  impl().quit = false;
-  for (std::int64_t n = 0; !impl().quit && !StopSignals::Received() && (frames == 0 || n < frames); ++n) {
-    const auto now = Clock::now();
-    const float dt = std::chrono::duration<float>(now - last).count();
-    last = now;
-    Frame(dt);
-  }
-}
-
 void Runtime::Frame(float seconds) {
   auto& t = Time::state();
   ++t.frameCount;

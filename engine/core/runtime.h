@@ -41,7 +41,8 @@ class Runtime {
   static void Step(float seconds);
   static void StepFrames(int frames, float seconds = 1.0f / 60.0f);
   // Runs frames on the real clock until Quit() is called, a stop signal arrives
-  // (StopSignals) or `frames` have run (0: no limit).
+  // (StopSignals) or `frames` have run (0: no limit). In the browser the browser's frame
+  // callback drives the frames instead, and Run does not return (run_loop_web.cpp).
   static void Run(std::int64_t frames = 0);
   static void Quit() { quitRequested() = true; }
   static bool& quitRequested();

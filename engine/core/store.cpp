@@ -8,6 +8,8 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/save_files.h"
+
 namespace engine {
 namespace {
 
@@ -198,6 +200,10 @@ Store Store::Open(const std::filesystem::path& file) {
       Fail(file, "is not a store database", std::string("reading: ") + sqlite3_errmsg(impl->db));
     }
   }
+
+  // Every commit is kept beyond the process (the browser writes its files back after
+  // the frame, by which time the commit under way has ended).
+  sqlite3_commit_hook(impl->db, [](void*) { SaveFiles::Committed(); return 0; }, nullptr);
 
   // WAL + synchronous=NORMAL: a commit is in the OS before it returns, so it survives
   // a killed process; see docs/store.md for the power-loss trade-off.

@@ -17,6 +17,7 @@
 #include "engine/render/impl/backend.h"
 #include "engine/render/impl/frame_hooks.h"
 #include "engine/render/impl/gl.h"
+#include "engine/render/impl/window_profile.h"
 #include "engine/render/platform.h"
 #include "engine/render/renderer.h"
 
@@ -132,7 +133,7 @@ void CreateGui() {
   s.imgui = true;
   if (s.window) {
     ImGui_ImplSDL2_InitForOpenGL(s.window, s.gl);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    ImGui_ImplOpenGL3_Init(render_impl::GuiGlslVersion());
   } else {
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
@@ -225,12 +226,10 @@ void RegisterSystems() {
 void OpenWindow(State& s) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw DisplayError(std::string("cannot open a window: ") + SDL_GetError());
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  render_impl::RequestContext();
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | render_impl::WindowFlags();
   if (s.options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   s.window = SDL_CreateWindow(s.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               s.options.width, s.options.height, flags);
@@ -251,6 +250,7 @@ void OpenWindow(State& s) {
   SDL_GL_SetSwapInterval(s.options.vsync ? 1 : 0);
   const char* driver = SDL_GetCurrentVideoDriver();
   s.finishEachFrame = driver != nullptr && std::string_view(driver) == "offscreen";
+  render_impl::FitWindow(s.window);
   ReadDrawableSize();
 }
 
@@ -378,7 +378,10 @@ void Display::DispatchEvent(const void* sdlEvent) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) FocusChanged(false);
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) FocusChanged(true);
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && s.window) ReadDrawableSize();
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && s.window) {
+        render_impl::FitWindow(s.window);
+        ReadDrawableSize();
+      }
       break;
     default: break;
   }

@@ -8,6 +8,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/core/settings.h"
+#include "engine/core/threads.h"
 #include "sdk/record_file.h"
 
 namespace sdk::analytics {
@@ -65,11 +66,15 @@ void FixDependenciesAsync(std::function<void()> continuation) {
   Join();
   std::lock_guard lock(taskMutex);
   const bool fixable = engine::Settings::GetString(kDependencySetting) == "fixable";
-  task = std::thread([continuation = std::move(continuation), fixable] {
+  auto work = [continuation = std::move(continuation), fixable] {
     if (fixable) fixed = true;
     Record({{"kind", "fix_dependencies"}});
     if (continuation) continuation();
-  });
+  };
+  if (engine::CanStartThreads())
+    task = std::thread(std::move(work));
+  else
+    engine::Runtime::Post(std::move(work));  // no threads here (the browser): on the next frame
 }
 
 void WaitForTasks() { Join(); }

@@ -8,6 +8,7 @@
 
 #include "engine/render/impl/backend.h"
 #include "engine/render/impl/gl.h"
+#include "engine/render/impl/window_profile.h"
 
 namespace engine::render_impl {
 namespace {
@@ -67,7 +68,7 @@ void main() {
 )";
 
 GLuint Compile(GLenum kind, const char* body) {
-  const char* sources[] = {"#version 330 core\n", body};
+  const char* sources[] = {ShaderPreamble(), body};
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 2, sources, nullptr);
   glCompileShader(s);

@@ -1,0 +1,7 @@
+#include "engine/core/threads.h"
+
+namespace engine {
+
+bool CanStartThreads() { return false; }
+
+}  // namespace engine

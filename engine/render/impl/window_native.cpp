@@ -1,0 +1,17 @@
+// The desktop window: an OpenGL 3.3 core context.
+#include "engine/render/impl/window_profile.h"
+
+namespace engine::render_impl {
+
+void RequestContext() {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+}
+
+Uint32 WindowFlags() { return 0; }
+const char* ShaderPreamble() { return "#version 330 core\n"; }
+const char* GuiGlslVersion() { return "#version 330 core"; }
+void FitWindow(SDL_Window*) {}
+
+}  // namespace engine::render_impl
