@@ -4,12 +4,15 @@
 // the benchmark's folder), and level 1 (a road race) in a 1280x720 window under
 // whatever GL is there (Mesa's software GL in CI: run under xvfb-run with
 // LIBGL_ALWAYS_SOFTWARE=1; skipped when no display can be opened; with no DISPLAY and
-// SDL_VIDEODRIVER=offscreen, peak_rss_mb shows whether the off-screen frames are paced). Counters: frames per second, simulated seconds per
-// wall second (at 1/60 s a frame), a whole frame's mean and 99th percentile, and the frame split into the fixed steps (physics
-// and the fixed-step game code), the per-frame game code, and drawing with the UI, and
-// the draw calls, culled renderers and triangles of a frame (counted headless too). A
-// level that ends, whatever its outcome, is loaded again, outside the timing. SIGTERM or
-// SIGINT ends the benchmark at the next frame, with the store closed.
+// SDL_VIDEODRIVER=offscreen, peak_rss_mb shows whether the off-screen frames are
+// paced). Counters: frames per second, simulated seconds per wall second (at 1/60 s a
+// frame), a whole frame's mean (frame_ms) and 99th percentile (frame_p99_ms), the frame
+// split into the fixed steps (physics and the fixed-step game code), the per-frame game
+// code, and drawing with the UI, the physics world's step alone (physics_step_ms, per
+// fixed step of 1/50 s), and the draw calls, culled renderers and triangles of a frame
+// (counted headless too). A level that ends, whatever its outcome, is loaded again,
+// outside the timing. SIGTERM or SIGINT ends the benchmark at the next frame, with the
+// store closed.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -57,8 +60,10 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // Where in the frame the time went: stamps taken by systems at the stage boundaries.
 struct Split {
-  Clock::time_point start, afterFixedSteps, afterUpdate;
-  double fixedSteps = 0, update = 0, draw = 0;  // seconds, summed
+  Clock::time_point start, afterFixedSteps, afterUpdate, physicsStart;
+  double fixedSteps = 0, update = 0, draw = 0, physics = 0;  // seconds, summed
+  bool inStep = false;
+  long long physicsSteps = 0;
 };
 Split& split() {
   static Split s;
@@ -69,7 +74,25 @@ void HookSplit() {
   // Registered after the engine's own systems, so each runs last in its stage.
   Runtime::AddSystem(Stage::PreUpdate, "bench.split", [] { split().afterFixedSteps = Clock::now(); });
   Runtime::AddSystem(Stage::LateUpdate, "bench.split.late", [] { split().afterUpdate = Clock::now(); });
+  // After the physics world's step, the only other system of its stage.
+  Runtime::AddSystem(Stage::Physics, "bench.split.physics", [] {
+    Split& s = split();
+    if (!s.inStep) return;
+    s.physics += std::chrono::duration<double>(Clock::now() - s.physicsStart).count();
+    ++s.physicsSteps;
+    s.inStep = false;
+  });
 }
+
+// The last behaviour of the level to join, so its FixedUpdate runs last before the
+// physics world's step: the start of the step's time.
+class PhysicsStamp : public Behaviour {
+ protected:
+  void FixedUpdate() override {
+    split().physicsStart = Clock::now();
+    split().inStep = true;
+  }
+};
 
 // Every outcome ends a level, as it ends the game's own headless run: all quests done,
 // the clock at zero, a struck pedestrian, a wrecked car.
@@ -97,6 +120,7 @@ void LoadLevel(int level) {
   SetSavedInt(GameDataBase::current_level, level);
   SceneManager::LoadSceneNow("GamePlay");
   GameObject::Create("Autopilot").AddComponent<Autopilot>();
+  GameObject::Create("Physics Stamp").AddComponent<PhysicsStamp>();
 }
 
 // Traffic cars plus pedestrians in the level running now.
@@ -275,6 +299,7 @@ void Frames(benchmark::State& state, const FrameRun& run) {
     state.counters["frame_p99_ms"] = 1000 * *p99;
   }
   state.counters["fixed_steps_ms"] = 1000 * s.fixedSteps / n;
+  if (s.physicsSteps > 0) state.counters["physics_step_ms"] = 1000 * s.physics / static_cast<double>(s.physicsSteps);
   state.counters["update_ms"] = 1000 * s.update / n;
   state.counters["draw_ms"] = 1000 * s.draw / n;
   state.counters["draw_calls"] = static_cast<double>(drawCalls) / n;
