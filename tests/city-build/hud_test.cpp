@@ -346,6 +346,18 @@ TEST_F(HudTest, TheMissionPanelStatesTheLevelAndItsButtonStartsTheDriverAndTheCl
   EXPECT_FALSE(Shown("Hint_Drive")) << "the first touch takes the hint away";
 }
 
+TEST_F(HudTest, TheFirstKeyPushTakesTheDriveHintAwayWithoutATouch) {
+  BuildAndPlay(90);
+  Start();
+  engine::Runtime::StepFrames(30, 0.02f);
+  EXPECT_TRUE(Shown("Hint_Drive")) << "standing still, the hint stays";
+  engine::Input::SetAxisOverride("Vertical", 1);
+  engine::Runtime::Step(0.02f);
+  engine::Input::ClearAxisOverride("Vertical");
+  EXPECT_FALSE(Shown("Hint_Drive"));
+  EXPECT_FALSE(controller->IS_STARTED_GAME) << "a key is not the first touch";
+}
+
 TEST_F(HudTest, EachEndShowsItsPanelOnceAndStopsTheDriver) {
   enum class End { Win, Lose, Defeat };
   struct Case {

@@ -2,6 +2,7 @@
 // controls group with the stick, the screen arrow and the car's health bar.
 #include "engine/ui/virtual_joystick.h"
 #include "game/quest/arrow_direction_quest.h"
+#include "game/ui/hint_drive.h"
 #include "game/ui/hud_quest_line.h"
 #include "tools/city-build/hud_layout.h"
 #include "tools/city-build/hud_parts.h"
@@ -69,6 +70,7 @@ void BuildStick(engine::GameObject& controls, HudParts& hud) {
   engine::GameObject& hint = Panel(controls, "Hint_Drive", At({0, 0}, {70, 470}, {420, 70}), colour::kPill).gameObject();
   hint.GetComponent<engine::Image>()->raycastTarget = false;
   Label(hint, "Caption", Stretch(), "Drag to drive", kBodyText, colour::kText);
+  hint.AddComponent<HintDrive>();
   hud.hintDrive = &hint;
 }
 
