@@ -21,6 +21,7 @@ namespace {
 struct State {
   RunOptions options;
   std::string outcome = "unfinished";
+  bool endReported = false;
   int coinsAtStart = 0;
   int levelWon = 0;
   std::optional<LevelResult> won;  // a win going on to the next level, its coins not yet read
@@ -51,6 +52,7 @@ void Watch(engine::Scene&) {
     s.won.reset();
   }
   s.outcome = "unfinished";
+  s.endReported = false;
   s.coinsAtStart = GameDataBase::GetNumberCoin();
   if (s.options.watchCar) engine::GameObject::Create("Run Watch").AddComponent<RunWatch>();
   controller->Event_Game_Win.AddListener([] {
@@ -99,6 +101,15 @@ bool RunOver() {
   if (s.options.maxSeconds && engine::Time::time() >= *s.options.maxSeconds) return true;
   return s.options.frames > 0 && engine::Time::frameCount() >= s.options.frames;
 }
+
+void ReportLevelEnd() {
+  State& s = state();
+  const bool ended = s.outcome != "unfinished" && !GoesOn(s);
+  if (ended && !s.endReported && s.options.onLevelEnd) s.options.onLevelEnd(CurrentResult());
+  s.endReported = ended;
+}
+
+bool LevelEndReported() { return state().endReported; }
 
 LevelResult CurrentResult() {
   LevelResult r;

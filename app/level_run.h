@@ -35,6 +35,9 @@ struct RunOptions {
   // Called with each level won on the way (the level's scene is about to be replaced);
   // the run's last level is read with CurrentResult.
   std::function<void(const LevelResult&)> onLevelWon;
+  // Called by ReportLevelEnd once the level has ended (won, out of time or lost; not a win
+  // that goes on to the next level): once an end, again after a revive and a new end.
+  std::function<void(const LevelResult&)> onLevelEnd;
   std::optional<double> maxSeconds;
   long long frames = 0;  // 0: no limit
   // What the camera shows of the car, measured every frame (RunWatch); benchmarks that
@@ -47,6 +50,10 @@ struct RunOptions {
 void WatchRuns(const RunOptions& options);
 // Whether the run has reached a limit or its level's end (when that ends it).
 bool RunOver();
+// Calls onLevelEnd if the level has ended since the last call; once a frame, before RunOver.
+void ReportLevelEnd();
+// Whether the level's end has been reported and the level has not gone on since.
+bool LevelEndReported();
 // The level's state now; read it while the scene is still loaded.
 LevelResult CurrentResult();
 // The number of level objects of the loaded gameplay scene, 0 when there is none.

@@ -101,7 +101,11 @@ int Play(const app::CommandLine& cl) {
   run.stopAtLevelEnd = cl.headless || cl.through.has_value();
   run.maxSeconds = cl.maxSeconds;
   run.throughLevel = cl.through.value_or(0);
-  if (cl.resultJson) run.onLevelWon = [](const app::LevelResult& r) { std::cout << app::ToJson(r) << std::endl; };
+  if (cl.resultJson) {
+    // The line when the level ends, not only at exit: a window stays open after it, and in
+    // the browser the run never returns.
+    run.onLevelWon = run.onLevelEnd = [](const app::LevelResult& r) { std::cout << app::ToJson(r) << std::endl; };
+  }
   app::WatchRuns(run);
   // A full disk keeps the game going; the player hears of it once.
   Prefs::OnSaveFailed([](const StoreError&) {
@@ -111,6 +115,7 @@ int Play(const app::CommandLine& cl) {
   SceneManager::OnSceneLoaded([](Scene&) { GameObject::Create("Frame Rate").AddComponent<FrameRateOverlay>(); });
   if (!Runtime::HasSystem("app.run_limits"))
     Runtime::AddSystem(Stage::Present, "app.run_limits", [] {
+      app::ReportLevelEnd();
       if (app::RunOver()) Runtime::Quit();
     });
   SceneManager::LoadSceneNow(first);
@@ -132,7 +137,7 @@ int Play(const app::CommandLine& cl) {
   } else {
     Runtime::Run(cl.frames);
   }
-  if (cl.resultJson) std::cout << app::ToJson(app::CurrentResult()) << std::endl;
+  if (cl.resultJson && !app::LevelEndReported()) std::cout << app::ToJson(app::CurrentResult()) << std::endl;
   return code;
 }
 

@@ -1,12 +1,21 @@
 // The end-of-level rule that headless runs and the frame benchmark share: every outcome
-// of a watched gameplay scene ends its level, and a revive takes the end back.
+// of a watched gameplay scene ends its level, and a revive takes the end back. Each end
+// is reported once (the result line of a run that goes on after its level).
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "support/level_fixture.h"
 #include "app/level_run.h"
 #include "engine/core/scene.h"
 
 namespace {
+
+std::vector<std::string>& reported() {
+  static std::vector<std::string> outcomes;
+  return outcomes;
+}
 
 class LevelEndRuleTest : public game_testing::LevelTest {
  protected:
@@ -17,6 +26,7 @@ class LevelEndRuleTest : public game_testing::LevelTest {
       app::RunOptions options;
       options.stopAtLevelEnd = true;
       options.watchCar = false;
+      options.onLevelEnd = [](const app::LevelResult& r) { reported().push_back(r.outcome); };
       app::WatchRuns(options);
       return true;
     }();
@@ -28,6 +38,7 @@ class LevelEndRuleTest : public game_testing::LevelTest {
     engine::SceneManager::LoadSceneNow("GamePlay");
     engine::Runtime::Step(0.02f);
     StartQuestStep();
+    reported().clear();
   }
 };
 
@@ -55,18 +66,31 @@ TEST_F(LevelEndRuleTest, EveryOutcomeEndsTheLevel) {
     LoadAndStart();
     engine::Runtime::Step(0.02f);
     EXPECT_FALSE(app::RunOver()) << "still playing";
+    app::ReportLevelEnd();
+    EXPECT_FALSE(app::LevelEndReported());
     c.end(*controller);
     EXPECT_EQ(app::CurrentResult().outcome, c.outcome);
     EXPECT_TRUE(app::RunOver());
+    // Reported at the first look after the end, and only then.
+    app::ReportLevelEnd();
+    app::ReportLevelEnd();
+    EXPECT_EQ(reported(), std::vector<std::string>{c.outcome});
+    EXPECT_TRUE(app::LevelEndReported());
   }
 
-  // Revived after a loss, the level goes on.
+  // Revived after a loss, the level goes on; its next end is reported again.
   Fresh();
   LoadAndStart();
   controller->OnGameLose(GamePlayController::kReasonWrecked);
   ASSERT_TRUE(app::RunOver());
+  app::ReportLevelEnd();
   controller->OnGameReviail();
   EXPECT_FALSE(app::RunOver());
+  app::ReportLevelEnd();
+  EXPECT_FALSE(app::LevelEndReported());
+  controller->OnGameDefeat();
+  app::ReportLevelEnd();
+  EXPECT_EQ(reported(), (std::vector<std::string>{"lose", "defeat"}));
 }
 
 }  // namespace
