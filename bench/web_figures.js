@@ -94,7 +94,7 @@ async function webFrame(browser, base) {
   const page = await context.newPage();
   await page.setViewport({ width: 1280, height: 720 });
   const samples = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('no frame-time lines from the page (--frame-log)')), 180000);
+    const timer = setTimeout(() => reject(new Error('no frame-time lines from the page (display.frame_log)')), 180000);
     const take = frameTimes((s) => { clearTimeout(timer); resolve(s); });
     page.on('console', (m) => take(m.text()));
     page.goto(base + `?data=frames&level=1&autoplay=1&framelog=${FRAME_LOG}`).catch(reject);
@@ -107,14 +107,14 @@ function nativeFrame() {
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'errand-figures-'));
   const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1280x720x24', 'env', 'LIBGL_ALWAYS_SOFTWARE=1',
     path.join(repo, 'build/bin/errand-city'), '--data-dir', data, '--level', '1', '--autoplay',
-    '--set', 'window.vsync=false', '--frame-log', String(FRAME_LOG)], { stdio: ['ignore', 'pipe', 'ignore'], detached: true });
+    '--set', 'window.vsync=false', '--set', `display.frame_log=${FRAME_LOG}`], { stdio: ['ignore', 'pipe', 'ignore'], detached: true });
   return new Promise((resolve, reject) => {
     const take = frameTimes((s) => {
       process.kill(-child.pid, 'SIGTERM');  // xvfb-run, its X server and the game
       resolve(median(s));
     });
     readline.createInterface({ input: child.stdout }).on('line', take);
-    child.on('exit', () => reject(new Error('the native game ended before its frame-time lines (--frame-log)')));
+    child.on('exit', () => reject(new Error('the native game ended before its frame-time lines (display.frame_log)')));
   }).finally(() => fs.rmSync(data, { recursive: true, force: true }));
 }
 

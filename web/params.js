@@ -30,7 +30,7 @@
     },
     framelog(v) {
       if (!/^[1-9][0-9]{0,3}$/.test(v) && v !== '10000') return 'expects a number of frames from 1 to 10000';
-      return ['--frame-log', v];
+      return ['--set', 'display.frame_log=' + v];
     },
     telemetry(v, secure) {
       const m = /^(wss?):\/\/([A-Za-z0-9.-]{1,253})(:[0-9]{1,5})?\/publish\/$/.exec(v);

@@ -44,6 +44,10 @@ async function startTelemetry(dir) {
   return { child, port: Number(m[1]) };
 }
 
+// The page parameter that points the game at the test's telemetry server (never at
+// whatever else listens on the default port).
+const telemetryParam = () => 'telemetry=' + encodeURIComponent(`ws://127.0.0.1:${telemetry.port}/publish/`);
+
 // The events of one name the telemetry server has stored.
 async function storedEvents(name) {
   const res = await fetch(`http://127.0.0.1:${telemetry.port}/admin/events?event=${name}`);
@@ -158,7 +162,7 @@ after(async () => {
 test('the page opens on the home screen with its showroom', { skip, timeout: LOAD_MS + 10000 }, async () => {
   assert.ok(!noBuild, noBuildText);
   const p = await openPage();
-  const from = await p.open('?data=home');
+  const from = await p.open(`?data=home&${telemetryParam()}`);
   await p.waitForLine(/^scene shown: Home$/, LOAD_MS, from);
   // The showroom has started once it has picked the car to show.
   await p.waitForLine(/index id car:0/, 10000, from);
@@ -177,8 +181,7 @@ test('the autopilot wins level 1, the level reaches the telemetry server, and th
   { skip, timeout: LOAD_MS * 2 + LEVEL_MS + 20000 }, async () => {
     assert.ok(!noBuild, noBuildText);
     const p = await openPage();
-    const url = `ws://127.0.0.1:${telemetry.port}/publish/`;
-    const from = await p.open(`?data=win&level=1&autoplay=1&result=1&telemetry=${encodeURIComponent(url)}`);
+    const from = await p.open(`?data=win&level=1&autoplay=1&result=1&${telemetryParam()}`);
     const result = JSON.parse(await p.waitForLine(/^\{"level":/, LOAD_MS + LEVEL_MS, from));
     assert.equal(result.level, 1);
     assert.equal(result.outcome, 'win');
@@ -194,7 +197,7 @@ test('the autopilot wins level 1, the level reaches the telemetry server, and th
 
     // The same save opened again: the store that comes back from the browser's disk
     // holds the coins of the win.
-    const again = await p.open('?data=win');
+    const again = await p.open(`?data=win&${telemetryParam()}`);
     await p.waitForLine(/^scene shown: Home$/, LOAD_MS, again);
     const bytes = await p.page.evaluate(() => Array.from(FS.readFile('/save/win/prefs.sqlite3')));
     const file = path.join(tmp, 'reloaded.sqlite3');
@@ -212,7 +215,7 @@ test('the autopilot wins level 1, the level reaches the telemetry server, and th
 test('a finger on the on-screen stick drives the car', { skip, timeout: LOAD_MS + 30000 }, async () => {
   assert.ok(!noBuild, noBuildText);
   const p = await openPage({ width: 1280, height: 720, hasTouch: true, isMobile: false });
-  const from = await p.open('?data=touch&level=1');
+  const from = await p.open(`?data=touch&level=1&${telemetryParam()}`);
   await p.waitForLine(/^scene shown: GamePlay$/, LOAD_MS, from);
   const cdp = await p.page.createCDPSession();
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {

@@ -22,7 +22,7 @@ test('page parameters become the game command line; anything else is refused', (
     ['?telemetry=ws://127.0.0.1:3001/publish/', false, [...SAVE, '--set', 'telemetry.url=ws://127.0.0.1:3001/publish/'], 0],
     ['?telemetry=wss://t.example.org/publish/', true, [...SAVE, '--set', 'telemetry.url=wss://t.example.org/publish/'], 0],
     // out of range, not plain decimal, or smuggling another flag
-    ['?framelog=60', false, [...SAVE, '--frame-log', '60'], 0],
+    ['?framelog=60', false, [...SAVE, '--set', 'display.frame_log=60'], 0],
     ['?framelog=0', false, [...SAVE], 1],
     ['?framelog=10001', false, [...SAVE], 1],
     ['?level=0', false, [...SAVE], 1],
