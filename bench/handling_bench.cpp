@@ -106,16 +106,15 @@ float WallSlide(float speed) {
 }
 
 // Share of its speed the car keeps (the least over the pass) when, coming at its cap
-// turned `yaw` degrees toward +x, its front right corner runs 0.3 m into a lamp post
-// (`post`) or a building's corner.
-float GrazeKept(float speed, bool post, float yaw) {
+// turned `yaw` degrees toward +x, its front right corner runs `into` metres of its width
+// into a lamp post (`post`) or a building's corner.
+float GrazeKept(float speed, bool post, float yaw, float into = 0.3f) {
   PlayerCarRig rig = Build(speed);
-  constexpr float kInto = 0.3f;  // metres of the car's width that meet the obstacle
   const Vector3 ahead{std::sin(glm::radians(yaw)), 0, std::cos(glm::radians(yaw))};
   const Vector3 right{ahead.z, 0, -ahead.x};
   // The corner's path: the car's right side, 0.3 m in; the obstacle's nearest point on it.
   const Vector3 hit = ahead * 40.0f;
-  const Vector3 side = hit + right * (0.9f - kInto);
+  const Vector3 side = hit + right * (0.9f - into);
   GameObject& thing = GameObject::Create("Obstacle");
   if (post) {
     thing.transform().position(side + right * 0.15f);
@@ -190,6 +189,8 @@ void BM_Handling(benchmark::State& state, const Car& car) {
   state.counters["post_kept_15"] = GrazeKept(car.speed, true, 15);
   state.counters["corner_kept_0"] = GrazeKept(car.speed, false, 0);
   state.counters["corner_kept_15"] = GrazeKept(car.speed, false, 15);
+  state.counters["post_kept_light"] = GrazeKept(car.speed, true, 0, 0.15f);  // 0.15 m in, square
+  state.counters["corner_kept_light"] = GrazeKept(car.speed, false, 0, 0.15f);
   state.counters["kerb_up_s"] = KerbTime(car.speed, true, 1);
   state.counters["kerb_down_s"] = KerbTime(car.speed, false, 1);
   state.counters["kerb_up_thr"] = KerbThrottle(car.speed, true);

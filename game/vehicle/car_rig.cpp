@@ -32,7 +32,9 @@ engine::GameObject& Child(engine::GameObject& parent, const std::string& name, c
 }
 
 // The body, 1.8 by 0.9 by 4 m, its bottom 0.35 m over the road, with its four corners
-// rounded seen from above: a box along, a box across and a ball in each corner.
+// rounded seen from above: a box along, a box across and a ball in each corner. The box
+// across stops short of the balls' centres, so that a corner met at speed, sinking a
+// step's travel into a ball, still meets the ball's curve rather than the box's face.
 void BodyShape(engine::GameObject& root) {
   constexpr float r = kBodyCornerRadius;
   const engine::Vector3 size{1.8f, 0.9f, 4.0f}, centre{0, 0.8f, 0};
@@ -40,7 +42,7 @@ void BodyShape(engine::GameObject& root) {
   along.size = {size.x - 2 * r, size.y, size.z};
   along.center = centre;
   auto& across = root.AddComponent<engine::BoxCollider>();
-  across.size = {size.x, size.y, size.z - 2 * r};
+  across.size = {size.x, size.y, size.z - 3 * r};
   across.center = centre;
   for (float sx : {-1.0f, 1.0f})
     for (float sz : {-1.0f, 1.0f}) {

@@ -17,13 +17,13 @@ using engine::Vector3;
 class StreetSolidsTest : public VehicleTest {
  protected:
   // The car coming at its cap, turned `yaw` degrees toward +x, its front right corner
-  // running 0.3 m into the obstacle 40 m ahead: the share of its speed it keeps (least
-  // over the pass) with the throttle held and the wheel straight.
-  float Graze(float speed, bool post, float yaw) {
+  // running `into` metres of its width into the obstacle 40 m ahead: the share of its
+  // speed it keeps (least over the pass) with the throttle held and the wheel straight.
+  float Graze(float speed, bool post, float yaw, float into) {
     PlayerCarRig rig = SettledCar(speed);
     const Vector3 ahead{std::sin(glm::radians(yaw)), 0, std::cos(glm::radians(yaw))};
     const Vector3 right{ahead.z, 0, -ahead.x};
-    const Vector3 corner = ahead * 40.0f + right * (0.9f - 0.3f);
+    const Vector3 corner = ahead * 40.0f + right * (0.9f - into);
     if (post) {
       engine::GameObject& lamp = engine::GameObject::Create("Lamp");
       lamp.transform().position(corner + right * 0.15f);
@@ -63,18 +63,20 @@ class StreetSolidsTest : public VehicleTest {
 };
 
 TEST_F(StreetSolidsTest, AFrontCornerThatClipsAPostOrABuildingTurnsAsideAndDrivesOn) {
-  // A sharp-cornered body stopped dead on every one of these (kept 0 to 3 %).
+  // A sharp-cornered body stopped dead on every one of these (kept 0 to 3 %). A light
+  // graze (0.15 m in) keeps most of the speed.
   struct Case {
     float speed;  // catalogue scale: caps of 9 and 10.5 m/s
     bool post;
-    float yaw;
-  } cases[] = {{60, true, 0}, {60, true, 15}, {60, false, 0}, {60, false, 15},
-               {70, true, 0}, {70, true, 15}, {70, false, 0}, {70, false, 15}};
+    float yaw, into;
+  } cases[] = {{60, true, 0, 0.3f},  {60, true, 15, 0.3f},  {60, false, 0, 0.3f},  {60, false, 15, 0.3f},
+               {70, true, 0, 0.3f},  {70, true, 15, 0.3f},  {70, false, 0, 0.3f},  {70, false, 15, 0.3f},
+               {60, true, 0, 0.15f}, {60, false, 0, 0.15f}, {70, true, 0, 0.15f}, {70, false, 0, 0.15f}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.post ? "post" : "corner") + " at " + std::to_string(c.yaw) + " degrees, speed " +
-                 std::to_string(c.speed));
+    SCOPED_TRACE(std::string(c.post ? "post" : "corner") + " at " + std::to_string(c.yaw) + " degrees, " +
+                 std::to_string(c.into) + " m in, speed " + std::to_string(c.speed));
     Fresh();
-    EXPECT_GT(Graze(c.speed, c.post, c.yaw), 0.3f);
+    EXPECT_GT(Graze(c.speed, c.post, c.yaw, c.into), c.into < 0.2f ? 0.6f : 0.3f);
   }
 }
 
