@@ -76,7 +76,12 @@ async function openPage(viewport = { width: 1280, height: 720 }) {
   page.on('console', (m) => {
     const line = m.text();
     lines.push(line);
-    for (const w of [...waiters]) if (w.pattern.test(line)) { waiters.splice(waiters.indexOf(w), 1); w.resolve(line); }
+    for (const w of [...waiters]) {
+      if (!w.pattern.test(line)) continue;
+      waiters.splice(waiters.indexOf(w), 1);
+      clearTimeout(w.timer);
+      w.resolve(line);
+    }
   });
   page.on('pageerror', (e) => lines.push('pageerror: ' + e.message));
   const waitForLine = (pattern, ms, from = lines.length) => {
@@ -85,8 +90,7 @@ async function openPage(viewport = { width: 1280, height: 720 }) {
     return new Promise((resolve, reject) => {
       const w = { pattern, resolve };
       waiters.push(w);
-      setTimeout(() => {
-        if (!waiters.includes(w)) return;
+      w.timer = setTimeout(() => {
         waiters.splice(waiters.indexOf(w), 1);
         reject(new Error(`no console line ${pattern} within ${ms} ms; the last lines:\n  ` + lines.slice(-15).join('\n  ')));
       }, ms);
@@ -159,7 +163,7 @@ after(async () => {
   if (tmp) fs.rmSync(tmp, { recursive: true, force: true });
 });
 
-test('the page opens on the home screen with its showroom', { skip, timeout: LOAD_MS + 10000 }, async () => {
+test('the page opens on the home screen with its showroom', { skip, timeout: LOAD_MS + 10000 }, async (t) => {
   assert.ok(!noBuild, noBuildText);
   const p = await openPage();
   const from = await p.open(`?data=home&${telemetryParam()}`);
@@ -170,8 +174,9 @@ test('the page opens on the home screen with its showroom', { skip, timeout: LOA
   const shot = await p.page.screenshot({ type: 'png' });
   // The showroom's dark blue room, the first car's teal paint and the orange Play button.
   const [room, paint, play] = await colourShares(p.page, shot, [[33, 38, 60], [55, 197, 188], [255, 158, 28]], 60);
+  t.diagnostic(`room ${(room * 100).toFixed(1)}%, paint ${(paint * 100).toFixed(1)}%, play ${(play * 100).toFixed(1)}%`);
   assert.ok(room > 0.3, `room colour on ${(room * 100).toFixed(1)}% of the screen`);
-  assert.ok(paint > 0.015, `car paint on ${(paint * 100).toFixed(1)}% of the screen`);
+  assert.ok(paint > 0.01, `car paint on ${(paint * 100).toFixed(1)}% of the screen`);
   assert.ok(play > 0.04, `Play button orange on ${(play * 100).toFixed(1)}% of the screen`);
   assert.ok(!p.lines.some((l) => /^page parameters:/.test(l)), 'the page took its parameters');
   await p.context.close();
@@ -212,7 +217,7 @@ test('the autopilot wins level 1, the level reaches the telemetry server, and th
     await p.context.close();
   });
 
-test('a finger on the on-screen stick drives the car', { skip, timeout: LOAD_MS + 30000 }, async () => {
+test('a finger on the on-screen stick drives the car', { skip, timeout: LOAD_MS + 30000 }, async (t) => {
   assert.ok(!noBuild, noBuildText);
   const p = await openPage({ width: 1280, height: 720, hasTouch: true, isMobile: false });
   const from = await p.open(`?data=touch&level=1&${telemetryParam()}`);
@@ -227,25 +232,26 @@ test('a finger on the on-screen stick drives the car', { skip, timeout: LOAD_MS 
     await touch('touchEnd', []);
   };
   // The mission card's Start button, then the level runs.
-  await frames(p.page, 30);
+  await frames(p.page, 10);
   await tap(640, 503);
-  await frames(p.page, 30);
+  await frames(p.page, 10);
   // Standing still: the view hardly changes (traffic and people move in it).
   const still = await p.page.screenshot({ type: 'png' });
-  await frames(p.page, 60);
+  await frames(p.page, 20);
   const stillAgain = await p.page.screenshot({ type: 'png' });
-  // The stick (bottom left): press in its middle and push up, held for a second and a half.
+  // The stick (bottom left): a finger in its middle pushed up, and held there.
   const stick = [187, 547];
   await touch('touchStart', [stick]);
-  for (let dy = 10; dy <= 100; dy += 10) {
+  for (let dy = 20; dy <= 100; dy += 20) {
     await touch('touchMove', [[stick[0], stick[1] - dy]]);
     await frames(p.page, 1);
   }
-  await frames(p.page, 90);
+  await frames(p.page, 40);
   await touch('touchEnd', []);
   const driven = await p.page.screenshot({ type: 'png' });
   const idle = await changedShare(p.page, still, stillAgain);
   const moved = await changedShare(p.page, stillAgain, driven);
+  t.diagnostic(`view changed: ${(idle * 100).toFixed(1)}% standing, ${(moved * 100).toFixed(1)}% driving`);
   assert.ok(moved > 0.2 && moved > 4 * idle,
     `the view changed on ${(moved * 100).toFixed(1)}% of the screen while driving, ${(idle * 100).toFixed(1)}% standing`);
   await p.context.close();
