@@ -99,7 +99,7 @@ TEST_F(CarHelperTest, BrakingOrBackingUpNeverRamsTheBrokenCarIntoTheCar) {
 // them both (straight back or on part lock, so the rope folds), then driving off: the car
 // is free at once and the broken car comes along.
 TEST_F(CarHelperTest, JammedBetweenAWallAndTheBrokenCarTheCarDrivesOffFree) {
-  for (const float steer : {0.0f, -0.5f, 0.5f}) {
+  for (const float steer : {0.0f, -0.5f, -0.3f, 0.3f, 0.4f}) {  // (at +0.5 it circles clear of the wall)
     SCOPED_TRACE("steering " + std::to_string(steer));
     Fresh();
     Scene();
