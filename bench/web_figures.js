@@ -6,24 +6,19 @@
 // Usage: node bench/web_figures.js [--shots DIR]  (after scripts/web.sh build and the
 // native build; --shots also saves the page at 1280x720 and on a 19.5:9 phone)
 'use strict';
-const { spawn } = require('node:child_process');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const readline = require('node:readline');
 const zlib = require('node:zlib');
 const { launchBrowser } = require('../tests/web/browser');
 const { startServer } = require('../tools/web-page/serve');
 
 const repo = path.resolve(__dirname, '..');
-const dist = path.join(repo, 'build-web/dist');
-const FRAME_LOG = 60;   // frames a frame-time line averages
-const SAMPLES = 4;      // frame-time lines taken, after the first (the level starting)
+const dist = process.env.ERRAND_WEB_DIST || path.join(repo, 'build-web/dist');
 const GOAL_MB = 8;
 
 const mb = (n) => (n / 1e6).toFixed(2) + ' MB';
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const FRAME_LINE = /^frame ms: ([0-9.]+) \((\d+) frames\)/;
 
 function downloadSize() {
   let raw = 0, packed = 0;
@@ -75,47 +70,51 @@ async function homeTime(browser, base) {
   await context.close();
 }
 
-// A line handler that collects the game's frame-time lines (ms), the first one left out,
-// and calls `done` with SAMPLES of them.
-function frameTimes(done) {
-  const samples = [];
-  let skipped = false;
-  return (line) => {
-    const m = FRAME_LINE.exec(line);
-    if (!m) return;
-    if (!skipped) { skipped = true; return; }
-    samples.push(Number(m[1]));
-    if (samples.length === SAMPLES) done(samples);
-  };
-}
+const WARM_FRAMES = 60;  // frames left out at the start of the level
+const TIMED_FRAMES = 240;
 
+// Mean wall time of a delivered frame in the browser: the page's own frame callbacks over
+// TIMED_FRAMES frames of level 1 under the autopilot, once the level runs. The browser
+// draws in another process, so the time between frames, not the game's time inside one,
+// is what the player sees.
 async function webFrame(browser, base) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 1280, height: 720 });
-  const samples = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('no frame-time lines from the page (display.frame_log)')), 180000);
-    const take = frameTimes((s) => { clearTimeout(timer); resolve(s); });
-    page.on('console', (m) => take(m.text()));
-    page.goto(base + `?data=frames&level=1&autoplay=1&framelog=${FRAME_LOG}`).catch(reject);
-  });
+  const shown = lineOf(page, /^scene shown: GamePlay$/, 120000);
+  await page.goto(base + '?data=frames&level=1&autoplay=1');
+  await shown;
+  const ms = await page.evaluate((warm, timed) => new Promise((done) => {
+    let n = 0, start = 0;
+    const step = (now) => {
+      if (++n === warm) start = now;
+      if (n === warm + timed) return done((now - start) / timed);
+      requestAnimationFrame(step);
+    };
+    requestAnimationFrame(step);
+  }), WARM_FRAMES, TIMED_FRAMES);
   await context.close();
-  return median(samples);
+  return ms;
 }
 
-function nativeFrame() {
+// Wall time of the native game in a window under Xvfb with Mesa's software GL, level 1
+// under the autopilot, vsync off, for `frames` frames.
+function nativeRun(frames) {
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'errand-figures-'));
-  const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1280x720x24', 'env', 'LIBGL_ALWAYS_SOFTWARE=1',
-    path.join(repo, 'build/bin/errand-city'), '--data-dir', data, '--level', '1', '--autoplay',
-    '--set', 'window.vsync=false', '--set', `display.frame_log=${FRAME_LOG}`], { stdio: ['ignore', 'pipe', 'ignore'], detached: true });
-  return new Promise((resolve, reject) => {
-    const take = frameTimes((s) => {
-      process.kill(-child.pid, 'SIGTERM');  // xvfb-run, its X server and the game
-      resolve(median(s));
-    });
-    readline.createInterface({ input: child.stdout }).on('line', take);
-    child.on('exit', () => reject(new Error('the native game ended before its frame-time lines (display.frame_log)')));
-  }).finally(() => fs.rmSync(data, { recursive: true, force: true }));
+  const start = process.hrtime.bigint();
+  try {
+    execFileSync('xvfb-run', ['-a', '-s', '-screen 0 1280x720x24', 'env', 'LIBGL_ALWAYS_SOFTWARE=1',
+      path.join(repo, 'build/bin/errand-city'), '--data-dir', data, '--level', '1', '--autoplay',
+      '--set', 'window.vsync=false', '--frames', String(frames)], { stdio: 'ignore' });
+  } finally {
+    fs.rmSync(data, { recursive: true, force: true });
+  }
+  return Number(process.hrtime.bigint() - start) / 1e6;
+}
+
+// A native frame: the difference of two runs, so that the start-up drops out.
+function nativeFrame() {
+  return (nativeRun(WARM_FRAMES + TIMED_FRAMES) - nativeRun(WARM_FRAMES)) / TIMED_FRAMES;
 }
 
 async function screenshots(browser, base, dir) {
@@ -148,7 +147,7 @@ async function screenshots(browser, base, dir) {
     await homeTime(browser, base);
     const web = await webFrame(browser, base);
     const native = await nativeFrame();
-    console.log(`gameplay frame, level 1 under the autopilot (median of ${SAMPLES} x ${FRAME_LOG} frames):`);
+    console.log(`gameplay frame, level 1 under the autopilot, 1280x720 (mean of ${TIMED_FRAMES} frames):`);
     console.log(`  headless Chromium, software WebGL 2: ${web.toFixed(2)} ms`);
     console.log(`  native window, Mesa software GL:    ${native.toFixed(2)} ms`);
     console.log(`  ratio web / native: ${(web / native).toFixed(2)}`);
