@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../game/vehicle/vehicle_fixture.h"
+#include "support/vehicle_fixture.h"
 #include "game/vehicle/car_health.h"
 #include "tools/city-build/city_layout.h"
 #include "tools/city-build/street_solids.h"

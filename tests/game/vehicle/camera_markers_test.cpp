@@ -6,7 +6,7 @@
 #include "game/vehicle/camera_follow.h"
 #include "game/vehicle/health_bar_world.h"
 #include "game/vehicle/stay_inside.h"
-#include "vehicle_fixture.h"
+#include "support/vehicle_fixture.h"
 
 namespace vehicle_testing {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/core/time.h"
 #include "game/session/boss_city.h"
 #include "game/vehicle/car_user.h"
-#include "vehicle_fixture.h"
+#include "support/vehicle_fixture.h"
 
 namespace vehicle_testing {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/core/active_registry.h"
 #include "engine/core/scene_file.h"
 #include "game/city/spawner.h"
-#include "vehicle_fixture.h"
+#include "support/vehicle_fixture.h"
 
 namespace vehicle_testing {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/image.h"
 #include "game/economy/game_data_base.h"
-#include "vehicle_fixture.h"
+#include "support/vehicle_fixture.h"
 
 namespace vehicle_testing {
 namespace {

@@ -11,7 +11,7 @@
 #include "game/city/bad_car.h"
 #include "game/city/hinge_joint_day.h"
 #include "game/city/spawner.h"
-#include "vehicle_fixture.h"
+#include "support/vehicle_fixture.h"
 
 namespace vehicle_testing {
 namespace {

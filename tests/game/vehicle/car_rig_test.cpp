@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vehicle_fixture.h"
+#include "support/vehicle_fixture.h"
 
 namespace vehicle_testing {
 namespace {

@@ -4,7 +4,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/time.h"
 #include "game/vehicle/car_skill.h"
-#include "vehicle_fixture.h"
+#include "support/vehicle_fixture.h"
 
 namespace vehicle_testing {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/audio/audio_source.h"
 #include "game/ui/audio_manager.h"
 #include "support/wav_file.h"
-#include "vehicle_fixture.h"
+#include "support/vehicle_fixture.h"
 
 namespace vehicle_testing {
 namespace {

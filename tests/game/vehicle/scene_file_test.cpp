@@ -3,7 +3,7 @@
 #include "game/vehicle/camera_follow.h"
 #include "game/vehicle/car_user.h"
 #include "game/vehicle/stay_inside.h"
-#include "vehicle_fixture.h"
+#include "support/vehicle_fixture.h"
 
 namespace vehicle_testing {
 namespace {

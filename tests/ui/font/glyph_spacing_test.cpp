@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../ui_fixture.h"
+#include "ui_fixture.h"
 #include "engine/core/scene_file.h"
 #include "engine/render/platform.h"
 #include "engine/ui/text.h"
