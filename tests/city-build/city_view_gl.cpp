@@ -17,6 +17,7 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #include "support/picture.h"
+#include "support/window.h"
 
 namespace city_testing {
 namespace {
@@ -33,16 +34,7 @@ class CityViewTest : public CityTest {
   Picture Shoot() { return render_testing::Shoot(dir_ / "view.png"); }
   // Level 1 started, the car on the street; else why there is no window.
   std::string Open() {
-    engine::DisplayOptions o;
-    o.mode = engine::DisplayMode::Window;
-    o.width = 1280;
-    o.height = 720;
-    o.vsync = false;
-    try {
-      engine::Display::Init(o);
-    } catch (const engine::DisplayError& e) {
-      return std::string("no display: ") + e.what();
-    }
+    if (std::string why = engine::testing::OpenTestWindow(); !why.empty()) return why;
     LoadGamePlay(1);
     engine::Runtime::StepFrames(3);
     // The mission panel covers the street until the player starts the level.

@@ -13,6 +13,7 @@
 #include "support/engine_test_fixture.h"
 #include "support/data_dir.h"
 #include "support/scene_search.h"
+#include "support/window.h"
 #include "engine/core/game_object.h"
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
@@ -44,15 +45,7 @@ class HomeView : public engine::testing::EngineTest {
     const char* asan = std::getenv("ASAN_OPTIONS");
     if (!asan || std::string(asan).find("detect_leaks=0") == std::string::npos) return false;
 #endif
-    engine::DisplayOptions o;
-    o.mode = engine::DisplayMode::Window;
-    o.vsync = false;
-    try {
-      engine::Display::Init(o);
-    } catch (const engine::DisplayError&) {
-      return false;
-    }
-    return true;
+    return engine::testing::OpenTestWindow().empty();
   }
   void OpenHome() {
     engine::Assets::root(ERRAND_ASSETS_DIR);

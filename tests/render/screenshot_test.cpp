@@ -11,6 +11,7 @@
 
 #include "support/engine_test_fixture.h"
 #include "support/temp_dir.h"
+#include "support/window.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
@@ -50,14 +51,6 @@ std::string Show(const Color& c) {
 
 class ScreenshotTest : public testing::EngineTest {
  protected:
-  void Open(int w, int h) {
-    DisplayOptions o;
-    o.mode = DisplayMode::Window;
-    o.width = w;
-    o.height = h;
-    o.vsync = false;
-    Display::Init(o);
-  }
   void TearDown() override {
     Display::Shutdown();
     EngineTest::TearDown();
@@ -98,11 +91,7 @@ class ScreenshotTest : public testing::EngineTest {
 };
 
 TEST_F(ScreenshotTest, BoxSkyLabelAndMiniMapLandOnTheRightPixels) {
-  try {
-    Open(640, 360);
-  } catch (const DisplayError& e) {
-    GTEST_SKIP() << "no display: " << e.what();
-  }
+  if (const std::string why = testing::OpenTestWindow(640, 360); !why.empty()) GTEST_SKIP() << why;
   ASSERT_FALSE(Display::isHeadless());
   const Color sky{0.53f, 0.75f, 0.92f, 1}, red{1, 0, 0, 1}, blue{0, 0, 1, 1}, yellow{1, 1, 0, 1};
   const Color mapGround{0.1f, 0.1f, 0.1f, 1};
@@ -148,11 +137,7 @@ TEST_F(ScreenshotTest, BoxSkyLabelAndMiniMapLandOnTheRightPixels) {
 }
 
 TEST_F(ScreenshotTest, UnwritablePathIsReportedAndLeavesNoFile) {
-  try {
-    Open(160, 90);
-  } catch (const DisplayError& e) {
-    GTEST_SKIP() << "no display: " << e.what();
-  }
+  if (const std::string why = testing::OpenTestWindow(160, 90); !why.empty()) GTEST_SKIP() << why;
   GameObject::Create("Main").AddComponent<Camera>();
   std::string error;
   Screenshot::Capture("/nonexistent-dir/shot.png", [&](bool ok, const std::string& e) {
@@ -191,11 +176,7 @@ TEST(ScreenshotPathTest, OnlyANewNameOrARegularFileIsTaken) {
 // A small street: road, pavement, buildings, a car, a tree, a person and some smoke, lit
 // and fogged. The picture is kept as docs/render-test-scene.png.
 TEST_F(ScreenshotTest, StreetSceneLooksLikeAStreet) {
-  try {
-    Open(1280, 720);
-  } catch (const DisplayError& e) {
-    GTEST_SKIP() << "no display: " << e.what();
-  }
+  if (const std::string why = testing::OpenTestWindow(); !why.empty()) GTEST_SKIP() << why;
   auto place = [](const char* name, Vector3 at, Vector3 euler = {0, 0, 0}) -> GameObject& {
     GameObject& g = GameObject::Create(name);
     g.transform().position(at);

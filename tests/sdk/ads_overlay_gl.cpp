@@ -9,6 +9,7 @@
 #include "support/engine_test_fixture.h"
 #include "support/scoped_setting.h"
 #include "support/temp_dir.h"
+#include "support/window.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
@@ -77,14 +78,7 @@ class AdOverlayGLTest : public testing::EngineTest {
 };
 
 TEST_F(AdOverlayGLTest, ARewardedVideoCoversTheSceneWithItsCard) {
-  DisplayOptions o;
-  o.mode = DisplayMode::Window;
-  o.vsync = false;
-  try {
-    Display::Init(o);
-  } catch (const DisplayError& e) {
-    GTEST_SKIP() << "no display: " << e.what();
-  }
+  if (const std::string why = testing::OpenTestWindow(); !why.empty()) GTEST_SKIP() << why;
   ScopedSetting inventory("sdk.ads.inventory", "Meadow:fill:0.1:mdw-2040");
   ScopedSetting seconds("sdk.ads.video_seconds", "5");
   City();
