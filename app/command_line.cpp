@@ -44,6 +44,9 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
       const auto eq = kv.find('=');
       if (eq == std::string::npos || eq == 0) throw CommandLineError("--set expects KEY=VALUE, got \"" + kv + "\"");
       c.settings[kv.substr(0, eq)] = kv.substr(eq + 1);
+    } else if (a == "--frame-log") {
+      const long long every = WholeNumber(Value(i, argc, argv), 1, 100000, "--frame-log expects a number of frames");
+      c.settings["display.frame_log"] = std::to_string(every);
     } else if (a == "--frames") {
       c.frames = WholeNumber(Value(i, argc, argv), 0, std::numeric_limits<long long>::max(),
                              "--frames expects a whole number of frames");
@@ -111,6 +114,8 @@ std::string CommandLine::Usage() {
        "                       (one result line a level with --result-json)\n"
        "  --max-seconds S      stop after S seconds of game time\n"
        "  --frames N           stop after N frames\n"
+       "  --frame-log N        every N frames, print their mean frame time in ms (the\n"
+       "                       setting display.frame_log)\n"
        "  --result-json        at exit, print the level's result as one JSON line\n"
        "  --seed N             the random seed (runs with the same seed repeat exactly)\n"
        "  --validate-levels    check every level of the GamePlay scene, print what is wrong\n"

@@ -23,6 +23,8 @@ phase setup bash "$here/scripts/setup.sh"
 phase "configure optimised" cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 phase "build optimised" cmake --build "$here/build" -j"$jobs"
 phase "test optimised" ctest --test-dir "$here/build" --output-on-failure -j"$jobs" --timeout 600
+# The game for the browser (WebAssembly, build-web/): its libraries are built once and kept.
+phase web-build bash "$here/scripts/web.sh" build >/dev/null
 # The page and the web build in headless Chromium (the browser cases skip without a web build).
 phase web-test node --test "$here/tests/web/"
 

@@ -7,7 +7,7 @@
 # native tree's scene tools (build/), which run on this machine.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-out="$here/build-web"
+out="${ERRAND_WEB_DIR:-$here/build-web}"  # another folder only to time a build from empty
 jobs="${ERRAND_WEB_JOBS:-$(nproc)}"
 ((jobs > 6)) && jobs=6
 

@@ -41,9 +41,11 @@ class Runtime {
   static void Step(float seconds);
   static void StepFrames(int frames, float seconds = 1.0f / 60.0f);
   // Runs frames on the real clock until Quit() is called, a stop signal arrives
-  // (StopSignals) or `frames` have run (0: no limit). In the browser the browser's frame
-  // callback drives the frames instead, and Run does not return (run_loop_web.cpp).
-  static void Run(std::int64_t frames = 0);
+  // (StopSignals) or `frames` have run (0: no limit), then calls `then`. In the browser
+  // the browser's frame callback drives the frames instead, Run does not return, and
+  // `then` runs when the loop ends (run_loop_web.cpp): it must not refer to the caller's
+  // locals.
+  static void Run(std::int64_t frames = 0, std::function<void()> then = {});
   static void Quit() { quitRequested() = true; }
   static bool& quitRequested();
 
