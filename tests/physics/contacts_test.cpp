@@ -46,6 +46,30 @@ INSTANTIATE_TEST_SUITE_P(
                       PassCase{"DynamicTeleportedThroughTrigger", false, false, true, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A walker: a kinematic body whose only collider is a trigger, moved by code.
+TEST_F(PhysicsTest, AKinematicBodyWithOnlyATriggerMeetsBodiesAndTurnsSolidWhenGivenAShape) {
+  Physics::gravity(vec3::zero);
+  GameObject& car = Box("Car", {0, 0, 0}, {1, 1, 1}, 1);
+  GameObject& walker = Box("Walker", {-3, 0, 0}, {1, 1, 1}, 1, true, true);
+  auto& carLog = car.AddComponent<Recorder>();
+  for (int i = 0; i < 60; ++i) {
+    walker.transform().position({-3 + 0.1f * i, 0, 0});
+    Steps(1);
+  }
+  EXPECT_EQ(carLog.Count("TriggerEnter"), 1);
+  EXPECT_EQ(carLog.Count("TriggerExit"), 1);
+  EXPECT_EQ(carLog.Count("CollisionEnter"), 0);
+
+  // Given a solid shape it is a body in the world again, wherever it goes next.
+  walker.AddComponent<BoxCollider>();
+  Steps(1);
+  walker.transform().position({0, 0, 20});
+  Steps(2);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 10, 20}, {0, -1, 0}, hit, 20));
+  EXPECT_EQ(hit.rigidbody, walker.GetComponent<Rigidbody>());
+}
+
 TEST_F(PhysicsTest, TriggersWithoutABodyOnEitherSideStaySilent) {
   GameObject& coin = Box("Coin", {0, 0, 0}, {1, 1, 1}, 0, false, true);
   GameObject& wall = Box("Wall", {-3, 0, 0}, {1, 1, 1});

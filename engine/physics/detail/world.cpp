@@ -414,7 +414,8 @@ void World::BuildBody(BodySlot& b) {
   int flags = b.body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
   if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   b.body->setCollisionFlags(flags);
-  b.body->setActivationState(DISABLE_DEACTIVATION);
+  // Forced: a body rebuilt after it had no solid shape leaves DISABLE_SIMULATION.
+  b.body->forceActivationState(DISABLE_DEACTIVATION);
   b.body->setDamping(0, 0);
   using RC = RigidbodyConstraints;
   auto keep = [&](RC f) { return HasFlag(b.constraints, f) ? 0.0f : 1.0f; };
@@ -439,6 +440,10 @@ void World::BuildBody(BodySlot& b) {
 
   const int group = b.kinematic ? kKinematicSolid : kDynamicSolid;
   world_->addRigidBody(b.body.get(), group, MaskOf(group));
+  // A kinematic body with no solid shape can touch nothing; only its triggers (objects of
+  // their own) meet things. Kept out of the broadphase's updates, it costs no query a
+  // step (a walker's body is such). Bullet still works out its velocity from its motion.
+  if (b.kinematic && b.solids.empty()) b.body->forceActivationState(DISABLE_SIMULATION);
   if (!b.gravity) b.body->setGravity(btVector3(0, 0, 0));
   for (ColliderSlot* c : b.triggers) {
     c->local = ChildPose(*c, b.com);
