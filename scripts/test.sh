@@ -25,7 +25,9 @@ phase "build optimised" cmake --build "$here/build" -j"$jobs"
 phase "test optimised" ctest --test-dir "$here/build" --output-on-failure -j"$jobs" --timeout 600
 # The game for the browser (WebAssembly, build-web/): its libraries are built once and kept.
 phase web-build bash "$here/scripts/web.sh" build >/dev/null
-# The page and the web build in headless Chromium (the browser cases skip without a web build).
+# The page and the web build in headless Chromium; the web build was just made, so its
+# absence is a failure here, not a skip.
+export ERRAND_WEB_REQUIRED=1
 phase web-test node --test "$here/tests/web/"
 
 phase "configure sanitizers" cmake -S "$here" -B "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug \

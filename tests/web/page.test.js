@@ -65,9 +65,15 @@ async function waitForStored(name, ms) {
   }
 }
 
+// A small landscape screen: the browser draws in software, and a quarter of 1280x720 is
+// four times fewer pixels a frame on a two-core machine.
+const SCREEN = { width: 640, height: 360 };
+// A point given on a 1280x720 screen, on SCREEN (the game's layout scales with the screen).
+const at = (x, y) => [x * SCREEN.width / 1280, y * SCREEN.height / 720];
+
 // A page in its own browser context (its own saves), with every console line kept and
 // waiters for the lines to come.
-async function openPage(viewport = { width: 1280, height: 720 }) {
+async function openPage(viewport = SCREEN) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport(viewport);
@@ -219,31 +225,31 @@ test('the autopilot wins level 1, the level reaches the telemetry server, and th
 
 test('a finger on the on-screen stick drives the car', { skip, timeout: LOAD_MS + 30000 }, async (t) => {
   assert.ok(!noBuild, noBuildText);
-  const p = await openPage({ width: 1280, height: 720, hasTouch: true, isMobile: false });
+  const p = await openPage({ ...SCREEN, hasTouch: true, isMobile: false });
   const from = await p.open(`?data=touch&level=1&${telemetryParam()}`);
   await p.waitForLine(/^scene shown: GamePlay$/, LOAD_MS, from);
   const cdp = await p.page.createCDPSession();
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {
     type, touchPoints: points.map(([x, y]) => ({ x, y, id: 1, radiusX: 5, radiusY: 5, force: 1 })),
   });
-  const tap = async (x, y) => {
-    await touch('touchStart', [[x, y]]);
+  const tap = async (point) => {
+    await touch('touchStart', [point]);
     await frames(p.page, 2);
     await touch('touchEnd', []);
   };
   // The mission card's Start button, then the level runs.
   await frames(p.page, 10);
-  await tap(640, 503);
+  await tap(at(640, 503));
   await frames(p.page, 10);
   // Standing still: the view hardly changes (traffic and people move in it).
   const still = await p.page.screenshot({ type: 'png' });
   await frames(p.page, 20);
   const stillAgain = await p.page.screenshot({ type: 'png' });
   // The stick (bottom left): a finger in its middle pushed up, and held there.
-  const stick = [187, 547];
+  const stick = at(187, 547);
   await touch('touchStart', [stick]);
   for (let dy = 20; dy <= 100; dy += 20) {
-    await touch('touchMove', [[stick[0], stick[1] - dy]]);
+    await touch('touchMove', [at(187, 547 - dy)]);
     await frames(p.page, 1);
   }
   await frames(p.page, 40);
