@@ -171,13 +171,14 @@ build() {
 
   note "building the game"
   # scripts/web-compat: the C++20 headers this emscripten's C++ library lacks.
-  local flags="-O${ERRAND_WEB_OPT:-2} -fexceptions -isystem $here/scripts/web-compat"
+  local opt="-O${ERRAND_WEB_OPT:-2} -fexceptions"
+  local flags="$opt -DNDEBUG -isystem $here/scripts/web-compat"
   EM_PKG_CONFIG_PATH="$(printf "%s/lib/pkgconfig:" "${prefixes[@]}")" \
     emcmake cmake -S "$here" -B "$out/game" -DERRAND_WEB=ON -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_PREFIX_PATH="$(IFS=';'; echo "${prefixes[*]}")" -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=BOTH \
     -DSDL2_DIR="$out/libs/sdl2-$(version_of libsdl2-dev)/lib/cmake/SDL2" -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=BOTH \
     -DCMAKE_C_FLAGS_RELEASE="$flags" -DCMAKE_CXX_FLAGS_RELEASE="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS_RELEASE="$flags" -DERRAND_WEB_SCENES="$here/build/assets/scenes" >/dev/null
+    -DCMAKE_EXE_LINKER_FLAGS_RELEASE="$opt" -DERRAND_WEB_SCENES="$here/build/assets/scenes" >/dev/null
   cmake --build "$out/game" -j"$jobs" --target errand-city
 
   mkdir -p "$out/dist"

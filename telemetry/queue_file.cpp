@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "engine/core/json_read.h"
+#include "engine/core/save_files.h"
 
 namespace Zembra {
 
@@ -151,6 +152,7 @@ void QueueFile::Write(const std::filesystem::path& file, const MessageQueue& que
     ::fsync(dirFd);
     ::close(dirFd);
   }
+  engine::SaveFiles::Committed();  // and beyond the page, in the browser
 }
 
 }  // namespace Zembra
