@@ -35,8 +35,18 @@
         retried = false;
       }
       if (again) { again = false; syncing = true; setTimeout(sync, 0); }
+      else written.splice(0).forEach(function (done) { done(); });
     });
   }
+  // Resolves once every write-back asked for so far has finished: what a test waits on
+  // before it closes or reloads the page.
+  var written = [];
+  Module['errandSavesWritten'] = function () {
+    return new Promise(function (done) {
+      if (syncing) written.push(done);
+      else done();
+    });
+  };
   Module['errandSyncSaves'] = function () {
     if (syncing) { again = true; return; }
     syncing = true;

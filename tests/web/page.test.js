@@ -206,8 +206,11 @@ test('the autopilot wins level 1, the level reaches the telemetry server, and th
     assert.equal(levels.length, 1, 'one level log');
     assert.equal(levels[0].payload.level, 1);
 
-    // The same save opened again: the store that comes back from the browser's disk
-    // holds the coins of the win.
+    // The same save opened again, once the win's commits have reached the browser's disk
+    // (IndexedDB writes are asynchronous: a page left within milliseconds of a commit may
+    // lose it): the store that comes back holds the coins of the win.
+    assert.equal(await p.page.evaluate(() => typeof Module.errandSavesWritten), 'function');
+    await p.page.evaluate(() => Module.errandSavesWritten());
     const again = await p.open(`?data=win&${telemetryParam()}`);
     await p.waitForLine(/^scene shown: Home$/, LOAD_MS, again);
     const bytes = await p.page.evaluate(() => Array.from(FS.readFile('/save/win/prefs.sqlite3')));
