@@ -9,7 +9,8 @@
   const text = document.getElementById('loading-text');
   const canvas = document.getElementById('canvas');
 
-  const { args, errors } = ErrandParams.argumentsFromQuery(location.search, location.protocol === 'https:');
+  const { args, errors } = ErrandParams.argumentsFromQuery(location.search,
+    { host: location.hostname, secure: location.protocol === 'https:' });
   for (const e of errors) console.error(e);
 
   function progress(fraction, label) {

@@ -8,6 +8,7 @@
   const SAVE_ROOT = '/save/';
   const DEFAULT_SAVE = 'default';
   const MAX_QUERY = 1024;  // characters of the query that are read at all
+  const LOOPBACK = ['127.0.0.1', 'localhost'];
 
   const isFlag = (v) => v === '1' || v === 'true';
 
@@ -32,17 +33,21 @@
       if (!/^[1-9][0-9]{0,3}$/.test(v) && v !== '10000') return 'expects a number of frames from 1 to 10000';
       return ['--set', 'display.frame_log=' + v];
     },
-    telemetry(v, secure) {
+    // Only this machine or the page's own host: a link must not send the player's reports
+    // (and device id) to a server of its choosing.
+    telemetry(v, page) {
       const m = /^(wss?):\/\/([A-Za-z0-9.-]{1,253})(:[0-9]{1,5})?\/publish\/$/.exec(v);
       if (!m || (m[3] && Number(m[3].slice(1)) > 65535)) return 'expects ws://HOST[:PORT]/publish/ or wss://...';
-      if (secure && m[1] !== 'wss') return 'must be wss:// on an https page';
+      const host = m[2].toLowerCase();
+      if (!LOOPBACK.includes(host) && host !== page.host) return 'names a host other than this page\'s or this machine';
+      if (page.secure && m[1] !== 'wss') return 'must be wss:// on an https page';
       return ['--set', 'telemetry.url=' + v];
     },
   };
 
-  // `search` as in location.search; `secure` when the page came over https. Returns the
-  // arguments and the refusals, one message each.
-  function argumentsFromQuery(search, secure) {
+  // `search` as in location.search; `page` the page's own {host (its name, no port),
+  // secure (came over https)}. Returns the arguments and the refusals, one message each.
+  function argumentsFromQuery(search, page = { host: '', secure: false }) {
     const args = [];
     const errors = [];
     let query = String(search || '');
@@ -63,7 +68,7 @@
         continue;
       }
       seen.add(name);
-      const got = parsers[name](value, secure);
+      const got = parsers[name](value, { host: String(page.host || '').toLowerCase(), secure: !!page.secure });
       if (typeof got === 'string') {
         errors.push(`page parameters: ${name} ${got}, got ${JSON.stringify(value.slice(0, 40))}; it is ignored`);
       } else if (name === 'data') {

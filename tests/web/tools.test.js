@@ -14,13 +14,17 @@ const SAVE = ['--data-dir', '/save/default'];
 
 test('page parameters become the game command line; anything else is refused', () => {
   const cases = [
-    // query, secure page, arguments, number of refusals
+    // query, the page (false: http on 127.0.0.1, true: https on play.example.org),
+    // arguments, number of refusals
     ['', false, [...SAVE], 0],
     ['?level=1&autoplay=1&result=1', false, [...SAVE, '--level', '1', '--autoplay', '--result-json'], 0],
     ['?level=40', false, [...SAVE, '--level', '40'], 0],
     ['?data=run-2_b', false, ['--data-dir', '/save/run-2_b'], 0],
     ['?telemetry=ws://127.0.0.1:3001/publish/', false, [...SAVE, '--set', 'telemetry.url=ws://127.0.0.1:3001/publish/'], 0],
-    ['?telemetry=wss://t.example.org/publish/', true, [...SAVE, '--set', 'telemetry.url=wss://t.example.org/publish/'], 0],
+    ['?telemetry=ws://localhost/publish/', false, [...SAVE, '--set', 'telemetry.url=ws://localhost/publish/'], 0],
+    ['?telemetry=wss://play.example.org/publish/', true, [...SAVE, '--set', 'telemetry.url=wss://play.example.org/publish/'], 0],
+    ['?telemetry=wss://elsewhere.example.net/publish/', true, [...SAVE], 1],
+    ['?telemetry=ws://10.0.0.5:3000/publish/', false, [...SAVE], 1],
     // out of range, not plain decimal, or smuggling another flag
     ['?framelog=60', false, [...SAVE, '--set', 'display.frame_log=60'], 0],
     ['?framelog=0', false, [...SAVE], 1],
@@ -35,16 +39,17 @@ test('page parameters become the game command line; anything else is refused', (
     ['?data=../x', false, [...SAVE], 1],
     ['?data=a%2Fb', false, [...SAVE], 1],
     ['?data=' + 'x'.repeat(33), false, [...SAVE], 1],
-    ['?telemetry=http://h/publish/', false, [...SAVE], 1],
-    ['?telemetry=ws://h/publish/%20--level', false, [...SAVE], 1],
-    ['?telemetry=ws://h:99999/publish/', false, [...SAVE], 1],
-    ['?telemetry=ws://h/publish/', true, [...SAVE], 1],
+    ['?telemetry=http://localhost/publish/', false, [...SAVE], 1],
+    ['?telemetry=ws://localhost/publish/%20--level', false, [...SAVE], 1],
+    ['?telemetry=ws://localhost:99999/publish/', false, [...SAVE], 1],
+    ['?telemetry=ws://play.example.org/publish/', true, [...SAVE], 1],
     ['?scene=Start&--headless=1', false, [...SAVE], 2],
     ['?level=2&level=3', false, [...SAVE, '--level', '2'], 1],
     ['?level=3&' + 'x'.repeat(2000), false, [...SAVE], 1],
   ];
+  const pages = { false: { host: '127.0.0.1', secure: false }, true: { host: 'play.example.org', secure: true } };
   for (const [query, secure, args, refusals] of cases) {
-    const got = argumentsFromQuery(query, secure);
+    const got = argumentsFromQuery(query, pages[secure]);
     assert.deepEqual(got.args, args, query);
     assert.equal(got.errors.length, refusals, `${query}: ${got.errors.join('; ')}`);
     for (const e of got.errors) assert.match(e, /^page parameters: /);
