@@ -8,14 +8,29 @@
   if (args.indexOf('--data-dir') < 0) args = args.concat(['--data-dir', '/save/default']);
   Module['arguments'] = args;
 
+  // As on the desktop, one copy of the game at a time on one data folder: a second tab on
+  // the same saves would write its older copy over the first one's progress. The lock
+  // (the page's Web Locks) is held for the page's life; without it the game does not start.
+  var dataDir = args[args.indexOf('--data-dir') + 1];
+  function readSaves() {
+    FS.syncfs(true, function (error) {
+      if (error) console.error('saves: cannot be read from the browser\'s storage: ' + error);
+      removeRunDependency('errand-saves');
+    });
+  }
   Module['preRun'] = [].concat(Module['preRun'] || []);
   Module['preRun'].push(function () {
     FS.mkdir('/save');
     FS.mount(IDBFS, {}, '/save');
     addRunDependency('errand-saves');
-    FS.syncfs(true, function (error) {
-      if (error) console.error('saves: cannot be read from the browser\'s storage: ' + error);
-      removeRunDependency('errand-saves');
+    if (typeof navigator === 'undefined' || !navigator.locks) return readSaves();
+    navigator.locks.request('errand-city ' + dataDir, { ifAvailable: true }, function (lock) {
+      if (!lock) {
+        abort('the data directory "' + dataDir + '" is in use by another copy of the game (another tab)');
+        return;
+      }
+      readSaves();
+      return new Promise(function () {});
     });
   });
 
