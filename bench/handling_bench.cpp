@@ -9,6 +9,7 @@
 // Counters are in seconds of game time, one fixed step a frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -77,9 +78,10 @@ float SteerReturn(float speed) {
   Input::SetAxisOverride("Vertical", 1);
   for (float t = 0; Speed(rig) < 5 && t < kGiveUp; t += kStep) Runtime::Step(kStep);
   Input::SetAxisOverride("Vertical", 0.3f);
-  Input::SetAxisOverride("Horizontal", 1);
+  Input::ClearAxisOverride("Horizontal");  // the key itself, with its ramp
+  Input::SimulateKey(KeyCode::RightArrow, true);
   Runtime::StepFrames(static_cast<int>(0.3f / kStep), kStep);
-  Input::SetAxisOverride("Horizontal", 0);
+  Input::SimulateKey(KeyCode::RightArrow, false);
   float t = 0;
   auto straight = [&] {
     const float yawRate = std::abs(glm::degrees(rig.body->angularVelocity().y));
@@ -90,6 +92,24 @@ float SteerReturn(float speed) {
     t += kStep;
   }
   return t;
+}
+
+// Degrees the heading turns for a 0.3 s tap of the right key at 3 m/s, counted until the
+// car runs straight again.
+float TapTurn(float speed) {
+  PlayerCarRig rig = Build(speed);
+  Input::SetAxisOverride("Vertical", 1);
+  for (float t = 0; Speed(rig) < 3 && t < kGiveUp; t += kStep) Runtime::Step(kStep);
+  Input::SetAxisOverride("Vertical", 0.3f);
+  Input::ClearAxisOverride("Horizontal");
+  const Vector3 before = rig.body->transform().forward();
+  Input::SimulateKey(KeyCode::RightArrow, true);
+  Runtime::StepFrames(static_cast<int>(0.3f / kStep), kStep);
+  Input::SimulateKey(KeyCode::RightArrow, false);
+  Runtime::StepFrames(static_cast<int>(1.0f / kStep), kStep);
+  const Vector3 after = rig.body->transform().forward();
+  return glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(Vector3(before.x, 0, before.z)),
+                                                    glm::normalize(Vector3(after.x, 0, after.z))), -1.0f, 1.0f)));
 }
 
 // Metres per second along a wall met at 45 degrees at full throttle, 4 s after setting off
@@ -184,6 +204,7 @@ void BM_Handling(benchmark::State& state, const Car& car) {
   }
   state.counters["rest_to_2ms_s"] = to2;
   state.counters["steer_return_s"] = ret;
+  state.counters["tap_turn_deg"] = TapTurn(car.speed);
   state.counters["wall_slide_ms"] = WallSlide(car.speed);
   state.counters["post_kept_0"] = GrazeKept(car.speed, true, 0);
   state.counters["post_kept_15"] = GrazeKept(car.speed, true, 15);

@@ -15,6 +15,11 @@ namespace {
 
 constexpr int kButtons = 3;
 constexpr float kStickDeadZone = 0.15f;
+// The steering keys move "Horizontal" like a stick pushed, not a switch: from centre to full
+// in kKeySteerRise seconds, back to centre in kKeySteerReturn, and through centre at once when
+// the other key is pressed.
+constexpr float kKeySteerRise = 0.4f;
+constexpr float kKeySteerReturn = 0.05f;
 
 struct Switch {
   bool held = false;
@@ -42,6 +47,7 @@ struct State {
   bool gamepad = false;
   Vector2 virtualStick{0, 0};
   std::map<std::string, float> overrides;
+  float keySteer = 0;  // the steering keys' ramped share of "Horizontal"
   std::vector<std::function<void()>> injected;  // applied at the next PreUpdate
 };
 
@@ -65,11 +71,25 @@ void PruneFingers() {
           f.end());
 }
 
+float AxisFromKeys(KeyCode negative, KeyCode negativeAlt, KeyCode positive, KeyCode positiveAlt);
+
+// Once a frame, after the frame's key changes: the ramp follows the game's clock, so it
+// stands still under the pause.
+void RampKeySteer() {
+  const float target = AxisFromKeys(KeyCode::LeftArrow, KeyCode::A, KeyCode::RightArrow, KeyCode::D);
+  float& v = state().keySteer;
+  if (target * v < 0) v = 0;
+  const float rate = target == 0 ? 1 / kKeySteerReturn : 1 / kKeySteerRise;
+  const float step = rate * Time::deltaTime();
+  v = target > v ? std::min(target, v + step) : std::max(target, v - step);
+}
+
 void ApplyInjected() {
   auto queue = std::move(state().injected);
   state().injected.clear();
   for (auto& change : queue) change();
   PruneFingers();
+  RampKeySteer();
 }
 
 const bool inputInstalled = [] {
@@ -141,18 +161,26 @@ Touch Input::GetTouch(int index) {
   return t;
 }
 
-float Input::GetAxis(const std::string& axis) {
+namespace {
+
+float Axis(const std::string& axis, bool raw) {
   const bool horizontal = axis == "Horizontal";
   if (!horizontal && axis != "Vertical")
     throw InputError("unknown input axis '" + axis + "' (known: Horizontal, Vertical)");
   if (auto it = state().overrides.find(axis); it != state().overrides.end()) return it->second;
-  const float keys = horizontal ? AxisFromKeys(KeyCode::LeftArrow, KeyCode::A, KeyCode::RightArrow, KeyCode::D)
-                                : AxisFromKeys(KeyCode::DownArrow, KeyCode::S, KeyCode::UpArrow, KeyCode::W);
-  const Vector2 pad = gamepadLeftStick();
+  const float keys = !horizontal ? AxisFromKeys(KeyCode::DownArrow, KeyCode::S, KeyCode::UpArrow, KeyCode::W)
+                     : raw       ? AxisFromKeys(KeyCode::LeftArrow, KeyCode::A, KeyCode::RightArrow, KeyCode::D)
+                                 : state().keySteer;
+  const Vector2 pad = Input::gamepadLeftStick();
   const Vector2 screen = state().virtualStick;
   const float sum = keys + (horizontal ? pad.x + screen.x : pad.y + screen.y);
   return std::clamp(sum, -1.0f, 1.0f);
 }
+
+}  // namespace
+
+float Input::GetAxis(const std::string& axis) { return Axis(axis, false); }
+float Input::GetAxisRaw(const std::string& axis) { return Axis(axis, true); }
 
 bool Input::gamepadConnected() { return state().gamepad; }
 Vector2 Input::gamepadLeftStick() {

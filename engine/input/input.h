@@ -51,10 +51,12 @@ class Input {
 
   // "Horizontal" (left -1, right +1) or "Vertical" (down -1, up +1): the sum of the arrow
   // keys and WASD, the gamepad's left stick and the on-screen joystick, clamped to -1..1;
-  // an override set for the axis replaces all of them. Unsmoothed: GetAxisRaw is the
-  // same value. Throws InputError for any other name.
+  // an override set for the axis replaces all of them. In GetAxis the steering keys ramp
+  // (0.4 s from centre to full, 0.05 s back, through centre at once on the other key);
+  // GetAxisRaw takes them as they are. The sticks are never smoothed. Throws InputError
+  // for any other name.
   static float GetAxis(const std::string& axis);
-  static float GetAxisRaw(const std::string& axis) { return GetAxis(axis); }
+  static float GetAxisRaw(const std::string& axis);
 
   // The first gamepad's left stick in -1..1 (up positive), with a dead zone.
   static bool gamepadConnected();

@@ -88,8 +88,15 @@ bool Autopilot::Plan(Zone& zone) {
 }
 
 void Autopilot::Steer(float steer, float throttle) {
-  engine::Input::SetAxisOverride("Horizontal", steer);
   engine::Input::SetAxisOverride("Vertical", throttle);
+  if (!Keys) {
+    engine::Input::SetAxisOverride("Horizontal", steer);
+    return;
+  }
+  // A keyboard player's steering keys, with their ramp.
+  engine::Input::ClearAxisOverride("Horizontal");
+  engine::Input::SimulateKey(engine::KeyCode::LeftArrow, steer < 0);
+  engine::Input::SimulateKey(engine::KeyCode::RightArrow, steer > 0);
 }
 
 autopilot::DriveCommand Autopilot::DecideAsKeys(const autopilot::CarState& now, std::vector<autopilot::Obstacle> seen) {
@@ -178,6 +185,10 @@ void Autopilot::Update() {
 }
 
 void Autopilot::OnDestroy() {
+  if (Keys) {
+    engine::Input::SimulateKey(engine::KeyCode::LeftArrow, false);
+    engine::Input::SimulateKey(engine::KeyCode::RightArrow, false);
+  }
   engine::Input::ClearAxisOverride("Horizontal");
   engine::Input::ClearAxisOverride("Vertical");
 }

@@ -34,9 +34,42 @@ TEST_F(InputTest, AxesFromArrowKeysWasdAndGamepad) {
     for (KeyCode k : c.keys) Input::SimulateKey(k, true);
     Input::SimulateGamepadStick(c.stick);
     Runtime::Step(1.0f / 60);
-    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), c.horizontal);
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), c.horizontal);
     EXPECT_FLOAT_EQ(Input::GetAxis("Vertical"), c.vertical);
   }
+}
+
+// A tap of a steering key is not a full lock: "Horizontal" rises over 0.4 s, falls back in
+// 0.05 s, and goes through centre at once to the other side; the stick is never ramped.
+TEST_F(InputTest, SteeringKeysRampLikeAStickPushed) {
+  constexpr float kFrame = 1.0f / 60;
+  auto frames = [](int n) {
+    for (int i = 0; i < n; ++i) Runtime::Step(kFrame);
+  };
+  Input::SimulateKey(KeyCode::RightArrow, true);
+  frames(6);  // 0.1 s
+  EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.25f, 0.01f);
+  EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), 1);
+  frames(18);  // 0.4 s held
+  EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 1);
+  Input::SimulateKey(KeyCode::RightArrow, false);
+  frames(3);  // 0.05 s after release
+  EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0);
+  Input::SimulateKey(KeyCode::RightArrow, true);
+  frames(30);
+  Input::SimulateKey(KeyCode::RightArrow, false);
+  Input::SimulateKey(KeyCode::LeftArrow, true);
+  frames(1);  // reversing starts from centre, not from full right
+  EXPECT_NEAR(Input::GetAxis("Horizontal"), -kFrame / 0.4f, 0.01f);
+  Input::SimulateKey(KeyCode::LeftArrow, false);
+  frames(3);
+  Input::SimulateGamepadStick({0.8f, 0});
+  frames(1);
+  EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.8f);
+  Input::SimulateGamepadStick({0, 0});
+  frames(1);
+  Input::virtualStick({-0.6f, 0});
+  EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), -0.6f);
 }
 
 TEST_F(InputTest, OverrideReplacesEveryOtherSourceAndUnknownAxesAreRefused) {
@@ -45,7 +78,7 @@ TEST_F(InputTest, OverrideReplacesEveryOtherSourceAndUnknownAxesAreRefused) {
   Input::SetAxisOverride("Horizontal", -3);
   EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), -1);
   Input::ClearAxisOverride("Horizontal");
-  EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 1);
+  EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), 1);
   EXPECT_THROW(Input::GetAxis("Mouse X"), InputError);
   EXPECT_THROW(Input::SetAxisOverride("horizontal", 1), InputError);
 }

@@ -30,7 +30,7 @@ TEST_F(SdlEventsTest, WindowEventsBecomeInputWithTheScreenFlipped) {
   Display::DispatchEvent(&e);
   e.key.keysym.sym = SDLK_w;
   Display::DispatchEvent(&e);
-  EXPECT_EQ(Input::GetAxis("Horizontal"), -1);
+  EXPECT_EQ(Input::GetAxisRaw("Horizontal"), -1);
   EXPECT_EQ(Input::GetAxis("Vertical"), 1);
 
   e = {};
