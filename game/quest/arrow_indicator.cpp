@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/game_object.h"
 #include "engine/core/active_registry.h"
@@ -9,6 +10,7 @@
 #include "game/session/manager_object_gameplay.h"
 #include "engine/core/reflection.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/tween/tween.h"
 
@@ -37,15 +39,38 @@ float ArrowIndicator::SizeFor(float distance) {
   return kSmallest + (1 - kSmallest) * std::clamp((distance - kNear) / (kFar - kNear), 0.0f, 1.0f);
 }
 
-void ArrowIndicator::Update() {
+namespace {
+
+// The car's distance over the ground from t, or nothing when there is no car.
+std::optional<float> CarDistance(const engine::Transform& t) {
   const auto* objects = engine::FindObjectOfType<ManagerObjectGameplay>();
   const engine::Transform* car = objects ? objects->Car_Transform.get() : nullptr;
-  if (!car) return;
-  const engine::Vector3 d = car->position() - transform().position();
-  const float wanted = SizeFor(std::sqrt(d.x * d.x + d.z * d.z));
-  const float now = transform().localScale().x;
+  if (!car) return std::nullopt;
+  const engine::Vector3 d = car->position() - t.position();
+  return std::sqrt(d.x * d.x + d.z * d.z);
+}
+
+void EaseScaleTo(engine::Transform& t, float wanted) {
+  const float now = t.localScale().x;
   const float size = now + (wanted - now) * std::clamp(engine::Time::deltaTime() * 8, 0.0f, 1.0f);
-  transform().localScale({size, size, size});
+  t.localScale({size, size, size});
+}
+
+}  // namespace
+
+void ArrowIndicator::Update() {
+  if (const auto distance = CarDistance(transform())) EaseScaleTo(transform(), SizeFor(*distance));
+}
+
+void ZoneEffectNearCar::Update() {
+  const auto distance = CarDistance(transform());
+  if (!distance) return;
+  if (auto* particles = GetComponent<engine::ParticleSystem>()) {
+    const bool near = *distance < kNear;
+    if (near && particles->isEmitting()) particles->Stop();
+    if (!near && !particles->isPlaying()) particles->Play();
+  }
+  for (engine::Transform* child : transform().children()) EaseScaleTo(*child, ArrowIndicator::SizeFor(*distance));
 }
 
 void ArrowIndicator::StartAnimation() {

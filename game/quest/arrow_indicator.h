@@ -20,5 +20,16 @@ class ArrowIndicator : public engine::Behaviour {
   void Update() override;
 };
 
+// On the green zone effect: while the car is within kNear of it, the rising particles stop
+// (they would come up through the car's body standing over them) and its arrow shrinks as
+// the zone arrow does.
+class ZoneEffectNearCar : public engine::Behaviour {
+ public:
+  static constexpr float kNear = 5;
+
+ protected:
+  void Update() override;
+};
+
 // The bob (1 m down and back, 0.5 s each way) and the spin (a turn in 3 s), forever.
 void StartBobAndSpin(engine::Behaviour& owner);

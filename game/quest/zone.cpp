@@ -59,6 +59,7 @@ void Zone::Enable_Zone() {
   const bool backward = arrowDirectionOnLocationStat.Mode == ModeArrowDirection::backward;
   arrowGreenParticle = engine::Ref<engine::GameObject>(Spawner::INSTANCE()->CreateArrowGreenParticle(transform()));
   if (arrowGreenParticle) {
+    arrowGreenParticle->AddComponent<ZoneEffectNearCar>();
     engine::Transform& t = arrowGreenParticle->transform();
     const engine::Vector3 e = t.localEulerAngles();
     t.localEulerAngles({e.x, e.y, backward ? -180.0f : 0.0f});
