@@ -25,7 +25,7 @@ class ArrowIndicator : public engine::Behaviour {
 // the zone arrow does.
 class ZoneEffectNearCar : public engine::Behaviour {
  public:
-  static constexpr float kNear = 5;
+  static constexpr float kNear = 12;  // far enough that the last particles have faded when it stops
 
  protected:
   void Update() override;
