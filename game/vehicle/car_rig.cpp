@@ -20,6 +20,7 @@ constexpr float kBodyFriction = 0.05f;
 // Seen from above the body's corners are rounded: a post or a building corner met by a
 // corner turns the car aside instead of stopping it.
 constexpr float kBodyCornerRadius = 0.45f;
+constexpr float kMaxTurnRate = 2.5f;  // rad/s, about 143 degrees a second
 const engine::Vector3 kCenterOfMass{0, 0.3f, -0.3f};
 
 engine::GameObject& Child(engine::GameObject& parent, const std::string& name, const engine::Vector3& at) {
@@ -67,6 +68,9 @@ PlayerCarRig BuildPlayerCar(const engine::Vector3& position, const engine::Quate
   rig.body->mass = kMass;
   rig.body->drag = 0.05f;
   rig.body->angularDrag = 0.5f;
+  // The tyres' grip keeps a turn under about 2 rad/s; a post met by a corner at the top speed
+  // kicked the body to 3.5 and spun it out. Capped, the contact turns it aside and it drives on.
+  rig.body->maxAngularVelocity = kMaxTurnRate;
   // The body slides along walls and posts; the tyres alone grip the road.
   rig.body->friction = kBodyFriction;
 

@@ -64,14 +64,16 @@ class StreetSolidsTest : public VehicleTest {
 
 TEST_F(StreetSolidsTest, AFrontCornerThatClipsAPostOrABuildingTurnsAsideAndDrivesOn) {
   // A sharp-cornered body stopped dead on every one of these (kept 0 to 3 %). A light
-  // graze (0.15 m in) keeps most of the speed.
+  // graze (0.15 m in) keeps most of the speed. At the top speed (100) the rounded body
+  // with its turn rate uncapped spun out on the post and the light corner (kept 0).
   struct Case {
-    float speed;  // catalogue scale: caps of 9 and 10.5 m/s
+    float speed;  // catalogue scale: caps of 9, 10.5 and 15 m/s
     bool post;
     float yaw, into;
   } cases[] = {{60, true, 0, 0.3f},  {60, true, 15, 0.3f},  {60, false, 0, 0.3f},  {60, false, 15, 0.3f},
                {70, true, 0, 0.3f},  {70, true, 15, 0.3f},  {70, false, 0, 0.3f},  {70, false, 15, 0.3f},
-               {60, true, 0, 0.15f}, {60, false, 0, 0.15f}, {70, true, 0, 0.15f}, {70, false, 0, 0.15f}};
+               {60, true, 0, 0.15f}, {60, false, 0, 0.15f}, {70, true, 0, 0.15f}, {70, false, 0, 0.15f},
+               {100, true, 0, 0.3f}, {100, true, 15, 0.3f}, {100, true, 0, 0.15f}, {100, false, 0, 0.15f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.post ? "post" : "corner") + " at " + std::to_string(c.yaw) + " degrees, " +
                  std::to_string(c.into) + " m in, speed " + std::to_string(c.speed));
