@@ -112,6 +112,24 @@ float TapTurn(float speed) {
                                                     glm::normalize(Vector3(after.x, 0, after.z))), -1.0f, 1.0f)));
 }
 
+// The fastest turn, rad/s, on full right lock held 3 s from each speed in 2 m/s steps up to
+// the cap: what the tyres' grip gives, to compare with the body's turn-rate cap.
+float FullLockTurnRate(float speed) {
+  float most = 0;
+  for (float from = 2; from < speed * 0.15f + 1; from += 2) {
+    PlayerCarRig rig = Build(speed);
+    Input::SetAxisOverride("Vertical", 1);
+    for (float t = 0; Speed(rig) < from && t < kGiveUp; t += kStep) Runtime::Step(kStep);
+    Input::SetAxisOverride("Horizontal", 1);
+    for (int i = 0; i < static_cast<int>(3 / kStep); ++i) {
+      Runtime::Step(kStep);
+      most = std::max(most, std::abs(rig.body->angularVelocity().y));
+    }
+    Input::SetAxisOverride("Horizontal", 0);
+  }
+  return most;
+}
+
 // Metres per second along a wall met at 45 degrees at full throttle, 4 s after setting off
 // 20 m from it: a car that slides along is near its cap, one that catches near 0.
 float WallSlide(float speed) {
@@ -206,6 +224,7 @@ void BM_Handling(benchmark::State& state, const Car& car) {
   state.counters["steer_return_s"] = ret;
   state.counters["tap_turn_deg"] = TapTurn(car.speed);
   state.counters["wall_slide_ms"] = WallSlide(car.speed);
+  state.counters["full_lock_turn_rads"] = FullLockTurnRate(car.speed);
   state.counters["post_kept_0"] = GrazeKept(car.speed, true, 0);
   state.counters["post_kept_15"] = GrazeKept(car.speed, true, 15);
   state.counters["corner_kept_0"] = GrazeKept(car.speed, false, 0);

@@ -68,7 +68,7 @@ PlayerCarRig BuildPlayerCar(const engine::Vector3& position, const engine::Quate
   rig.body->mass = kMass;
   rig.body->drag = 0.05f;
   rig.body->angularDrag = 0.5f;
-  // The tyres' grip keeps a turn under about 2 rad/s; a post met by a corner at the top speed
+  // On full lock the tyres turn it at most 1.25 rad/s; a post met by a corner at the top speed
   // kicked the body to 3.5 and spun it out. Capped, the contact turns it aside and it drives on.
   rig.body->maxAngularVelocity = kMaxTurnRate;
   // The body slides along walls and posts; the tyres alone grip the road.
