@@ -155,7 +155,11 @@ class SequenceCore : public Core {
   void Visit(double p, std::int64_t increment);
   // Its content changed: the flattened targets of it and the sequences around it go.
   void ContentChanged();
-  const std::vector<const ObjectHandle*>& Targets() const;
+  const std::vector<const ObjectHandle*>& Targets() const {
+    if (!targetsKnown_) FlattenTargets();
+    return targets_;
+  }
+  void FlattenTargets() const;
   std::vector<Entry> entries_;
   double head_ = -1;  // timeline position last shown; -1 before the start
   mutable std::vector<const ObjectHandle*> targets_;  // of every tween inside, nested too

@@ -33,13 +33,10 @@ void SequenceCore::ContentChanged() {
     static_cast<const SequenceCore*>(c)->targetsKnown_ = false;  // parents are sequences
 }
 
-const std::vector<const ObjectHandle*>& SequenceCore::Targets() const {
-  if (!targetsKnown_) {
-    targets_.clear();
-    CollectTargets(targets_);
-    targetsKnown_ = true;
-  }
-  return targets_;
+void SequenceCore::FlattenTargets() const {
+  targets_.clear();
+  CollectTargets(targets_);
+  targetsKnown_ = true;
 }
 
 void SequenceCore::CollectTargets(std::vector<const ObjectHandle*>& out) const {
@@ -81,12 +78,12 @@ void SequenceCore::MoveTo(double p, std::int64_t k) {
 
 double SequenceCore::NextStop(double p) const {
   double best = p;
-  for (const Entry& e : entries_) {
-    if (p >= head_) {
+  if (p >= head_) {
+    for (const Entry& e : entries_)
       if (e.end > head_ && e.end < best) best = e.end;
-    } else if (!e.tween && e.at < head_ && e.at > best) {
-      best = e.at;  // played backwards only callbacks run
-    }
+  } else {
+    for (const Entry& e : entries_)
+      if (!e.tween && e.at < head_ && e.at > best) best = e.at;  // played backwards only callbacks run
   }
   return best;
 }
@@ -95,27 +92,30 @@ void SequenceCore::Visit(double p, std::int64_t k) {
   const double from = head_;
   const bool forward = p >= from;
   head_ = p;
-  auto visit = [&](Entry& e) {
+  // Only the entries the move from `from` to `p` reaches are touched: one that ended
+  // before both was left at its end by the last visit, one that starts after both was
+  // left rewound (from < 0: no visit yet since a rewind or a new pass).
+  const std::size_t n = entries_.size();
+  for (std::size_t j = 0; j < n; ++j) {
+    Entry& e = entries_[forward ? j : n - 1 - j];  // backwards in reverse order
     if (!e.tween) {
       const bool crossed = forward ? (from < e.at && e.at <= p) : (p <= e.at && e.at < from);
-      return !crossed || Call(e.callback);
+      if (crossed && !Call(e.callback)) return;
+      continue;
     }
+    if (from > e.end && p > e.end) continue;
+    if (from >= 0 && from < e.at && p < e.at) continue;
     Core& c = *e.tween;
     const double raw = p - e.at;
     if (raw < 0 || (raw == 0 && !forward)) {
+      if (!c.started || c.atStart || c.killed) continue;  // Rewind would do nothing
       c.Rewind(k);
     } else {
       const double local = std::min(raw, e.length);
-      if (!c.started || c.atStart || local != c.position) c.Goto(local, k);
+      if (c.started && !c.atStart && local == c.position) continue;
+      c.Goto(local, k);
     }
-    return !killed;
-  };
-  if (forward) {
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-      if (!visit(entries_[i])) return;
-  } else {
-    for (std::size_t i = entries_.size(); i-- > 0;)
-      if (!visit(entries_[i])) return;
+    if (killed) return;
   }
 }
 
@@ -158,8 +158,11 @@ bool SequenceCore::AnyTargetAlive() const {
 
 bool SequenceCore::Alive() const {
   // Done once everything it moves is gone; with nothing to move, its owner decides.
-  if (HasTargets()) return AnyTargetAlive();
-  return !owner || owner->object;
+  const auto& targets = Targets();
+  if (targets.empty()) return !owner || owner->object;
+  for (const ObjectHandle* h : targets)
+    if (h->object) return true;
+  return false;
 }
 
 bool SequenceCore::Touches(const Object& object) const {
