@@ -372,3 +372,34 @@ void ClientCore::onSocketFrame(const std::string& text) {
 }
 
 }  // namespace engine::net::core
+
+namespace engine::net {
+
+using nlohmann::json;
+
+SocketIoClient::SocketIoClient(SocketIoOptions options) : impl_(core::makeClient(std::move(options))) {}
+SocketIoClient::~SocketIoClient() = default;
+
+void SocketIoClient::open() { impl_->open(); }
+void SocketIoClient::close() { impl_->close(); }
+void SocketIoClient::on(const std::string& event, EventHandler handler) { impl_->on(event, std::move(handler)); }
+void SocketIoClient::off(const std::string& event) { impl_->off(event); }
+void SocketIoClient::emit(const std::string& event, json payload) {
+  impl_->emitArgs(event, json::array({std::move(payload)}), {});
+}
+void SocketIoClient::emit(const std::string& event, json payload, EventHandler ack) {
+  impl_->emitArgs(event, json::array({std::move(payload)}), std::move(ack));
+}
+void SocketIoClient::emitArgs(const std::string& event, json args, EventHandler ack) {
+  if (!args.is_array()) args = json::array({std::move(args)});
+  impl_->emitArgs(event, std::move(args), std::move(ack));
+}
+void SocketIoClient::setQuery(const std::string& key, const std::string& value) { impl_->setQuery(key, value); }
+void SocketIoClient::removeQuery(const std::string& key) { impl_->removeQuery(key); }
+std::map<std::string, std::string> SocketIoClient::query() const { return impl_->query(); }
+SocketIoClient::State SocketIoClient::state() const { return impl_->state(); }
+bool SocketIoClient::connected() const { return impl_->state() == State::Connected; }
+std::string SocketIoClient::id() const { return impl_->id(); }
+SocketIoClient::EngineInfo SocketIoClient::engineInfo() const { return impl_->engineInfo(); }
+
+}  // namespace engine::net

@@ -58,6 +58,11 @@ class ClientCore {
   std::string id() const;
   EngineInfo engineInfo() const;
 
+  // The platform's side of SocketIoClient's open(), close() and emitArgs().
+  virtual void open() = 0;
+  virtual void close() = 0;
+  virtual void emitArgs(const std::string& event, nlohmann::json args, EventHandler ack) = 0;
+
   // ---- the loop's thread ----
   void doOpen();
   void doClose();
@@ -120,3 +125,18 @@ class ClientCore {
 };
 
 }  // namespace engine::net::core
+
+namespace engine::net {
+
+// What SocketIoClient holds: the core of the platform's client.
+class SocketIoClient::Impl : public core::ClientCore {
+ public:
+  using ClientCore::ClientCore;
+};
+
+namespace core {
+// Defined by each platform's client file.
+std::shared_ptr<SocketIoClient::Impl> makeClient(SocketIoOptions options);
+}  // namespace core
+
+}  // namespace engine::net

@@ -19,9 +19,11 @@ namespace engine::net {
 namespace asio = boost::asio;
 using nlohmann::json;
 
-class SocketIoClient::Impl : public core::ClientCore {
+namespace {
+
+class NativeClient final : public SocketIoClient::Impl {
  public:
-  explicit Impl(SocketIoOptions options) : ClientCore(std::move(options)), work_(io_.get_executor()) {
+  explicit NativeClient(SocketIoOptions options) : Impl(std::move(options)), work_(io_.get_executor()) {
     if (url_.secure) {
       tls_.emplace(asio::ssl::context::tls_client);
       tls_->set_default_verify_paths();
@@ -33,7 +35,7 @@ class SocketIoClient::Impl : public core::ClientCore {
     });
   }
 
-  ~Impl() override {
+  ~NativeClient() override {
     handlers_->alive = false;
     asio::post(io_, [this] {
       doClose();
@@ -45,12 +47,12 @@ class SocketIoClient::Impl : public core::ClientCore {
 
   // ---- called on the main thread ----
 
-  void open() { asio::post(io_, [this] { doOpen(); }); }
-  void close() {
+  void open() override { asio::post(io_, [this] { doOpen(); }); }
+  void close() override {
     clearAcks();
     asio::post(io_, [this] { doClose(); });
   }
-  void emitArgs(const std::string& event, json args, EventHandler ack) {
+  void emitArgs(const std::string& event, json args, EventHandler ack) override {
     std::string frame = eventFrame(event, std::move(args), std::move(ack));
     asio::post(io_, [this, frame = std::move(frame)]() mutable { sendOrBuffer(std::move(frame)); });
   }
@@ -119,29 +121,10 @@ class SocketIoClient::Impl : public core::ClientCore {
   std::thread thread_;
 };
 
-SocketIoClient::SocketIoClient(SocketIoOptions options) : impl_(std::make_shared<Impl>(std::move(options))) {}
-SocketIoClient::~SocketIoClient() = default;
+}  // namespace
 
-void SocketIoClient::open() { impl_->open(); }
-void SocketIoClient::close() { impl_->close(); }
-void SocketIoClient::on(const std::string& event, EventHandler handler) { impl_->on(event, std::move(handler)); }
-void SocketIoClient::off(const std::string& event) { impl_->off(event); }
-void SocketIoClient::emit(const std::string& event, json payload) {
-  impl_->emitArgs(event, json::array({std::move(payload)}), {});
+std::shared_ptr<SocketIoClient::Impl> core::makeClient(SocketIoOptions options) {
+  return std::make_shared<NativeClient>(std::move(options));
 }
-void SocketIoClient::emit(const std::string& event, json payload, EventHandler ack) {
-  impl_->emitArgs(event, json::array({std::move(payload)}), std::move(ack));
-}
-void SocketIoClient::emitArgs(const std::string& event, json args, EventHandler ack) {
-  if (!args.is_array()) args = json::array({std::move(args)});
-  impl_->emitArgs(event, std::move(args), std::move(ack));
-}
-void SocketIoClient::setQuery(const std::string& key, const std::string& value) { impl_->setQuery(key, value); }
-void SocketIoClient::removeQuery(const std::string& key) { impl_->removeQuery(key); }
-std::map<std::string, std::string> SocketIoClient::query() const { return impl_->query(); }
-SocketIoClient::State SocketIoClient::state() const { return impl_->state(); }
-bool SocketIoClient::connected() const { return impl_->state() == State::Connected; }
-std::string SocketIoClient::id() const { return impl_->id(); }
-SocketIoClient::EngineInfo SocketIoClient::engineInfo() const { return impl_->engineInfo(); }
 
 }  // namespace engine::net

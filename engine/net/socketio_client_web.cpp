@@ -45,25 +45,23 @@ class Timer {
   std::function<void()> fn_;
 };
 
-}  // namespace
-
-class SocketIoClient::Impl : public core::ClientCore {
+class WebClient final : public SocketIoClient::Impl {
  public:
-  explicit Impl(SocketIoOptions options) : ClientCore(std::move(options)) {
+  explicit WebClient(SocketIoOptions options) : Impl(std::move(options)) {
     if (!url_.secure && pageIsSecure()) url_.secure = true;
   }
 
-  ~Impl() override {
+  ~WebClient() override {
     handlers_->alive = false;
     doClose();
   }
 
-  void open() { doOpen(); }
-  void close() {
+  void open() override { doOpen(); }
+  void close() override {
     clearAcks();
     doClose();
   }
-  void emitArgs(const std::string& event, json args, EventHandler ack) {
+  void emitArgs(const std::string& event, json args, EventHandler ack) override {
     sendOrBuffer(eventFrame(event, std::move(args), std::move(ack)));
   }
 
@@ -82,9 +80,9 @@ class SocketIoClient::Impl : public core::ClientCore {
       return false;
     }
     socket_ = socket;
-    emscripten_websocket_set_onmessage_callback(socket, this, &Impl::OnMessage);
-    emscripten_websocket_set_onclose_callback(socket, this, &Impl::OnClose);
-    emscripten_websocket_set_onerror_callback(socket, this, &Impl::OnError);
+    emscripten_websocket_set_onmessage_callback(socket, this, &WebClient::OnMessage);
+    emscripten_websocket_set_onclose_callback(socket, this, &WebClient::OnClose);
+    emscripten_websocket_set_onerror_callback(socket, this, &WebClient::OnError);
     return true;
   }
   bool hasLink() const override { return socket_ > 0; }
@@ -113,7 +111,7 @@ class SocketIoClient::Impl : public core::ClientCore {
   void cancelTimer(TimerKind kind) override { timer(kind).cancel(); }
 
   static EM_BOOL OnMessage(int, const EmscriptenWebSocketMessageEvent* e, void* self) {
-    auto* impl = static_cast<Impl*>(self);
+    auto* impl = static_cast<WebClient*>(self);
     if (e->socket != impl->socket_) return EM_TRUE;
     if (e->numBytes > impl->options_.maxPacketBytes) {
       impl->onLost("message too big");
@@ -126,12 +124,12 @@ class SocketIoClient::Impl : public core::ClientCore {
     return EM_TRUE;
   }
   static EM_BOOL OnClose(int, const EmscriptenWebSocketCloseEvent* e, void* self) {
-    auto* impl = static_cast<Impl*>(self);
+    auto* impl = static_cast<WebClient*>(self);
     if (e->socket == impl->socket_) impl->onLost("transport close");
     return EM_TRUE;
   }
   static EM_BOOL OnError(int, const EmscriptenWebSocketErrorEvent* e, void* self) {
-    auto* impl = static_cast<Impl*>(self);
+    auto* impl = static_cast<WebClient*>(self);
     if (e->socket == impl->socket_) impl->onLost("transport error");
     return EM_TRUE;
   }
@@ -140,29 +138,10 @@ class SocketIoClient::Impl : public core::ClientCore {
   Timer connectTimer_, pingTimer_, reconnectTimer_;
 };
 
-SocketIoClient::SocketIoClient(SocketIoOptions options) : impl_(std::make_shared<Impl>(std::move(options))) {}
-SocketIoClient::~SocketIoClient() = default;
+}  // namespace
 
-void SocketIoClient::open() { impl_->open(); }
-void SocketIoClient::close() { impl_->close(); }
-void SocketIoClient::on(const std::string& event, EventHandler handler) { impl_->on(event, std::move(handler)); }
-void SocketIoClient::off(const std::string& event) { impl_->off(event); }
-void SocketIoClient::emit(const std::string& event, json payload) {
-  impl_->emitArgs(event, json::array({std::move(payload)}), {});
+std::shared_ptr<SocketIoClient::Impl> core::makeClient(SocketIoOptions options) {
+  return std::make_shared<WebClient>(std::move(options));
 }
-void SocketIoClient::emit(const std::string& event, json payload, EventHandler ack) {
-  impl_->emitArgs(event, json::array({std::move(payload)}), std::move(ack));
-}
-void SocketIoClient::emitArgs(const std::string& event, json args, EventHandler ack) {
-  if (!args.is_array()) args = json::array({std::move(args)});
-  impl_->emitArgs(event, std::move(args), std::move(ack));
-}
-void SocketIoClient::setQuery(const std::string& key, const std::string& value) { impl_->setQuery(key, value); }
-void SocketIoClient::removeQuery(const std::string& key) { impl_->removeQuery(key); }
-std::map<std::string, std::string> SocketIoClient::query() const { return impl_->query(); }
-SocketIoClient::State SocketIoClient::state() const { return impl_->state(); }
-bool SocketIoClient::connected() const { return impl_->state() == State::Connected; }
-std::string SocketIoClient::id() const { return impl_->id(); }
-SocketIoClient::EngineInfo SocketIoClient::engineInfo() const { return impl_->engineInfo(); }
 
 }  // namespace engine::net
