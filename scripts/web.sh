@@ -3,7 +3,7 @@
 #   scripts/web.sh [build]   builds build-web/dist/ (errand-city.js/.wasm/.data + web/)
 #   scripts/web.sh serve [PORT]  serves build-web/dist/ on localhost (port 8080)
 # Third-party libraries are built once from Debian's source packages into
-# build-web/libs/NAME-VERSION/ (kept across builds); the game's scenes come from the
+# build-web/libs/NAME-VERSION/ (kept across builds and clones, see cache_entry); the game's scenes come from the
 # native tree's scene tools (build/), which run on this machine.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -33,21 +33,61 @@ fetch_source() {
   find "$dir" -mindepth 1 -maxdepth 1 -type d | head -1
 }
 
-# Runs the build of library $1 (a function) into build-web/libs/$1-VERSION unless done.
-# The prefix is printed; the sources and build folder go once installed.
+# The built libraries are kept also outside the clone (ERRAND_WEB_CACHE=off or empty: not),
+# one folder per library, source version, emscripten version and hash of its recipe below.
+cache="${ERRAND_WEB_CACHE-${XDG_CACHE_HOME:-$HOME/.cache}/errand-city/web-libs}"
+[[ $cache == off ]] && cache=""
+
+# Builds library $1 (a function) into prefix $2; $3 names it in the log.
+build_library() {
+  local name="$1" prefix="$2" version="$3" pkg="$4"
+  note "building $name $version for WebAssembly"
+  rm -rf "$prefix"
+  local src
+  src="$(fetch_source "$pkg" "$version")"
+  "build_$name" "$src" "$prefix" "$out/lib-build/$name" >"$out/lib-build-$name.log" 2>&1 ||
+    { echo "web: building $name failed; see $out/lib-build-$name.log" >&2; tail -20 "$out/lib-build-$name.log" >&2; exit 1; }
+  rm -rf "$out/lib-build/$name" "$out/src/$pkg-$version" "$out/lib-build-$name.log"
+}
+
+# The cache entry of library $1 (version $2), built into a temporary folder and renamed
+# into place, so that a killed build leaves no entry; one without its stamp is rebuilt.
+cache_entry() {
+  local name="$1" version="$2" pkg="$3" key
+  key="$name-$version-em$(emcc -dumpversion)-$(declare -f "build_$name" lib_cmake | sha256sum | cut -c1-12)"
+  local entry="$cache/${key//[:\/]/_}"
+  if [[ ! -f $entry/.built ]]; then
+    mkdir -p "$cache"
+    rm -rf "$entry"
+    local tmp
+    tmp="$(mktemp -d "$cache/.building-$name.XXXXXX")"
+    build_library "$name" "$tmp" "$version" "$pkg" >&2
+    # The installed pkg-config and CMake files name the folder they were installed into.
+    grep -rlIF "$tmp" "$tmp" | while read -r f; do sed -i "s|$tmp|$entry|g" "$f"; done
+    touch "$tmp/.built"
+    # Another build may have put the same entry in place meanwhile: either is good.
+    mv -T "$tmp" "$entry" 2>/dev/null || rm -rf "$tmp"
+  fi
+  echo "$entry"
+}
+
+# Library $1 in build-web/libs/$1-VERSION: a link to its cache entry, or built there.
 library() {
   local name="$1" pkg="$2" version
   version="$(version_of "$3")"
   local prefix="$out/libs/$name-$version"
-  if [[ ! -f $prefix/.built ]]; then
-    note "building $name $version for WebAssembly"
-    rm -rf "$prefix"
-    local src
-    src="$(fetch_source "$pkg" "$version")"
-    "build_$name" "$src" "$prefix" "$out/lib-build/$name" >"$out/lib-build-$name.log" 2>&1 ||
-      { echo "web: building $name failed; see $out/lib-build-$name.log" >&2; tail -20 "$out/lib-build-$name.log" >&2; exit 1; }
-    touch "$prefix/.built"
-    rm -rf "$out/lib-build/$name" "$out/src/$pkg-$version" "$out/lib-build-$name.log"
+  if [[ -n $cache ]]; then
+    local entry
+    entry="$(cache_entry "$name" "$version" "$pkg")"
+    if [[ "$(readlink "$prefix" 2>/dev/null)" != "$entry" ]]; then
+      rm -rf "$prefix" && mkdir -p "$out/libs" && ln -s "$entry" "$prefix"
+    fi
+  else
+    [[ -L $prefix ]] && rm "$prefix"
+    if [[ ! -f $prefix/.built ]]; then
+      build_library "$name" "$prefix" "$version" "$pkg"
+      touch "$prefix/.built"
+    fi
   fi
   prefixes+=("$prefix")
 }
