@@ -74,7 +74,7 @@ class ClientCore {
   void notify(const std::string& event, nlohmann::json args);
 
  protected:
-  enum class TimerKind { Connect, Ping, Reconnect };
+  enum class TimerKind { Connect, Ping, Reconnect };  // 0..2: the platforms index their timers by it
 
   // Opens a link to `target` (the request path with its query string); false with a reason
   // if it cannot even start.

@@ -2,6 +2,7 @@
 // over Beast's WebSocket and asio's timers. Calls from the game are posted to that thread.
 #include "engine/net/socketio_client.h"
 
+#include <array>
 #include <future>
 #include <thread>
 
@@ -92,14 +93,7 @@ class NativeClient final : public SocketIoClient::Impl {
   }
   void forgetLink() override { transport_.reset(); }
 
-  asio::steady_timer& timer(TimerKind kind) {
-    switch (kind) {
-      case TimerKind::Connect: return connectTimer_;
-      case TimerKind::Ping: return pingTimer_;
-      case TimerKind::Reconnect: break;
-    }
-    return reconnectTimer_;
-  }
+  asio::steady_timer& timer(TimerKind kind) { return timers_[static_cast<std::size_t>(kind)]; }
   void startTimer(TimerKind kind, std::chrono::milliseconds after, std::function<void()> fn) override {
     auto& t = timer(kind);
     t.expires_after(after);
@@ -113,7 +107,7 @@ class NativeClient final : public SocketIoClient::Impl {
   asio::io_context io_;
   asio::executor_work_guard<asio::io_context::executor_type> work_;
   std::optional<asio::ssl::context> tls_;
-  asio::steady_timer connectTimer_{io_}, pingTimer_{io_}, reconnectTimer_{io_};
+  std::array<asio::steady_timer, 3> timers_{asio::steady_timer(io_), asio::steady_timer(io_), asio::steady_timer(io_)};
   std::shared_ptr<impl::Transport> transport_;
 
   std::promise<void> donePromise_;

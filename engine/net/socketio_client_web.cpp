@@ -7,6 +7,8 @@
 #include <emscripten/eventloop.h>
 #include <emscripten/websocket.h>
 
+#include <array>
+
 #include "engine/net/client_core.h"
 #include "engine/net/socketio_client.h"
 
@@ -97,14 +99,7 @@ class WebClient final : public SocketIoClient::Impl {
   // The browser's socket object still needs deleting when it closed by itself.
   void forgetLink() override { closeLink(false); }
 
-  Timer& timer(TimerKind kind) {
-    switch (kind) {
-      case TimerKind::Connect: return connectTimer_;
-      case TimerKind::Ping: return pingTimer_;
-      case TimerKind::Reconnect: break;
-    }
-    return reconnectTimer_;
-  }
+  Timer& timer(TimerKind kind) { return timers_[static_cast<std::size_t>(kind)]; }
   void startTimer(TimerKind kind, std::chrono::milliseconds after, std::function<void()> fn) override {
     timer(kind).start(after, std::move(fn));
   }
@@ -135,7 +130,7 @@ class WebClient final : public SocketIoClient::Impl {
   }
 
   EMSCRIPTEN_WEBSOCKET_T socket_ = 0;
-  Timer connectTimer_, pingTimer_, reconnectTimer_;
+  std::array<Timer, 3> timers_;  // by TimerKind
 };
 
 }  // namespace
