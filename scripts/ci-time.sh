@@ -5,7 +5,7 @@
 #
 #   scripts/ci-time.sh [COMMIT]
 #   CPUS=0-3 scripts/ci-time.sh      other cores (default 0,1)
-#   KEEP_CCACHE=1 scripts/ci-time.sh as a machine that ran the tests before (warm cache)
+#   KEEP_CCACHE=1 scripts/ci-time.sh as a machine that ran the tests before (warm caches)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 commit="${1:-HEAD}"
@@ -15,7 +15,8 @@ log="$work/test.log"
 
 git clone -q --no-local "$here" "$work/repo"
 git -C "$work/repo" checkout -q --detach "$(git -C "$here" rev-parse "$commit")"
-[[ -n ${KEEP_CCACHE:-} ]] || export CCACHE_DISABLE=1
+# A fresh machine: neither the compiler cache nor the web libraries' cache.
+[[ -n ${KEEP_CCACHE:-} ]] || export CCACHE_DISABLE=1 ERRAND_WEB_CACHE=off
 
 echo "ci-time: $(git -C "$work/repo" log -1 --format='%h %s'), cores $cpus, log $log"
 start=$SECONDS
