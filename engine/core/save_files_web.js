@@ -1,8 +1,10 @@
 // The page's saves: the data folder /save lives in the browser's IndexedDB (IDBFS). It is
 // read back before main() starts, and written back after each commit the game reports
-// (SaveFiles::Committed) and whenever the page is hidden or left, so a closed tab loses
-// nothing that was committed. Without a --data-dir the game's data folder is
-// /save/default.
+// (SaveFiles::Committed) and whenever the page is hidden or left. IndexedDB writes are
+// asynchronous and may not finish when a tab closes, so a page hidden or left with a
+// write-back not yet done also copies the data folder into localStorage, which writes at
+// once; the next start takes that copy over IndexedDB's older one. Without a --data-dir
+// the game's data folder is /save/default.
 (function () {
   var args = Module['arguments'] || [];
   if (args.indexOf('--data-dir') < 0) args = args.concat(['--data-dir', '/save/default']);
@@ -15,6 +17,7 @@
   function readSaves() {
     FS.syncfs(true, function (error) {
       if (error) console.error('saves: cannot be read from the browser\'s storage: ' + error);
+      if (restoreCopy()) Module['errandSyncSaves']();
       removeRunDependency('errand-saves');
     });
   }
@@ -38,10 +41,16 @@
   // the commit finished (and SQLite's journal gone). One runs at a time; a request
   // meanwhile runs another after it; a failed one is tried once more.
   var syncing = false, again = false, retried = false;
+  // Write-backs asked for, those IndexedDB holds, and the count when the quick copy was made.
+  var changes = 0, writtenUpTo = 0, copied = -1;
   function sync() {
     syncing = true;
+    var covers = changes;
     FS.syncfs(false, function (error) {
       syncing = false;
+      // IndexedDB now holds everything up to `covers`: a copy made before that is spent.
+      if (!error) writtenUpTo = Math.max(writtenUpTo, covers);
+      if (!error && copied >= 0 && covers > copied) dropCopy();
       if (error && !retried) {
         retried = true;
         again = true;
@@ -50,27 +59,97 @@
         retried = false;
       }
       if (again) { again = false; syncing = true; setTimeout(sync, 0); }
-      else written.splice(0).forEach(function (done) { done(); });
     });
   }
-  // Resolves once every write-back asked for so far has finished: what a test waits on
-  // before it closes or reloads the page.
-  var written = [];
-  Module['errandSavesWritten'] = function () {
-    return new Promise(function (done) {
-      if (syncing) written.push(done);
-      else done();
-    });
-  };
   Module['errandSyncSaves'] = function () {
+    changes++;
     if (syncing) { again = true; return; }
     syncing = true;
     setTimeout(sync, 0);
   };
+
+  // The copy in localStorage: {folder, files: {name: base64}} of the data folder's files
+  // (the log left out: it may be large and losing its tail loses no progress).
+  var copyKey = 'errand-saves ' + dataDir, kMaxCopyBytes = 2 * 1024 * 1024;
+  function leaving() {
+    if (changes > writtenUpTo) makeCopy();
+    Module['errandSyncSaves']();
+  }
+  function listFiles(dir, into) {
+    var names;
+    try { names = FS.readdir(dir); } catch (e) { return into; }
+    names.forEach(function (name) {
+      if (name === '.' || name === '..') return;
+      var p = dir + '/' + name, st = FS.stat(p);
+      if (FS.isDir(st.mode)) listFiles(p, into);
+      else if (FS.isFile(st.mode) && !/\.log$/.test(name)) into.push(p);
+    });
+    return into;
+  }
+  function makeCopy() {
+    try {
+      var files = {}, total = 0;
+      listFiles(dataDir, []).forEach(function (p) {
+        var bytes = FS.readFile(p), text = '';
+        total += bytes.length;
+        for (var i = 0; i < bytes.length; i += 0x8000)
+          text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+        files[p.slice(dataDir.length + 1)] = btoa(text);
+      });
+      if (total > kMaxCopyBytes) {
+        console.error('saves: ' + total + ' bytes are more than the quick copy holds; IndexedDB alone keeps them');
+        return;
+      }
+      localStorage.setItem(copyKey, JSON.stringify({ folder: dataDir, files: files }));
+      copied = changes;
+    } catch (e) {
+      console.error('saves: the quick copy could not be made: ' + e);
+    }
+  }
+  function dropCopy() {
+    copied = -1;
+    try { localStorage.removeItem(copyKey); } catch (e) {}
+  }
+  // Puts a copy left by a page that closed before its write-back over the folder read from
+  // IndexedDB. A copy that does not read whole is refused and nothing of it is written.
+  function restoreCopy() {
+    var text;
+    try { text = localStorage.getItem(copyKey); } catch (e) { return false; }
+    if (text === null) return false;
+    var decoded = [];
+    try {
+      var copy = JSON.parse(text);
+      if (!copy || copy.folder !== dataDir || typeof copy.files !== 'object' || copy.files === null)
+        throw new Error('not a copy of ' + dataDir);
+      Object.keys(copy.files).forEach(function (name) {
+        if (!/^[A-Za-z0-9_.-]+(\/[A-Za-z0-9_.-]+)*$/.test(name) || /(^|\/)\.\.?(\/|$)/.test(name))
+          throw new Error('bad file name ' + JSON.stringify(name));
+        var raw = atob(copy.files[name]), bytes = new Uint8Array(raw.length);
+        for (var i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+        decoded.push([name, bytes]);
+      });
+    } catch (e) {
+      console.error('saves: the quick copy in localStorage is damaged and was not used: ' + e);
+      dropCopy();
+      return false;
+    }
+    try { FS.mkdir(dataDir); } catch (e) {}
+    decoded.forEach(function (entry) {
+      var p = dataDir;
+      entry[0].split('/').slice(0, -1).forEach(function (part) {
+        p += '/' + part;
+        try { FS.mkdir(p); } catch (e) {}
+      });
+      FS.writeFile(dataDir + '/' + entry[0], entry[1]);
+    });
+    copied = 0;  // spent once the write-back that follows has finished
+    console.log('saves: restored ' + decoded.length + ' file(s) the last page left before its write-back');
+    return true;
+  }
   if (typeof document !== 'undefined') {
     document.addEventListener('visibilitychange', function () {
-      if (document.visibilityState === 'hidden') Module['errandSyncSaves']();
+      if (document.visibilityState === 'hidden') leaving();
     });
-    window.addEventListener('pagehide', function () { Module['errandSyncSaves'](); });
+    window.addEventListener('pagehide', leaving);
   }
 })();

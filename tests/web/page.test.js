@@ -206,13 +206,18 @@ test('the autopilot wins level 1, the level reaches the telemetry server, and th
     assert.equal(levels.length, 1, 'one level log');
     assert.equal(levels[0].payload.level, 1);
 
-    // The same save opened again, once the win's commits have reached the browser's disk
-    // (IndexedDB writes are asynchronous: a page left within milliseconds of a commit may
-    // lose it): the store that comes back holds the coins of the win.
-    assert.equal(await p.page.evaluate(() => typeof Module.errandSavesWritten), 'function');
-    await p.page.evaluate(() => Module.errandSavesWritten());
+    // The same save opened again at once, without waiting for IndexedDB's write-back of the
+    // win's commits: the page leaves a quick copy as it goes, so the store that comes back
+    // holds the coins of the win. A file written last, whose write-back never finishes (as
+    // in a tab closed at once), comes back too.
+    await p.page.evaluate(() => {
+      FS.writeFile('/save/win/left-behind.txt', 'kept');
+      FS.syncfs = () => {};
+      Module.errandSyncSaves();
+    });
     const again = await p.open(`?data=win&${telemetryParam()}`);
     await p.waitForLine(/^scene shown: Home$/, LOAD_MS, again);
+    assert.equal(await p.page.evaluate(() => FS.readFile('/save/win/left-behind.txt', { encoding: 'utf8' })), 'kept');
     const bytes = await p.page.evaluate(() => Array.from(FS.readFile('/save/win/prefs.sqlite3')));
     const file = path.join(tmp, 'reloaded.sqlite3');
     fs.writeFileSync(file, Buffer.from(bytes));
