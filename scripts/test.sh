@@ -16,6 +16,8 @@ phase() {
 }
 
 phase setup bash "$here/scripts/setup.sh"
+# The C++ files keep the house style (.clang-format); scripts/check-format.sh --fix formats them.
+phase format bash "$here/scripts/check-format.sh"
 
 # The test trees carry no debug information: it doubles the objects and slows every link.
 # The optimised tree is optimised as the game ships (-O2); the sanitizer tree at -O1, with
