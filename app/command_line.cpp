@@ -65,18 +65,20 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
       if (c.autoplayStyle != "precise" && c.autoplayStyle != "keys")
         throw CommandLineError("--autoplay-style expects precise or keys, got \"" + c.autoplayStyle + "\"");
     } else if (a == "--through") {
-      c.through = static_cast<int>(WholeNumber(Value(i, argc, argv), 1, kLastLevel,
-                                               "--through expects a level number from 1 to " + std::to_string(kLastLevel)));
+      c.through =
+          static_cast<int>(WholeNumber(Value(i, argc, argv), 1, kLastLevel,
+                                       "--through expects a level number from 1 to " + std::to_string(kLastLevel)));
     } else if (a == "--max-seconds") {
       const std::string v = Value(i, argc, argv);
       const auto s = engine::ParseNumber(v);
-      if (!s || *s <= 0) throw CommandLineError("--max-seconds expects a positive number of seconds, got \"" + v + "\"");
+      if (!s || *s <= 0)
+        throw CommandLineError("--max-seconds expects a positive number of seconds, got \"" + v + "\"");
       c.maxSeconds = *s;
     } else if (a == "--result-json") {
       c.resultJson = true;
     } else if (a == "--seed") {
-      c.seed = static_cast<std::uint32_t>(WholeNumber(Value(i, argc, argv), 0, 4294967295LL,
-                                                      "--seed expects a whole number from 0 to 4294967295"));
+      c.seed = static_cast<std::uint32_t>(
+          WholeNumber(Value(i, argc, argv), 0, 4294967295LL, "--seed expects a whole number from 0 to 4294967295"));
     } else if (a == "--validate-levels") {
       c.validateLevels = true;
     } else {
@@ -85,7 +87,8 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
   }
   if (c.through && !c.autoplay) throw CommandLineError("--through plays on with the autopilot: add --autoplay");
   if (c.through && c.level && *c.through < *c.level)
-    throw CommandLineError("--through " + std::to_string(*c.through) + " is before --level " + std::to_string(*c.level));
+    throw CommandLineError("--through " + std::to_string(*c.through) + " is before --level " +
+                           std::to_string(*c.level));
   return c;
 }
 

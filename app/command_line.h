@@ -24,12 +24,12 @@ struct CommandLine {
   std::map<std::string, std::string> settings;  // --set KEY=VALUE
   long long frames = 0;                         // 0: until the player quits
   std::optional<std::filesystem::path> screenshot;
-  std::optional<std::string> scene;             // empty: the game's first scene
-  std::optional<int> level;                     // stored as the current level before the first scene
+  std::optional<std::string> scene;  // empty: the game's first scene
+  std::optional<int> level;          // stored as the current level before the first scene
   bool autoplay = false;
-  std::optional<int> through;                   // with --autoplay: go on level after level up to this one
-  std::string autoplayStyle = "precise";        // "precise" or "keys" (as a keyboard player)
-  std::optional<double> maxSeconds;             // game time
+  std::optional<int> through;             // with --autoplay: go on level after level up to this one
+  std::string autoplayStyle = "precise";  // "precise" or "keys" (as a keyboard player)
+  std::optional<double> maxSeconds;       // game time
   bool resultJson = false;
   std::optional<std::uint32_t> seed;
   bool validateLevels = false;

@@ -17,8 +17,8 @@ struct LevelResult {
   int coins = 0;         // stored coins when the result was taken (after a win, its bonus paid)
   int coinsAtStart = 0;  // stored coins when the level's scene loaded
   long long frames = 0;
-  float carHiddenSeconds = 0;  // longest stretch the gameplay camera could not see the car
-  float towMaxRollDegrees = 0;  // largest roll of a towed car
+  float carHiddenSeconds = 0;      // longest stretch the gameplay camera could not see the car
+  float towMaxRollDegrees = 0;     // largest roll of a towed car
   long long towOverlapFrames = 0;  // frames a towed car's box overlapped the car's
 };
 

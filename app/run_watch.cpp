@@ -40,8 +40,10 @@ std::optional<Box> OuterBox(const engine::GameObject& go) {
   std::optional<Box> out;
   for (const engine::BoxCollider* c : go.GetComponents<engine::BoxCollider>()) {
     const Box b = WorldBox(*c);
-    if (!out) out = b;
-    else out->half = glm::max(out->half, b.half);
+    if (!out)
+      out = b;
+    else
+      out->half = glm::max(out->half, b.half);
   }
   return out;
 }
@@ -145,8 +147,7 @@ bool RunWatch::CarSeen() {
   const Box body = *shape;
   const std::array<Vector3, 3> axes = Axes(body);
   const Vector3 top = body.centre + axes[1] * body.half.y;
-  const Vector3 points[5] = {body.centre,
-                             top + axes[0] * body.half.x + axes[2] * body.half.z,
+  const Vector3 points[5] = {body.centre, top + axes[0] * body.half.x + axes[2] * body.half.z,
                              top - axes[0] * body.half.x + axes[2] * body.half.z,
                              top + axes[0] * body.half.x - axes[2] * body.half.z,
                              top - axes[0] * body.half.x - axes[2] * body.half.z};

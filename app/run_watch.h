@@ -26,8 +26,8 @@ float RayEnters(const Box& box, const engine::Vector3& from, const engine::Vecto
 
 class RunWatch : public engine::Behaviour {
  public:
-  float hiddenLongest = 0;   // seconds
-  float towMaxRoll = 0;      // degrees
+  float hiddenLongest = 0;  // seconds
+  float towMaxRoll = 0;     // degrees
   long long towOverlapFrames = 0;
 
  protected:

@@ -49,9 +49,10 @@ BENCHMARK(BM_BasicSingletonInstanceAmong1000Objects);
 Json FiftyObjectTemplate() {
   Json root{{"name", "root"}, {"children", Json::array()}};
   for (int i = 0; i < 49; ++i)
-    root["children"].push_back({{"name", "part " + std::to_string(i)},
-                                {"transform", {{"position", {i, 0, 0}}, {"rotation", {0, i, 0}}}},
-                                {"components", {{{"type", "Spinner"}, {"fields", {{"speed", i}, {"axis", {0, 1, 0}}}}}}}});
+    root["children"].push_back(
+        {{"name", "part " + std::to_string(i)},
+         {"transform", {{"position", {i, 0, 0}}, {"rotation", {0, i, 0}}}},
+         {"components", {{{"type", "Spinner"}, {"fields", {{"speed", i}, {"axis", {0, 1, 0}}}}}}}});
   return root;
 }
 

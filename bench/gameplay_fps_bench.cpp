@@ -224,8 +224,8 @@ int TrafficTravelling() {
 struct FrameRun {
   DisplayMode mode = DisplayMode::Headless;
   int level = 1;
-  int tiles = 1;           // the shipped city, or one scaled this many times each way
-  int warmUpFrames = 3;    // untimed: meshes uploaded, the mission panel pressed
+  int tiles = 1;             // the shipped city, or one scaled this many times each way
+  int warmUpFrames = 3;      // untimed: meshes uploaded, the mission panel pressed
   bool countMotion = false;  // the player's drive and the moving traffic, between frames
 };
 
@@ -288,8 +288,7 @@ void Frames(benchmark::State& state, const FrameRun& run) {
   }
   const double n = static_cast<double>(frames > 0 ? frames : 1);
   state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-  state.counters["sim_s_per_s"] =
-      benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
+  state.counters["sim_s_per_s"] = benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
   double sum = 0;
   for (double f : frameSeconds) sum += f;
   state.counters["frame_ms"] = 1000 * sum / n;
@@ -319,15 +318,13 @@ void Frames(benchmark::State& state, const FrameRun& run) {
 
 // One level of each kind: the traffic and pedestrians are the city's, the same in every
 // level; the errands add their characters, and towing a rope of jointed segments.
-void BM_GamePlayFrameHeadless(benchmark::State& state) {
-  Frames(state, {.level = static_cast<int>(state.range(0))});
-}
+void BM_GamePlayFrameHeadless(benchmark::State& state) { Frames(state, {.level = static_cast<int>(state.range(0))}); }
 BENCHMARK(BM_GamePlayFrameHeadless)
     ->ArgName("level")
-    ->Arg(1)   // road race
-    ->Arg(4)   // cake
-    ->Arg(5)   // passenger
-    ->Arg(6)   // towing
+    ->Arg(1)  // road race
+    ->Arg(4)  // cake
+    ->Arg(5)  // passenger
+    ->Arg(6)  // towing
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
 
@@ -433,7 +430,8 @@ void BM_AllLevelsHeadless(benchmark::State& state) {
   state.counters["levels"] = levels;
   state.counters["won"] = won;
   state.counters["game_s"] = static_cast<double>(frames) * kFrame;
-  state.counters["game_s_per_wall_s"] = benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
+  state.counters["game_s_per_wall_s"] =
+      benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AllLevelsHeadless)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 

@@ -108,8 +108,9 @@ float TapTurn(float speed) {
   Input::SimulateKey(KeyCode::RightArrow, false);
   Runtime::StepFrames(static_cast<int>(1.0f / kStep), kStep);
   const Vector3 after = rig.body->transform().forward();
-  return glm::degrees(std::acos(std::clamp(glm::dot(glm::normalize(Vector3(before.x, 0, before.z)),
-                                                    glm::normalize(Vector3(after.x, 0, after.z))), -1.0f, 1.0f)));
+  return glm::degrees(std::acos(
+      std::clamp(glm::dot(glm::normalize(Vector3(before.x, 0, before.z)), glm::normalize(Vector3(after.x, 0, after.z))),
+                 -1.0f, 1.0f)));
 }
 
 // The fastest turn, rad/s, on full right lock held 3 s from each speed in 2 m/s steps up to
@@ -172,8 +173,10 @@ float GrazeKept(float speed, bool post, float yaw, float into = 0.3f) {
     Runtime::Step(kStep);
     const float along = glm::dot(rig.body->position(), ahead);
     const float v = glm::dot(rig.body->velocity(), ahead);
-    if (along < 40 - 6) before = v;
-    else least = std::min(least, glm::length(rig.body->velocity()));
+    if (along < 40 - 6)
+      before = v;
+    else
+      least = std::min(least, glm::length(rig.body->velocity()));
     if (along > 40 + 6) break;
   }
   return before > 0 ? std::min(least, before) / before : 0;

@@ -39,8 +39,8 @@ struct Best {
 } best{""}, bestAcked{" (an ack for each)"};
 
 json levelLog(int i) {
-  return {{"level", 1 + i % 40}, {"difficulty", "normal"}, {"duration", 37 + i % 60}, {"status", "pass"},
-          {"where", "GamePlay"}, {"clientTime", 1700000000000LL + i}};
+  return {{"level", 1 + i % 40}, {"difficulty", "normal"}, {"duration", 37 + i % 60},
+          {"status", "pass"},    {"where", "GamePlay"},    {"clientTime", 1700000000000LL + i}};
 }
 
 void CppClient(benchmark::State& state, bool ackEach) {
@@ -64,8 +64,10 @@ void CppClient(benchmark::State& state, bool ackEach) {
     int acks = 0;
     if (ackEach) {
       for (int i = 0; i < kCount; ++i)
-        client.emitArgs("cs_level_log", json::array({levelLog(i), {{"messageId", "cpp-" + std::to_string(before) + "-" + std::to_string(i)}}}),
-                        [&](const json&) { acked = ++acks == kCount; });
+        client.emitArgs(
+            "cs_level_log",
+            json::array({levelLog(i), {{"messageId", "cpp-" + std::to_string(before) + "-" + std::to_string(i)}}}),
+            [&](const json&) { acked = ++acks == kCount; });
     } else {
       for (int i = 0; i < kCount - 1; ++i) client.emit("cs_level_log", levelLog(i));
       client.emit("cs_level_log", levelLog(kCount - 1), [&](const json&) { acked = true; });
@@ -103,7 +105,23 @@ void NodeClient(benchmark::State& state, bool ackEach) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(CppClient, plain, false)->Name("SocketIo/Cpp/10000_cs_level_log")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(NodeClient, plain, false)->Name("SocketIo/Node/10000_cs_level_log")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(CppClient, acked, true)->Name("SocketIo/Cpp/10000_cs_level_log_acked")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(NodeClient, acked, true)->Name("SocketIo/Node/10000_cs_level_log_acked")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CppClient, plain, false)
+    ->Name("SocketIo/Cpp/10000_cs_level_log")
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NodeClient, plain, false)
+    ->Name("SocketIo/Node/10000_cs_level_log")
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CppClient, acked, true)
+    ->Name("SocketIo/Cpp/10000_cs_level_log_acked")
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NodeClient, acked, true)
+    ->Name("SocketIo/Node/10000_cs_level_log_acked")
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

@@ -100,10 +100,14 @@ void BuildCity(int trafficCars, int pedestrians) {
 void BM_PhysicsCityStep(benchmark::State& state) {
   Runtime::Reset();
   BuildCity(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  Runtime::StepFrames(50, Time::kFixedStep);  // settle
+  Runtime::StepFrames(50, Time::kFixedStep);             // settle
   for (auto _ : state) Runtime::Step(Time::kFixedStep);  // exactly one fixed step a frame
   Runtime::Reset();
 }
-BENCHMARK(BM_PhysicsCityStep)->ArgNames({"cars", "pedestrians"})->Args({20, 15})->Args({88, 96})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsCityStep)
+    ->ArgNames({"cars", "pedestrians"})
+    ->Args({20, 15})
+    ->Args({88, 96})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -40,10 +40,16 @@ void BuildScene(int objects) {
     g.transform().eulerAngles({0, static_cast<float>(i * 37 % 360), 0});
     auto& r = g.AddComponent<MeshRenderer>();
     switch (i % 4) {
-      case 0: r.size = {2, 3, 2}; r.material.color = {0.8f, 0.7f, 0.6f, 1}; break;
+      case 0:
+        r.size = {2, 3, 2};
+        r.material.color = {0.8f, 0.7f, 0.6f, 1};
+        break;
       case 1: r.model = car; break;
       case 2: r.model = tree; break;
-      default: r.mesh = PrimitiveType::Cylinder; r.size = {1, 2, 1}; break;
+      default:
+        r.mesh = PrimitiveType::Cylinder;
+        r.size = {1, 2, 1};
+        break;
     }
   }
   for (int i = 0; i < 20; ++i) {  // mini-map markers

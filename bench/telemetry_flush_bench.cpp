@@ -62,10 +62,10 @@ struct Setup {
     if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
     dir = pattern;
     // The reference server's per-connection rate limit is lifted: the client is measured.
-    server = std::make_unique<ServerProcess>(ServerProcess::Options{
-        .db = (dir / "server.sqlite3").string(),
-        .extraArgs = {"--max-events-per-second", "0", "--max-bytes-per-second", "0", "--ping-interval", "1000",
-                      "--ping-timeout", "1000"}});
+    server = std::make_unique<ServerProcess>(
+        ServerProcess::Options{.db = (dir / "server.sqlite3").string(),
+                               .extraArgs = {"--max-events-per-second", "0", "--max-bytes-per-second", "0",
+                                             "--ping-interval", "1000", "--ping-timeout", "1000"}});
     url = server->url() + "/publish/";
     Zembra::MessageQueue queue;
     for (int i = 0; i < kCount; ++i)
@@ -100,8 +100,8 @@ bool Flushed() {
 }
 
 struct Frames {
-  double seconds = 0;     // from the first frame to the flushed queue
-  double longestMs = 0;   // the longest frame
+  double seconds = 0;       // from the first frame to the flushed queue
+  double longestMs = 0;     // the longest frame
   double longestCpuMs = 0;  // the most processor time the main thread spent in one frame
   bool done = false;
 };
@@ -119,8 +119,10 @@ Frames RunFrames(const std::function<bool()>& event = {}, std::chrono::seconds t
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
     engine::Runtime::Step(1.0f / 60);
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
-    frames.longestMs = std::max(frames.longestMs, std::chrono::duration<double, std::milli>(Clock::now() - before).count());
-    frames.longestCpuMs = std::max(frames.longestCpuMs, (cpu1.tv_sec - cpu0.tv_sec) * 1e3 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6);
+    frames.longestMs =
+        std::max(frames.longestMs, std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+    frames.longestCpuMs =
+        std::max(frames.longestCpuMs, (cpu1.tv_sec - cpu0.tv_sec) * 1e3 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6);
     if (!fired && event()) fired = true;
     if (Flushed()) {
       frames.done = true;
@@ -227,7 +229,23 @@ void GameKilled(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Undisturbed)->Name("TelemetryFlush/100000/Undisturbed")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(LinkCut)->Name("TelemetryFlush/100000/LinkCut")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(ServerStopsReading)->Name("TelemetryFlush/100000/ServerStopsReading")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(GameKilled)->Name("TelemetryFlush/100000/GameKilled")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Undisturbed)
+    ->Name("TelemetryFlush/100000/Undisturbed")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(LinkCut)
+    ->Name("TelemetryFlush/100000/LinkCut")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ServerStopsReading)
+    ->Name("TelemetryFlush/100000/ServerStopsReading")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(GameKilled)
+    ->Name("TelemetryFlush/100000/GameKilled")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

@@ -42,8 +42,7 @@ BENCHMARK(BM_FrameWithoutTweens)->Unit(benchmark::kMicrosecond);
 void BM_FrameOfValueTweens(benchmark::State& state) {
   Runtime::Reset();
   static float sink[kTweens];
-  for (int i = 0; i < kTweens; ++i)
-    tween::DOVirtual::Float(0, 1, 2, [i](float v) { sink[i] = v; }).SetLoops(-1);
+  for (int i = 0; i < kTweens; ++i) tween::DOVirtual::Float(0, 1, 2, [i](float v) { sink[i] = v; }).SetLoops(-1);
   Runtime::Step(kFrame);
   for (auto _ : state) Runtime::Step(kFrame);
   benchmark::DoNotOptimize(sink);

@@ -17,8 +17,7 @@ namespace {
 
 using namespace engine;
 
-template <class T>
-T& Widget(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position) {
+template <class T> T& Widget(Transform& parent, const std::string& name, Vector2 anchor, Vector2 position) {
   GameObject& go = GameObject::Create(name);
   go.transform().SetParent(&parent, false);
   RectTransform& rt = go.AddComponent<RectTransform>();

@@ -8,7 +8,8 @@ namespace Zembra {
 std::unique_ptr<AccountManager> AccountManager::_instance;
 
 namespace {
-[[maybe_unused]] const bool accountManagerRegistered = (engine::Runtime::OnReset([] { AccountManager::Destroy(); }), true);
+[[maybe_unused]] const bool accountManagerRegistered =
+    (engine::Runtime::OnReset([] { AccountManager::Destroy(); }), true);
 
 std::optional<std::string> Cached(std::optional<std::string>& cache, const std::string& key) {
   if (!cache && engine::Prefs::HasKey(key)) cache = engine::Prefs::store().GetString(key);

@@ -32,8 +32,7 @@ CSInitSession::CSInitSession() {
 }
 
 namespace {
-template <class T>
-std::unique_ptr<CSMessage> Make(const json& object) {
+template <class T> std::unique_ptr<CSMessage> Make(const json& object) {
   auto message = std::make_unique<T>();
   FromJson(object, *message, engine::ClassName<T>());
   return message;
@@ -43,9 +42,8 @@ std::unique_ptr<CSMessage> Make(const json& object) {
 std::unique_ptr<CSMessage> MakePersistableMessage(const std::string& typeName, const json& object) {
   using Factory = std::function<std::unique_ptr<CSMessage>(const json&)>;
   static const std::map<std::string, Factory> factories = {
-      {"CSInAppLog", Make<CSInAppLog>},       {"CSResourceLog", Make<CSResourceLog>},
-      {"CSAdLog", Make<CSAdLog>},             {"CSUpdateAdLog", Make<CSUpdateAdLog>},
-      {"CSFCMReceivedLog", Make<CSFCMReceivedLog>},
+      {"CSInAppLog", Make<CSInAppLog>},       {"CSResourceLog", Make<CSResourceLog>},       {"CSAdLog", Make<CSAdLog>},
+      {"CSUpdateAdLog", Make<CSUpdateAdLog>}, {"CSFCMReceivedLog", Make<CSFCMReceivedLog>},
   };
   auto it = factories.find(typeName);
   if (it == factories.end()) throw MessageError("\"" + typeName + "\" is not a message class that can be queued");

@@ -29,8 +29,7 @@ class CSMessage : public IMessage {
   static void Fields(auto& self, auto& visit) { visit("clientTime", self.clientTime); }
 };
 
-template <class Self, bool kPersistable>
-class CSMessageOf : public CSMessage {
+template <class Self, bool kPersistable> class CSMessageOf : public CSMessage {
  public:
   json ToJson() const override { return Zembra::ToJson(static_cast<const Self&>(*this)); }
   bool Persistable() const override { return kPersistable; }
@@ -61,7 +60,10 @@ class CSLevelLog : public CSMessageOf<CSLevelLog, false> {
   Text where;
   CSLevelLog() = default;
   CSLevelLog(int level, Text difficulty, int duration, Text status, Text where)
-      : level(level), difficulty(std::move(difficulty)), duration(duration), status(std::move(status)),
+      : level(level),
+        difficulty(std::move(difficulty)),
+        duration(duration),
+        status(std::move(status)),
         where(std::move(where)) {}
   std::string GetEvent() const override { return "cs_level_log"; }
   static void Fields(auto& s, auto& v) {
@@ -78,9 +80,13 @@ class CSInAppLog : public CSMessageOf<CSInAppLog, true> {
   CSInAppLog() = default;
   CSInAppLog(Text productId, Text transactionId, Text purchaseToken, Text currencyCode, Text price, Text where,
              int level)
-      : productId(std::move(productId)), transactionId(std::move(transactionId)),
-        purchaseToken(std::move(purchaseToken)), currencyCode(std::move(currencyCode)), price(std::move(price)),
-        where(std::move(where)), level(level) {}
+      : productId(std::move(productId)),
+        transactionId(std::move(transactionId)),
+        purchaseToken(std::move(purchaseToken)),
+        currencyCode(std::move(currencyCode)),
+        price(std::move(price)),
+        where(std::move(where)),
+        level(level) {}
   std::string GetEvent() const override { return "cs_inapp_log"; }
   static void Fields(auto& s, auto& v) {
     v("productId", s.productId), v("transactionId", s.transactionId), v("purchaseToken", s.purchaseToken);
@@ -96,8 +102,12 @@ class CSResourceLog : public CSMessageOf<CSResourceLog, true> {
   int level = 0;
   CSResourceLog() = default;
   CSResourceLog(Text flowType, Text itemType, Text itemId, Text currency, int amount, int level)
-      : flowType(std::move(flowType)), itemType(std::move(itemType)), itemId(std::move(itemId)),
-        currency(std::move(currency)), amount(amount), level(level) {}
+      : flowType(std::move(flowType)),
+        itemType(std::move(itemType)),
+        itemId(std::move(itemId)),
+        currency(std::move(currency)),
+        amount(amount),
+        level(level) {}
   std::string GetEvent() const override { return "cs_resource_log"; }
   static void Fields(auto& s, auto& v) {
     v("flowType", s.flowType), v("itemType", s.itemType), v("itemId", s.itemId), v("currency", s.currency);
@@ -112,8 +122,13 @@ class CSAdLog : public CSMessageOf<CSAdLog, true> {
   int level = 0;
   CSAdLog() = default;
   CSAdLog(Text sessionId, Text type, Text adId, Text adSource, Text adName, Text adWhere, int level)
-      : sessionId(std::move(sessionId)), type(std::move(type)), adId(std::move(adId)), adSource(std::move(adSource)),
-        adName(std::move(adName)), adWhere(std::move(adWhere)), level(level) {}
+      : sessionId(std::move(sessionId)),
+        type(std::move(type)),
+        adId(std::move(adId)),
+        adSource(std::move(adSource)),
+        adName(std::move(adName)),
+        adWhere(std::move(adWhere)),
+        level(level) {}
   std::string GetEvent() const override { return "cs_ad_log"; }
   static void Fields(auto& s, auto& v) {
     v("sessionId", s.sessionId), v("type", s.type), v("adId", s.adId), v("adSource", s.adSource);
@@ -155,7 +170,10 @@ class CSSessionModeLog : public CSMessageOf<CSSessionModeLog, false> {
   int maxPassedLevel = 0;
   CSSessionModeLog() = default;
   CSSessionModeLog(Text mode, std::int64_t startTime, std::int64_t endTime, int duration, int maxPassedLevel)
-      : mode(std::move(mode)), startTime(startTime), endTime(endTime), duration(duration),
+      : mode(std::move(mode)),
+        startTime(startTime),
+        endTime(endTime),
+        duration(duration),
         maxPassedLevel(maxPassedLevel) {}
   std::string GetEvent() const override { return "cs_session_mode_log"; }
   static void Fields(auto& s, auto& v) {

@@ -19,15 +19,13 @@ class DictionaryUtils {
  public:
   using Map = std::map<std::string, json>;
 
-  template <class R>
-  static R& Decode(R& target, const Map& map) {
+  template <class R> static R& Decode(R& target, const Map& map) {
     Decoder d{map};
     R::Fields(target, d);
     return target;
   }
 
-  template <class R>
-  static Map encode(const R& object) {
+  template <class R> static Map encode(const R& object) {
     Encoder e;
     R::Fields(object, e);
     return e.map;
@@ -36,8 +34,7 @@ class DictionaryUtils {
  private:
   struct Decoder {
     const Map& map;
-    template <class T>
-    void operator()(const char* name, T& field) {
+    template <class T> void operator()(const char* name, T& field) {
       auto it = map.find(name);
       if (it != map.end()) Convert(it->second, field, name);
     }
@@ -45,14 +42,10 @@ class DictionaryUtils {
 
   struct Encoder {
     Map map;
-    template <class T>
-    void operator()(const char* name, const T& field) {
-      map[name] = Value(field);
-    }
+    template <class T> void operator()(const char* name, const T& field) { map[name] = Value(field); }
   };
 
-  template <class T>
-  static json Value(const T& f) {
+  template <class T> static json Value(const T& f) {
     if constexpr (std::is_same_v<T, Text>) {
       return f ? json(*f) : json(nullptr);
     } else if constexpr (std::is_same_v<T, std::string> || std::is_arithmetic_v<T> || std::is_same_v<T, Map>) {
@@ -70,20 +63,28 @@ class DictionaryUtils {
     throw MessageError("\"" + name + "\" must be " + expected + ", got " + v.type_name());
   }
 
-  template <class T>
-  static void Convert(const json& v, T& f, const std::string& name) {
+  template <class T> static void Convert(const json& v, T& f, const std::string& name) {
     if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, Text>) {
-      if (v.is_string()) f = v.get<std::string>();
-      else if (v.is_number() || v.is_boolean()) f = v.dump();
-      else if (v.is_null() && std::is_same_v<T, Text>) f = T{};
-      else Fail(name, "text", v);
+      if (v.is_string())
+        f = v.get<std::string>();
+      else if (v.is_number() || v.is_boolean())
+        f = v.dump();
+      else if (v.is_null() && std::is_same_v<T, Text>)
+        f = T{};
+      else
+        Fail(name, "text", v);
     } else if constexpr (std::is_same_v<T, bool>) {
-      if (v.is_boolean()) f = v.get<bool>();
-      else if (v == "true" || v == "True") f = true;
-      else if (v == "false" || v == "False") f = false;
-      else Fail(name, "true or false", v);
+      if (v.is_boolean())
+        f = v.get<bool>();
+      else if (v == "true" || v == "True")
+        f = true;
+      else if (v == "false" || v == "False")
+        f = false;
+      else
+        Fail(name, "true or false", v);
     } else if constexpr (std::is_arithmetic_v<T>) {
-      if (v.is_number()) f = v.get<T>();
+      if (v.is_number())
+        f = v.get<T>();
       else if (v.is_string()) {
         try {
           std::size_t used = 0;
@@ -94,7 +95,8 @@ class DictionaryUtils {
         } catch (const std::exception&) {
           Fail(name, "a number", v);
         }
-      } else Fail(name, "a number", v);
+      } else
+        Fail(name, "a number", v);
     } else if constexpr (Extension::IsGenericList<T>()) {
       if (!v.is_array()) Fail(name, "a list", v);
       T list;

@@ -33,8 +33,7 @@ struct JsonWriter {
   void operator()(const char* name, std::int64_t v) { out[name] = v; }
   void operator()(const char* name, bool v) { out[name] = v; }
   void operator()(const char* name, const std::map<std::string, json>& v) { out[name] = json(v); }
-  template <class R>
-  void operator()(const char* name, const std::optional<R>& v) {
+  template <class R> void operator()(const char* name, const std::optional<R>& v) {
     if (!v) {
       out[name] = nullptr;
       return;
@@ -53,8 +52,7 @@ struct JsonReader {
   const json& in;
   std::string where;
 
-  template <class T>
-  void operator()(const char* name, T& field) {
+  template <class T> void operator()(const char* name, T& field) {
     auto it = in.find(name);
     if (it == in.end()) return;
     Read(*it, field, name);
@@ -65,21 +63,26 @@ struct JsonReader {
     throw MessageError(where + ": member \"" + name + "\" must be " + expected + ", got " + v.type_name());
   }
   void Read(const json& v, Text& f, const char* name) const {
-    if (v.is_null()) f.reset();
-    else if (v.is_string()) f = v.get<std::string>();
-    else Fail(name, "a string", v);
+    if (v.is_null())
+      f.reset();
+    else if (v.is_string())
+      f = v.get<std::string>();
+    else
+      Fail(name, "a string", v);
   }
   void Read(const json& v, int& f, const char* name) const {
     if (!v.is_number_integer()) Fail(name, "an integer", v);
     const auto n = v.get<std::int64_t>();
     if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max() ||
-        (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())))
+        (v.is_number_unsigned() &&
+         v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())))
       Fail(name, "a 32-bit integer", v);
     f = static_cast<int>(n);
   }
   void Read(const json& v, std::int64_t& f, const char* name) const {
     if (!v.is_number_integer() ||
-        (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())))
+        (v.is_number_unsigned() &&
+         v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())))
       Fail(name, "a 64-bit integer", v);
     f = v.get<std::int64_t>();
   }
@@ -91,8 +94,7 @@ struct JsonReader {
     if (!v.is_object()) Fail(name, "an object", v);
     f = v.get<std::map<std::string, json>>();
   }
-  template <class R>
-  void Read(const json& v, std::optional<R>& f, const char* name) const {
+  template <class R> void Read(const json& v, std::optional<R>& f, const char* name) const {
     if (v.is_null()) {
       f.reset();
       return;
@@ -105,8 +107,7 @@ struct JsonReader {
   }
 };
 
-template <class R>
-json ToJson(const R& record) {
+template <class R> json ToJson(const R& record) {
   json out = json::object();
   JsonWriter w{out};
   R::Fields(record, w);
@@ -114,9 +115,9 @@ json ToJson(const R& record) {
 }
 
 // Fills `record` from `object`, which must be a JSON object.
-template <class R>
-void FromJson(const json& object, R& record, const std::string& where) {
-  if (!object.is_object()) throw MessageError(where + ": expected a JSON object, got " + std::string(object.type_name()));
+template <class R> void FromJson(const json& object, R& record, const std::string& where) {
+  if (!object.is_object())
+    throw MessageError(where + ": expected a JSON object, got " + std::string(object.type_name()));
   JsonReader r{object, where};
   R::Fields(record, r);
 }

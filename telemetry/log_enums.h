@@ -18,12 +18,10 @@ std::string Name(AdsType value);
 std::string Name(AdsStatus value);
 
 // The enumerator with this declared name (exact case), if any.
-template <class E>
-std::optional<E> Parse(std::string_view name);
+template <class E> std::optional<E> Parse(std::string_view name);
 
 // Defined for the four enumerations above.
 // The declared names, for usage texts: "Easy|Normal|Hard".
-template <class E>
-std::string Names();
+template <class E> std::string Names();
 
 }  // namespace Zembra

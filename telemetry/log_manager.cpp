@@ -48,8 +48,7 @@ void LogManager::LogResource(const std::string& flowType, const std::string& ite
 }
 
 void LogManager::LogAds(const std::string& sessionId, AdsType type, const std::string& adId,
-                        const std::string& adSource, const std::string& adName, const std::string& adWhere,
-                        int level) {
+                        const std::string& adSource, const std::string& adName, const std::string& adWhere, int level) {
   if (!Allowed(LogConfig::LogAds, "Server Config Turn Off Log Ads")) return;
   CSAdLog(sessionId, Name(type), adId, adSource, adName, adWhere, level).Send(true);
 }

@@ -14,9 +14,8 @@ class LogManager {
   // duration in seconds; difficulty and status go out as lower-case names.
   static void LogLevel(int level, LevelDifficulty difficulty, int duration, PassLevelStatus status,
                        const std::string& where);
-  static void LogInApp(const std::string& productId, const std::string& transactionId,
-                       const std::string& purchaseToken, const std::string& currencyCode, const std::string& price,
-                       const std::string& where, int level);
+  static void LogInApp(const std::string& productId, const std::string& transactionId, const std::string& purchaseToken,
+                       const std::string& currencyCode, const std::string& price, const std::string& where, int level);
   // flowType, itemType and itemId go out in lower case; currency as given.
   static void LogResource(const std::string& flowType, const std::string& itemType, const std::string& itemId,
                           const std::string& currency, int amount, int level);

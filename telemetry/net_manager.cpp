@@ -164,8 +164,7 @@ void NetManager::Send(const std::string& eventConst, const CSMessage& message, b
       return;
     }
     if (!online && isImportant) {
-      if (!message.Persistable())
-        throw QueueFileError(message.TypeName() + " cannot be kept in the offline queue");
+      if (!message.Persistable()) throw QueueFileError(message.TypeName() + " cannot be kept in the offline queue");
       ReadFile();
       try {
         queue_.Push(message.Clone());

@@ -70,7 +70,7 @@ class NetManager {
   std::size_t inFlight_ = 0;  // the first queued messages, sent in this flush and not yet acknowledged
   std::unique_ptr<engine::net::SocketIoClient> manager_;
   bool _isSessionStarted = false;
-  std::string initSentFor_;  // the socket id that has had its CSInitSession
+  std::string initSentFor_;             // the socket id that has had its CSInitSession
   std::unique_ptr<SCMessage> current_;  // the last server message received
   // Advertising-identifier callbacks outlive nothing: they check this token first.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);

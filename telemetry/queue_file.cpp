@@ -19,9 +19,7 @@ namespace Zembra {
 namespace {
 constexpr const char* kFormat = "errand-city telemetry queue";
 
-std::string Reason(const std::filesystem::path& file, const std::string& what) {
-  return file.string() + ": " + what;
-}
+std::string Reason(const std::filesystem::path& file, const std::string& what) { return file.string() + ": " + what; }
 
 void WriteAll(int fd, const std::string& bytes, const std::filesystem::path& tmp) {
   std::size_t done = 0;
@@ -93,8 +91,8 @@ std::optional<MessageQueue> QueueFile::Read(const std::filesystem::path& file) {
       const json& given = entry["id"];
       if (!given.is_string() || given.get_ref<const std::string&>().empty() ||
           given.get_ref<const std::string&>().size() > kMaxIdLength)
-        throw QueueFileError(Reason(file, where + ": \"id\" must be a text of 1 to " +
-                                              std::to_string(kMaxIdLength) + " characters"));
+        throw QueueFileError(
+            Reason(file, where + ": \"id\" must be a text of 1 to " + std::to_string(kMaxIdLength) + " characters"));
       id = given.get<std::string>();
     } else {
       id = LegacyId(i, entry["type"].get<std::string>(), entry["message"].dump());

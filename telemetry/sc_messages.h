@@ -39,8 +39,7 @@ class SCMessage : public IMessage {
   }
 };
 
-template <class Self>
-class SCMessageOf : public SCMessage {
+template <class Self> class SCMessageOf : public SCMessage {
  public:
   json ToJson() const override { return Zembra::ToJson(static_cast<const Self&>(*this)); }
 };
@@ -105,8 +104,7 @@ class SCAdLog : public SCMessageOf<SCAdLog> {
   }
 };
 
-template <class Self, const char* kEvent>
-class SCAcknowledgement : public SCMessageOf<Self> {
+template <class Self, const char* kEvent> class SCAcknowledgement : public SCMessageOf<Self> {
  public:
   std::string GetEvent() const override { return kEvent; }
   void OnData() override {}
@@ -146,7 +144,9 @@ struct ExtEvents {
 };
 struct ExtServerData {
   bool blacklist = false, whitelist = false, reset = false;
-  static void Fields(auto& s, auto& v) { v("blacklist", s.blacklist), v("whitelist", s.whitelist), v("reset", s.reset); }
+  static void Fields(auto& s, auto& v) {
+    v("blacklist", s.blacklist), v("whitelist", s.whitelist), v("reset", s.reset);
+  }
 };
 
 // The binding of server events to message classes, in place of a search of loaded types.
@@ -160,8 +160,7 @@ class ServerMessages {
   // Every server message class of the package, plus any registered later.
   static const std::vector<Binding>& All();
 
-  template <class T>
-  static void Register() {
+  template <class T> static void Register() {
     Add({T().GetEvent(), [](const json& object) -> std::unique_ptr<SCMessage> {
            auto message = std::make_unique<T>();
            FromJson(object, *message, message->GetEvent());

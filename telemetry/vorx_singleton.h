@@ -11,8 +11,7 @@ namespace vorx_detail {
 // The engine's name for an object made without one.
 inline const char* const kDefaultObjectName = "New Game Object";
 
-template <class T>
-T* FindOrCreate(engine::Ref<T>& slot) {
+template <class T> T* FindOrCreate(engine::Ref<T>& slot) {
   if (!slot) slot = engine::Ref<T>(engine::FindObjectOfType<T>());
   if (!slot) slot = engine::Ref<T>(&engine::GameObject::Create(kDefaultObjectName).template AddComponent<T>());
   return slot.get();
@@ -20,8 +19,7 @@ T* FindOrCreate(engine::Ref<T>& slot) {
 }  // namespace vorx_detail
 
 // The last instance set up wins.
-template <class T>
-class VORX_Singleton : public engine::Behaviour {
+template <class T> class VORX_Singleton : public engine::Behaviour {
  public:
   static T* Instance() { return vorx_detail::FindOrCreate(_instance); }
 
@@ -32,8 +30,7 @@ class VORX_Singleton : public engine::Behaviour {
 
 // The first instance set up is kept and survives scene loads; later copies destroy
 // their objects.
-template <class T>
-class VORX_PersistentSingleton : public engine::Behaviour {
+template <class T> class VORX_PersistentSingleton : public engine::Behaviour {
  public:
   static T* Instance() { return vorx_detail::FindOrCreate(_instance); }
 
@@ -43,8 +40,7 @@ class VORX_PersistentSingleton : public engine::Behaviour {
 };
 
 // The newest copy survives: each copy set up destroys the older ones.
-template <class T>
-class VORX_PersistentHumbleSingleton : public engine::Behaviour {
+template <class T> class VORX_PersistentHumbleSingleton : public engine::Behaviour {
  public:
   float InitializationTime = 0;
   static T* Instance() { return vorx_detail::FindOrCreate(_instance); }

@@ -26,9 +26,9 @@ class AudioClip {
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
 
-  const std::string& name() const { return name_; }  // the file name without extension
+  const std::string& name() const { return name_; }            // the file name without extension
   const std::filesystem::path& path() const { return path_; }  // as given to Load
-  float length() const { return length_; }            // seconds
+  float length() const { return length_; }                     // seconds
 
   // The decoded samples in the output's format (engine-internal).
   void* samples() const { return chunk_; }
@@ -44,8 +44,7 @@ class AudioClip {
 using AudioClipPtr = std::shared_ptr<AudioClip>;
 
 // In scene files a clip is its path under the assets folder, or null.
-template <>
-struct Codec<AudioClipPtr> {
+template <> struct Codec<AudioClipPtr> {
   static void Read(const Json& j, AudioClipPtr& v, LoadContext& ctx);
   static Json Write(const AudioClipPtr& v, SaveContext& ctx);
 };

@@ -42,8 +42,8 @@ bool AudioSource::StartVoice(Voice& v, const AudioClipPtr& c, bool looping, floa
   if (!c || !isActiveAndEnabled()) return false;
   Audio::EnsureOpen();
   const float level = Effective(scale);
-  v = {Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(c->samples()), looping ? -1 : 0), c,
-       Time::realtimeSinceStartup(), looping, scale};
+  v = {Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(c->samples()), looping ? -1 : 0), c, Time::realtimeSinceStartup(),
+       looping, scale};
   if (v.channel >= 0) Mix_Volume(v.channel, ToMixer(level));
   Audio::Record({c->name(), gameObject().name(), v.start, level, oneShot, looping});
   return true;

@@ -17,7 +17,7 @@ class AudioSource final : public Behaviour {
   float volume = 1;         // 0..1
   bool playOnAwake = true;  // plays `clip` each time the source is enabled
   bool mute = false;
-  std::string mixerGroup;   // "music" or "effects" (empty: effects)
+  std::string mixerGroup;  // "music" or "effects" (empty: effects)
 
   // Plays `clip` from the start, replacing what Play started before.
   void Play();

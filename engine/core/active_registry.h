@@ -31,8 +31,7 @@ class ActiveRegistry {
 
   // The first active component whose type is exactly T, else the first active one that
   // derives from T, else null.
-  template <class T>
-  static T* First() {
+  template <class T> static T* First() {
     static TypeList& exact = ListOf(typeid(T));
     if (Component* c = FirstIn(exact)) return static_cast<T*>(c);
     for (TypeList* list : ViewOf<T>().lists)
@@ -40,8 +39,7 @@ class ActiveRegistry {
     return nullptr;
   }
   // Every active component that is a T.
-  template <class T>
-  static std::vector<T*> All() {
+  template <class T> static std::vector<T*> All() {
     std::vector<T*> out;
     for (TypeList* list : ViewOf<T>().lists)
       for (Component* c : list->items)
@@ -63,8 +61,7 @@ class ActiveRegistry {
 
  private:
   static inline std::uint64_t changes_ = 0;
-  template <class T>
-  static View& ViewOf() {
+  template <class T> static View& ViewOf() {
     static View& view = AddView([](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
     return view;
   }
@@ -76,9 +73,7 @@ class ActiveRegistry {
 };
 
 // The first active object's component of type T (see ActiveRegistry::First).
-template <class T>
-T* FindObjectOfType() { return ActiveRegistry::First<T>(); }
-template <class T>
-std::vector<T*> FindObjectsOfType() { return ActiveRegistry::All<T>(); }
+template <class T> T* FindObjectOfType() { return ActiveRegistry::First<T>(); }
+template <class T> std::vector<T*> FindObjectsOfType() { return ActiveRegistry::All<T>(); }
 
 }  // namespace engine

@@ -87,7 +87,7 @@ class Behaviour : public Component {
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
-  bool running_ = false;     // OnEnable called, OnDisable not yet
+  bool running_ = false;      // OnEnable called, OnDisable not yet
   std::size_t runIndex_ = 0;  // slot in the runtime's list of running behaviours
   // Slots in the per-call lists (FixedUpdate, Update, LateUpdate, OnGUI); a behaviour
   // joins only the lists of the calls its class overrides.

@@ -27,8 +27,7 @@ bool WaitIsOver(const Wait& w, bool fixedPhase) {
     case Wait::Kind::None: return !fixedPhase;
     case Wait::Kind::NextFrame: return !fixedPhase && Time::frameCount() > w.since;
     case Wait::Kind::FixedStep: return fixedPhase && Time::fixedStepCount() > w.since;
-    case Wait::Kind::ScaledSeconds:
-      return !fixedPhase && Time::frameCount() > w.since && Time::time() >= w.until;
+    case Wait::Kind::ScaledSeconds: return !fixedPhase && Time::frameCount() > w.since && Time::time() >= w.until;
     case Wait::Kind::RealSeconds:
       return !fixedPhase && Time::frameCount() > w.since && Time::realtimeSinceStartup() >= w.until;
     case Wait::Kind::Until: return !fixedPhase && w.condition();
@@ -74,8 +73,7 @@ void WaitForSeconds::await_suspend(Coroutine::Handle h) const {
   h.promise().wait = {Wait::Kind::ScaledSeconds, Time::time() + seconds, Time::frameCount(), {}, {}};
 }
 void WaitForSecondsRealtime::await_suspend(Coroutine::Handle h) const {
-  h.promise().wait = {Wait::Kind::RealSeconds, Time::realtimeSinceStartup() + seconds,
-                      Time::frameCount(), {}, {}};
+  h.promise().wait = {Wait::Kind::RealSeconds, Time::realtimeSinceStartup() + seconds, Time::frameCount(), {}, {}};
 }
 void WaitUntil::await_suspend(Coroutine::Handle h) const {
   h.promise().wait = {Wait::Kind::Until, 0, Time::frameCount(), condition, {}};

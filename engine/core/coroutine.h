@@ -41,8 +41,8 @@ class AsyncOperation {
 struct Wait {
   enum class Kind { None, NextFrame, FixedStep, ScaledSeconds, RealSeconds, Until, Async };
   Kind kind = Kind::None;
-  double until = 0;         // time to reach, for the two kinds of seconds
-  std::int64_t since = 0;   // frame or fixed-step count when the wait began
+  double until = 0;        // time to reach, for the two kinds of seconds
+  std::int64_t since = 0;  // frame or fixed-step count when the wait began
   std::function<bool()> condition;
   AsyncOperation operation;
 };
@@ -54,9 +54,7 @@ class Coroutine {
     std::coroutine_handle<promise_type> child;  // a nested coroutine being awaited
     std::exception_ptr error;
 
-    Coroutine get_return_object() {
-      return Coroutine(std::coroutine_handle<promise_type>::from_promise(*this));
-    }
+    Coroutine get_return_object() { return Coroutine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}

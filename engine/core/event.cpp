@@ -21,8 +21,7 @@ void Event::Invoke() const {
     GameObject* go = l.target.get();
     if (!go) continue;
     if (l.component == "GameObject") {
-      if (!InvokeOnGameObject(*go, l.method, l.argument))
-        Log::Error("Event: GameObject has no method " + l.method);
+      if (!InvokeOnGameObject(*go, l.method, l.argument)) Log::Error("Event: GameObject has no method " + l.method);
       continue;
     }
     const TypeInfo* info = TypeRegistry::Find(l.component);

@@ -16,7 +16,7 @@ class Event {
     Ref<GameObject> target;
     std::string component;  // a registered type name, or "GameObject"
     std::string method;
-    Json argument;          // null when the method takes none
+    Json argument;  // null when the method takes none
   };
 
   void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
@@ -34,8 +34,7 @@ class Event {
   std::vector<std::function<void()>> listeners_;
 };
 
-template <>
-struct Codec<Event> {
+template <> struct Codec<Event> {
   static void Read(const Json& j, Event& v, LoadContext& ctx);
   static Json Write(const Event& v, SaveContext& ctx);
 };

@@ -7,9 +7,8 @@
 namespace engine::FrameLog {
 namespace {
 
-[[maybe_unused]] const bool kDeclared =
-    Settings::Declare("display.frame_log", "0", "Print the mean frame time every this many frames (0: never)",
-                      Settings::Type::Int);
+[[maybe_unused]] const bool kDeclared = Settings::Declare(
+    "display.frame_log", "0", "Print the mean frame time every this many frames (0: never)", Settings::Type::Int);
 
 int every = 0, counted = 0;
 double sum = 0;

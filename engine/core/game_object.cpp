@@ -27,8 +27,7 @@ GameObject& GameObject::Create(const std::string& name) {
 }
 
 namespace {
-template <class Pred>
-void ForEachActive(Pred&& pred) {
+template <class Pred> void ForEachActive(Pred&& pred) {
   auto visit = [&](Scene& s) {
     for (auto& o : s.objects())
       if (o->activeInHierarchy() && !o->destroyed() && pred(*o)) return true;
@@ -83,8 +82,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 
 void GameObject::RefreshActive() {
   const Transform* p = transform_->parent();
-  const bool now = constructed_ && !destroyed_ && activeSelf_ &&
-                   (!p || p->gameObject().activeInHierarchy_);
+  const bool now = constructed_ && !destroyed_ && activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
   const bool changed = now != activeInHierarchy_;
   activeInHierarchy_ = now;
   if (changed) {

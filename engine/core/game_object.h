@@ -41,49 +41,42 @@ class GameObject final : public Object {
 
   Transform& transform() const { return *transform_; }
 
-  template <class T, class... Args>
-  T& AddComponent(Args&&... args) {
+  template <class T, class... Args> T& AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
     Attach(std::move(c));
     return ref;
   }
-  template <class T>
-  T* GetComponent() const {
+  template <class T> T* GetComponent() const {
     for (auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
     return nullptr;
   }
-  template <class T>
-  std::vector<T*> GetComponents() const {
+  template <class T> std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
     return out;
   }
-  template <class T>
-  T* GetComponentInChildren(bool includeInactive = false) const {
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy_) return nullptr;
     if (T* t = GetComponent<T>()) return t;
     for (Transform* child : transform_->children())
       if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
   }
-  template <class T>
-  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+  template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (T* t : GetComponents<T>()) out.push_back(t);
     for (Transform* child : transform_->children())
       child->gameObject().GetComponentsInChildren<T>(out, includeInactive);
   }
-  template <class T>
-  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
     GetComponentsInChildren(out, includeInactive);
     return out;
   }
-  template <class T>
-  T* GetComponentInParent() const {
+  template <class T> T* GetComponentInParent() const {
     for (const Transform* t = transform_; t; t = t->parent())
       if (T* c = t->gameObject().GetComponent<T>()) return c;
     return nullptr;
@@ -119,13 +112,10 @@ class GameObject final : public Object {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
-template <class T>
-T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
-template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
   return gameObject_->GetComponentInChildren<T>(includeInactive);
 }
-template <class T>
-T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
+template <class T> T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
 
 }  // namespace engine

@@ -55,8 +55,7 @@ class DepthLimitedBuilder {
   std::string member_;
 };
 
-template <class Input>
-std::optional<json> Parse(Input&& input, std::string& error, std::string* member, int maxDepth) {
+template <class Input> std::optional<json> Parse(Input&& input, std::string& error, std::string* member, int maxDepth) {
   json root;
   DepthLimitedBuilder builder(root, maxDepth);
   const bool ok = json::sax_parse(std::forward<Input>(input), &builder, json::input_format_t::json, /*strict=*/true);

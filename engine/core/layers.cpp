@@ -25,9 +25,7 @@ int Layers::NameToLayer(const std::string& name) {
   return -1;
 }
 
-std::string Layers::LayerToName(int layer) {
-  return layer >= 0 && layer < 32 ? names()[layer] : std::string();
-}
+std::string Layers::LayerToName(int layer) { return layer >= 0 && layer < 32 ? names()[layer] : std::string(); }
 
 void Layers::Define(int layer, const std::string& name) {
   if (layer >= 0 && layer < 32) names()[layer] = name;

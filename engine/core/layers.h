@@ -30,8 +30,7 @@ struct LayerMask {
   static LayerMask GetMask(std::initializer_list<const char*> names);
 };
 
-template <>
-struct Codec<LayerMask> {
+template <> struct Codec<LayerMask> {
   // A number, or an array of layer names or numbers.
   static void Read(const Json& j, LayerMask& v, LoadContext&);
   static Json Write(const LayerMask& v, SaveContext&) { return v.value; }

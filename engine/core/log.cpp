@@ -50,8 +50,7 @@ void Log::Error(const std::string& m) { Write(LogLevel::Error, m); }
 
 namespace {
 void Emit(LogState& s, LogLevel level, const std::string& message) {
-  if (s.console && level >= s.consoleLevel)
-    std::cerr << '[' << LevelName(level) << "] " << message << '\n';
+  if (s.console && level >= s.consoleLevel) std::cerr << '[' << LevelName(level) << "] " << message << '\n';
   if (s.file.is_open()) s.file << '[' << LevelName(level) << "] " << message << std::endl;
 }
 
@@ -62,9 +61,9 @@ void Summarise(LogState& s) {
     s.repeats = 0;
   }
   if (s.leftOut > 0) {
-    Emit(s, LogLevel::Warning, std::to_string(s.leftOut) + " log lines left out (more than " +
-                                   std::to_string(kLinesPerSecond) + " lines or " + std::to_string(kBytesPerSecond) +
-                                   " bytes in a second)");
+    Emit(s, LogLevel::Warning,
+         std::to_string(s.leftOut) + " log lines left out (more than " + std::to_string(kLinesPerSecond) +
+             " lines or " + std::to_string(kBytesPerSecond) + " bytes in a second)");
     s.leftOut = 0;
     s.last.reset();
   }
@@ -130,13 +129,11 @@ bool Log::Capture::Contains(const std::string& m) const {
   return std::any_of(entries_.begin(), entries_.end(), [&](auto& e) { return e.message == m; });
 }
 bool Log::Capture::Contains(LogLevel level, const std::string& m) const {
-  return std::any_of(entries_.begin(), entries_.end(),
-                     [&](auto& e) { return e.level == level && e.message == m; });
+  return std::any_of(entries_.begin(), entries_.end(), [&](auto& e) { return e.level == level && e.message == m; });
 }
 std::size_t Log::Capture::Count(const std::string& part) const {
-  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [&](auto& e) {
-    return e.message.find(part) != std::string::npos;
-  }));
+  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                                [&](auto& e) { return e.message.find(part) != std::string::npos; }));
 }
 
 }  // namespace engine

@@ -30,14 +30,12 @@ class Object {
 };
 
 // A non-owning reference that reads as empty once its object is destroyed.
-template <class T>
-class Ref {
+template <class T> class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* object) : handle_(object ? static_cast<const Object*>(object)->handle() : nullptr) {}
-  template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
-  Ref(const Ref<U>& other) : Ref(other.get()) {}
+  template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
   T* get() const {
     if (!handle_ || !handle_->object) return nullptr;

@@ -25,7 +25,7 @@ struct PrefsState {
   std::unique_ptr<Store> store;
   std::vector<Unsaved> unsaved;  // in the order they were made
   std::function<void(const StoreError&)> onSaveFailed;
-  bool told = false;    // the listener has heard of the current shortage
+  bool told = false;   // the listener has heard of the current shortage
   double lastTry = 0;  // real time of the last retry
 };
 PrefsState& prefsState() {

@@ -59,9 +59,7 @@ const MethodInfo* TypeInfo::FindMethod(const std::string& method) const {
   return nullptr;
 }
 
-const TypeInfo* TypeInfo::base() const {
-  return baseType == typeid(void) ? nullptr : TypeRegistry::Find(baseType);
-}
+const TypeInfo* TypeInfo::base() const { return baseType == typeid(void) ? nullptr : TypeRegistry::Find(baseType); }
 
 bool TypeInfo::IsA(const TypeInfo& other) const {
   for (const TypeInfo* t = this; t; t = t->base())

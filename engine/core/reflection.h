@@ -57,7 +57,7 @@ struct MethodInfo {
 struct TypeInfo {
   std::string name;
   std::type_index type;
-  std::type_index baseType = typeid(void);  // looked up when needed: registration order is free
+  std::type_index baseType = typeid(void);             // looked up when needed: registration order is free
   std::function<std::unique_ptr<Component>()> create;  // empty for records
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
@@ -80,37 +80,32 @@ class TypeRegistry {
   static const TypeInfo* Of(const Component& c);
 };
 
-template <class T>
-class TypeBuilder {
+template <class T> class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-  template <class B>
-  TypeBuilder& Base() {
+  template <class B> TypeBuilder& Base() {
     info_.baseType = typeid(B);
     return *this;
   }
-  template <class V, class C>
-  TypeBuilder& Field(const char* name, V C::*member);
+  template <class V, class C> TypeBuilder& Field(const char* name, V C::*member);
   // A field that older files may still carry: accepted and ignored on load, never saved.
   TypeBuilder& Retired(const char* name) {
     info_.fields.push_back({name, [](void*, const Json&, LoadContext&) {}, nullptr, &info_});
     return *this;
   }
   TypeBuilder& Method(const char* name, void (T::*fn)()) {
-    info_.methods.push_back({name, false, nullptr,
-                             [fn](void* o, const Json&) { (static_cast<T*>(o)->*fn)(); }, &info_});
+    info_.methods.push_back(
+        {name, false, nullptr, [fn](void* o, const Json&) { (static_cast<T*>(o)->*fn)(); }, &info_});
     return *this;
   }
-  template <class A>
-  TypeBuilder& Method(const char* name, void (T::*fn)(A));
+  template <class A> TypeBuilder& Method(const char* name, void (T::*fn)(A));
 
  private:
   TypeInfo& info_;
 };
 
-template <class T>
-bool RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&)) {
+template <class T> bool RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&)) {
   TypeInfo& info = TypeRegistry::Add(name, typeid(T));
   if constexpr (std::is_base_of_v<Component, T>) {
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
@@ -123,10 +118,9 @@ bool RegisterType(const char* name, void (*reflect)(TypeBuilder<T>&)) {
   return true;
 }
 
-#define ENGINE_REFLECT_NAMED(T, NAME)                                                    \
-  static void engine_reflect_##T(::engine::TypeBuilder<T>& type);                       \
-  [[maybe_unused]] static const bool engine_registered_##T =                            \
-      ::engine::RegisterType<T>(NAME, &engine_reflect_##T);                              \
+#define ENGINE_REFLECT_NAMED(T, NAME)                                                                              \
+  static void engine_reflect_##T(::engine::TypeBuilder<T>& type);                                                  \
+  [[maybe_unused]] static const bool engine_registered_##T = ::engine::RegisterType<T>(NAME, &engine_reflect_##T); \
   static void engine_reflect_##T([[maybe_unused]] ::engine::TypeBuilder<T>& type)
 #define ENGINE_REFLECT(T) ENGINE_REFLECT_NAMED(T, #T)
 #define ENGINE_RECORD(T) ENGINE_REFLECT_NAMED(T, #T)
@@ -140,8 +134,7 @@ class EnumRegistry {
   static const Names* Find(std::type_index type);
 };
 
-template <class E>
-bool RegisterEnum(std::initializer_list<std::pair<const char*, E>> names) {
+template <class E> bool RegisterEnum(std::initializer_list<std::pair<const char*, E>> names) {
   EnumRegistry::Names n;
   for (auto& [name, value] : names) n.emplace_back(name, static_cast<long long>(value));
   EnumRegistry::Add(typeid(E), std::move(n));
@@ -151,8 +144,7 @@ bool RegisterEnum(std::initializer_list<std::pair<const char*, E>> names) {
   [[maybe_unused]] static const bool engine_enum_##E = ::engine::RegisterEnum<E>({__VA_ARGS__})
 
 // The declared name of an enumerator, or its number when the enumeration has no names.
-template <class E>
-std::string EnumName(E value) {
+template <class E> std::string EnumName(E value) {
   if (auto* names = EnumRegistry::Find(typeid(E)))
     for (auto& [n, v] : *names)
       if (v == static_cast<long long>(value)) return n;
@@ -184,15 +176,13 @@ class SaveContext {
 std::string JsonTypeName(const Json& j);
 [[noreturn]] void ThrowExpected(const char* what, const Json& got);
 
-template <class V, class = void>
-struct Codec {
+template <class V, class = void> struct Codec {
   // Records: a JSON object whose members are the record's registered fields.
   static void Read(const Json& j, V& v, LoadContext& ctx);
   static Json Write(const V& v, SaveContext& ctx);
 };
 
-template <>
-struct Codec<bool> {
+template <> struct Codec<bool> {
   static void Read(const Json& j, bool& v, LoadContext&) {
     if (!j.is_boolean()) ThrowExpected("a boolean", j);
     v = j.get<bool>();
@@ -200,8 +190,7 @@ struct Codec<bool> {
   static Json Write(const bool& v, SaveContext&) { return v; }
 };
 
-template <class V>
-struct Codec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
+template <class V> struct Codec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
   static void Read(const Json& j, V& v, LoadContext&) {
     if (!j.is_number_integer()) ThrowExpected("an integer", j);
     v = j.get<V>();
@@ -209,8 +198,7 @@ struct Codec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, boo
   static Json Write(const V& v, SaveContext&) { return v; }
 };
 
-template <class V>
-struct Codec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
+template <class V> struct Codec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
   static void Read(const Json& j, V& v, LoadContext&) {
     if (!j.is_number()) ThrowExpected("a number", j);
     v = j.get<V>();
@@ -218,8 +206,7 @@ struct Codec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
   static Json Write(const V& v, SaveContext&) { return v; }
 };
 
-template <>
-struct Codec<std::string> {
+template <> struct Codec<std::string> {
   static void Read(const Json& j, std::string& v, LoadContext&) {
     if (!j.is_string()) ThrowExpected("a string", j);
     v = j.get<std::string>();
@@ -227,8 +214,7 @@ struct Codec<std::string> {
   static Json Write(const std::string& v, SaveContext&) { return v; }
 };
 
-template <class E>
-struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+template <class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static void Read(const Json& j, E& v, LoadContext&) {
     const auto* names = EnumRegistry::Find(typeid(E));
     if (j.is_number_integer()) {
@@ -249,8 +235,7 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   }
 };
 
-template <class V>
-struct Codec<std::vector<V>> {
+template <class V> struct Codec<std::vector<V>> {
   static void Read(const Json& j, std::vector<V>& v, LoadContext& ctx) {
     if (!j.is_array()) ThrowExpected("an array", j);
     std::vector<V> out(j.size());
@@ -270,8 +255,7 @@ struct Codec<std::vector<V>> {
   }
 };
 
-template <class T>
-struct Codec<Ref<T>> {
+template <class T> struct Codec<Ref<T>> {
   static void Read(const Json& j, Ref<T>& v, LoadContext& ctx) {
     if (j.is_null()) {
       v.reset();
@@ -300,32 +284,25 @@ struct Codec<Ref<T>> {
   static T* ComponentOf(GameObject* go);
 };
 
-template <class T>
-T* Codec<Ref<T>>::ComponentOf(GameObject* go) {
-  return go ? go->GetComponent<T>() : nullptr;
-}
+template <class T> T* Codec<Ref<T>>::ComponentOf(GameObject* go) { return go ? go->GetComponent<T>() : nullptr; }
 
 // Vectors and colours are arrays of numbers; a rotation is Euler angles in degrees
 // [x, y, z], or a quaternion [x, y, z, w].
 void ReadFloats(const Json& j, float* out, std::size_t n, const char* what);
 
-template <>
-struct Codec<Vector2> {
+template <> struct Codec<Vector2> {
   static void Read(const Json& j, Vector2& v, LoadContext&) { ReadFloats(j, &v.x, 2, "[x, y]"); }
   static Json Write(const Vector2& v, SaveContext&) { return {v.x, v.y}; }
 };
-template <>
-struct Codec<Vector3> {
+template <> struct Codec<Vector3> {
   static void Read(const Json& j, Vector3& v, LoadContext&) { ReadFloats(j, &v.x, 3, "[x, y, z]"); }
   static Json Write(const Vector3& v, SaveContext&) { return {v.x, v.y, v.z}; }
 };
-template <>
-struct Codec<Quaternion> {
+template <> struct Codec<Quaternion> {
   static void Read(const Json& j, Quaternion& v, LoadContext&);
   static Json Write(const Quaternion& v, SaveContext&);
 };
-template <>
-struct Codec<Color> {
+template <> struct Codec<Color> {
   // [r, g, b], [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa"
   static void Read(const Json& j, Color& v, LoadContext&);
   static Json Write(const Color& v, SaveContext&) { return {v.r, v.g, v.b, v.a}; }
@@ -333,24 +310,16 @@ struct Codec<Color> {
 
 // ---- builder members that need the codecs ------------------------------------------------
 
-template <class T>
-template <class V, class C>
-TypeBuilder<T>& TypeBuilder<T>::Field(const char* name, V C::*member) {
+template <class T> template <class V, class C> TypeBuilder<T>& TypeBuilder<T>::Field(const char* name, V C::*member) {
   info_.fields.push_back(
       {name,
-       [member](void* o, const Json& j, LoadContext& ctx) {
-         Codec<V>::Read(j, static_cast<T*>(o)->*member, ctx);
-       },
-       [member](const void* o, SaveContext& ctx) {
-         return Codec<V>::Write(static_cast<const T*>(o)->*member, ctx);
-       },
+       [member](void* o, const Json& j, LoadContext& ctx) { Codec<V>::Read(j, static_cast<T*>(o)->*member, ctx); },
+       [member](const void* o, SaveContext& ctx) { return Codec<V>::Write(static_cast<const T*>(o)->*member, ctx); },
        &info_});
   return *this;
 }
 
-template <class T>
-template <class A>
-TypeBuilder<T>& TypeBuilder<T>::Method(const char* name, void (T::*fn)(A)) {
+template <class T> template <class A> TypeBuilder<T>& TypeBuilder<T>::Method(const char* name, void (T::*fn)(A)) {
   using V = std::remove_cvref_t<A>;
   info_.methods.push_back({name, true,
                            [](const Json& j, LoadContext& ctx) {
@@ -367,8 +336,7 @@ TypeBuilder<T>& TypeBuilder<T>::Method(const char* name, void (T::*fn)(A)) {
   return *this;
 }
 
-template <class V, class E>
-void Codec<V, E>::Read(const Json& j, V& v, LoadContext& ctx) {
+template <class V, class E> void Codec<V, E>::Read(const Json& j, V& v, LoadContext& ctx) {
   const TypeInfo* info = TypeRegistry::Find(typeid(V));
   if (!info) throw FieldError(std::string("no reader for type ") + typeid(V).name());
   if (!j.is_object()) ThrowExpected("an object", j);
@@ -383,8 +351,7 @@ void Codec<V, E>::Read(const Json& j, V& v, LoadContext& ctx) {
   }
 }
 
-template <class V, class E>
-Json Codec<V, E>::Write(const V& v, SaveContext& ctx) {
+template <class V, class E> Json Codec<V, E>::Write(const V& v, SaveContext& ctx) {
   const TypeInfo* info = TypeRegistry::Find(typeid(V));
   if (!info) throw FieldError(std::string("no writer for type ") + typeid(V).name());
   Json out = Json::object();

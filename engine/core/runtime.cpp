@@ -15,7 +15,6 @@
 
 namespace engine {
 
-
 Runtime::Impl& Runtime::impl() {
   static Impl i;
   return i;
@@ -167,8 +166,8 @@ const std::vector<Behaviour*>& Runtime::runningBehaviours() { return impl().runn
 CoroutineHandle Runtime::StartCoroutine(Behaviour& owner, Coroutine routine) {
   auto& i = impl();
   if (!owner.gameObject().activeInHierarchy()) {
-    Log::Warning("Coroutine couldn't be started because the game object '" +
-                 owner.gameObject().name() + "' is inactive!");
+    Log::Warning("Coroutine couldn't be started because the game object '" + owner.gameObject().name() +
+                 "' is inactive!");
     return 0;
   }
   Coroutine::Handle h = routine.release();
@@ -353,8 +352,7 @@ void Runtime::DestroyComponentNow(Component& c) {
   ActiveRegistry::Leave(c);
   c.InvalidateReferences();
   auto& comps = go.components_;
-  comps.erase(std::remove_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == &c; }),
-              comps.end());
+  comps.erase(std::remove_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == &c; }), comps.end());
 }
 
 void Runtime::DontDestroyOnLoad(GameObject& object) {

@@ -34,8 +34,8 @@ class Scene {
 // How a scene of the build comes into being: a scene file, or code that fills it.
 struct SceneSource {
   std::string name;
-  std::string file;                       // a scene file, or empty
-  std::function<void(Scene&)> build;      // code that creates the objects, or empty
+  std::string file;                   // a scene file, or empty
+  std::function<void(Scene&)> build;  // code that creates the objects, or empty
 };
 
 class SceneManager {

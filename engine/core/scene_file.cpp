@@ -90,8 +90,7 @@ struct PendingFields {
 
 class Builder {
  public:
-  Builder(Scene& scene, std::string source, LoadContext& ctx)
-      : scene_(scene), source_(std::move(source)), ctx_(ctx) {}
+  Builder(Scene& scene, std::string source, LoadContext& ctx) : scene_(scene), source_(std::move(source)), ctx_(ctx) {}
 
   GameObject& Create(const Json& j, Transform* parent) {
     const std::string where = Describe(j);
@@ -319,9 +318,8 @@ GameObject& Builder::NewObject(const std::string& name, Transform* parent) {
   return SceneFileAccess::NewUnconstructed(name, scene_, parent);
 }
 
-GameObject& SceneFile::Build(const Json& object, Scene& scene, Transform* parent,
-                             const std::string& source, LoadContext context,
-                             const std::function<void(GameObject&)>& prepare) {
+GameObject& SceneFile::Build(const Json& object, Scene& scene, Transform* parent, const std::string& source,
+                             LoadContext context, const std::function<void(GameObject&)>& prepare) {
   Builder b(scene, source, context);
   GameObject* root = nullptr;
   try {
@@ -441,8 +439,7 @@ GameObject& Instantiate(const Template& t, Transform* parent) {
   return SceneFile::Build(t.json(), TargetScene(parent), parent, "template " + t.name());
 }
 
-GameObject& Instantiate(const Template& t, const Vector3& position, const Quaternion& rotation,
-                        Transform* parent) {
+GameObject& Instantiate(const Template& t, const Vector3& position, const Quaternion& rotation, Transform* parent) {
   if (!t) throw SceneLoadError("Instantiate: the template is empty");
   return SceneFile::Build(t.json(), TargetScene(parent), parent, "template " + t.name(), {},
                           [&](GameObject& go) { go.transform().SetPositionAndRotation(position, rotation); });
@@ -453,18 +450,16 @@ GameObject& Instantiate(const GameObject& original, Transform* parent) {
   const Json j = SceneFile::Save(original, save);
   LoadContext load;
   load.externals = std::move(save.externals);
-  return SceneFile::Build(j, TargetScene(parent), parent, "copy of '" + original.name() + "'",
-                          std::move(load));
+  return SceneFile::Build(j, TargetScene(parent), parent, "copy of '" + original.name() + "'", std::move(load));
 }
 
-GameObject& Instantiate(const GameObject& original, const Vector3& position,
-                        const Quaternion& rotation, Transform* parent) {
+GameObject& Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent) {
   SaveContext save;
   const Json j = SceneFile::Save(original, save);
   LoadContext load;
   load.externals = std::move(save.externals);
-  return SceneFile::Build(j, TargetScene(parent), parent, "copy of '" + original.name() + "'",
-                          std::move(load),
+  return SceneFile::Build(j, TargetScene(parent), parent, "copy of '" + original.name() + "'", std::move(load),
                           [&](GameObject& go) { go.transform().SetPositionAndRotation(position, rotation); });
 }
 

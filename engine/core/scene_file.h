@@ -46,8 +46,7 @@ class Template {
   std::shared_ptr<const Json> root_;
 };
 
-template <>
-struct Codec<Template> {
+template <> struct Codec<Template> {
   static void Read(const Json& j, Template& v, LoadContext&);
   static Json Write(const Template& v, SaveContext&) { return v ? Json(v.name()) : Json(); }
 };
@@ -60,9 +59,8 @@ class SceneFile {
   // Builds one object tree from its JSON under `parent` (or as a root of `scene`), set
   // up; throws SceneLoadError naming `source`.
   // `prepare` runs on the root before set-up (to place it, say).
-  static GameObject& Build(const Json& object, Scene& scene, Transform* parent,
-                           const std::string& source, LoadContext context = {},
-                           const std::function<void(GameObject&)>& prepare = {});
+  static GameObject& Build(const Json& object, Scene& scene, Transform* parent, const std::string& source,
+                           LoadContext context = {}, const std::function<void(GameObject&)>& prepare = {});
   // The tree as JSON; references outside it are kept in `context.externals`.
   static Json Save(const GameObject& root, SaveContext& context);
 };
@@ -72,7 +70,7 @@ GameObject& Instantiate(const Template& t, Transform* parent = nullptr);
 GameObject& Instantiate(const Template& t, const Vector3& position, const Quaternion& rotation,
                         Transform* parent = nullptr);
 GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
-GameObject& Instantiate(const GameObject& original, const Vector3& position,
-                        const Quaternion& rotation, Transform* parent = nullptr);
+GameObject& Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent = nullptr);
 
 }  // namespace engine

@@ -51,9 +51,7 @@ void SceneManager::ClearBuild() { state().build.clear(); }
 int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(state().build.size()); }
 
 void SceneManager::OnSceneLoaded(std::function<void(Scene&)> cb) { state().loaded.push_back(std::move(cb)); }
-void SceneManager::OnSceneUnloaded(std::function<void(Scene&)> cb) {
-  state().unloaded.push_back(std::move(cb));
-}
+void SceneManager::OnSceneUnloaded(std::function<void(Scene&)> cb) { state().unloaded.push_back(std::move(cb)); }
 
 Scene& SceneManager::GetActiveScene() {
   auto& i = Runtime::impl();

@@ -8,8 +8,7 @@
 
 namespace engine {
 
-template <class T>
-void KeepFirstInstance(Ref<T>& slot, T& self) {
+template <class T> void KeepFirstInstance(Ref<T>& slot, T& self) {
   if (!slot) {
     slot = Ref<T>(&self);
     Runtime::DontDestroyOnLoad(self.gameObject());

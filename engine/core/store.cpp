@@ -46,27 +46,20 @@ std::string Describe(int code, int systemErrno) {
   if (IsDiskFull(code, systemErrno)) return "cannot be written: the disk is full";
   switch (code & 0xff) {
     case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-      return "is not a store database or is damaged";
+    case SQLITE_CORRUPT: return "is not a store database or is damaged";
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      return "is locked by another process or connection";
-    case SQLITE_READONLY:
-      return "is read-only";
-    case SQLITE_CANTOPEN:
-      return "cannot be opened";
+    case SQLITE_LOCKED: return "is locked by another process or connection";
+    case SQLITE_READONLY: return "is read-only";
+    case SQLITE_CANTOPEN: return "cannot be opened";
     case SQLITE_PERM:
-    case SQLITE_AUTH:
-      return "is not accessible (permission denied)";
-    case SQLITE_IOERR:
-      return "cannot be read or written (I/O error)";
-    default:
-      return "failed";
+    case SQLITE_AUTH: return "is not accessible (permission denied)";
+    case SQLITE_IOERR: return "cannot be read or written (I/O error)";
+    default: return "failed";
   }
 }
 
-[[noreturn]] void Fail(const std::filesystem::path& file, const std::string& what,
-                       const std::string& detail, bool diskFull = false) {
+[[noreturn]] void Fail(const std::filesystem::path& file, const std::string& what, const std::string& detail,
+                       bool diskFull = false) {
   throw StoreError("store \"" + file.string() + "\" " + what + " (" + detail + ")", diskFull);
 }
 
@@ -124,8 +117,7 @@ struct Store::Impl {
     Use& operator=(const Use&) = delete;
 
     Use& Bind(int index, const std::string& text) {
-      Check(sqlite3_bind_text64(s_, index, text.data(), text.size(), SQLITE_TRANSIENT,
-                                SQLITE_UTF8));
+      Check(sqlite3_bind_text64(s_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
       return *this;
     }
     Use& Bind(int index, std::int64_t value) {
@@ -143,8 +135,7 @@ struct Store::Impl {
     std::int64_t Int() const { return sqlite3_column_int64(s_, 0); }
     std::string Text() const {
       const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, 0));
-      return p != nullptr ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s_, 0)))
-                          : std::string();
+      return p != nullptr ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s_, 0))) : std::string();
     }
 
    private:
@@ -192,8 +183,8 @@ Store Store::Open(const std::filesystem::path& file) {
   impl->Exec("COMMIT", "opening");
 
   for (int i = 0; i < kStatementCount; ++i) {
-    const int prc = sqlite3_prepare_v3(impl->db, kStatementSql[i], -1, SQLITE_PREPARE_PERSISTENT,
-                                       &impl->statements[i], nullptr);
+    const int prc =
+        sqlite3_prepare_v3(impl->db, kStatementSql[i], -1, SQLITE_PREPARE_PERSISTENT, &impl->statements[i], nullptr);
     // A database made by something else may have a "kv" table of another shape; it is
     // refused before the journal mode below touches its header.
     if (prc != SQLITE_OK) {
@@ -203,7 +194,13 @@ Store Store::Open(const std::filesystem::path& file) {
 
   // Every commit is kept beyond the process (the browser writes its files back after
   // the frame, by which time the commit under way has ended).
-  sqlite3_commit_hook(impl->db, [](void*) { SaveFiles::Committed(); return 0; }, nullptr);
+  sqlite3_commit_hook(
+      impl->db,
+      [](void*) {
+        SaveFiles::Committed();
+        return 0;
+      },
+      nullptr);
 
   // WAL + synchronous=NORMAL: a commit is in the OS before it returns, so it survives
   // a killed process; see docs/store.md for the power-loss trade-off.

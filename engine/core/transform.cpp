@@ -33,9 +33,7 @@ Vector3 Transform::position() const {
   return worldPosition_;
 }
 
-void Transform::position(const Vector3& p) {
-  Set(localPosition_, parent_ ? parent_->InverseTransformPoint(p) : p);
-}
+void Transform::position(const Vector3& p) { Set(localPosition_, parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 Quaternion Transform::rotation() const {
   if (!(kept_ & kRotation)) {
@@ -132,8 +130,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Changed();
   }
   GameObject& go = gameObject();
-  if (parent_ && parent_->gameObject().scene() != go.scene())
-    Runtime::MoveToScene(go, *parent_->gameObject().scene());
+  if (parent_ && parent_->gameObject().scene() != go.scene()) Runtime::MoveToScene(go, *parent_->gameObject().scene());
   go.RefreshActive();
 }
 

@@ -43,18 +43,14 @@ class Transform final : public Component {
   void forward(const Vector3& direction) { rotation(LookRotation(direction)); }
 
   void LookAt(const Vector3& worldPoint, const Vector3& worldUp = vec3::up);
-  void LookAt(const Transform& target, const Vector3& worldUp = vec3::up) {
-    LookAt(target.position(), worldUp);
-  }
+  void LookAt(const Transform& target, const Vector3& worldUp = vec3::up) { LookAt(target.position(), worldUp); }
   void Translate(const Vector3& offset, Space relativeTo = Space::Self);
   void Rotate(const Vector3& eulerDegrees, Space relativeTo = Space::Self);
 
   Vector3 TransformPoint(const Vector3& local) const;
   Vector3 InverseTransformPoint(const Vector3& world) const;
   Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
-  Vector3 InverseTransformDirection(const Vector3& world) const {
-    return glm::inverse(rotation()) * world;
-  }
+  Vector3 InverseTransformDirection(const Vector3& world) const { return glm::inverse(rotation()) * world; }
   Matrix4 localToWorldMatrix() const;
 
   // Hierarchy
@@ -88,8 +84,7 @@ class Transform final : public Component {
   void MarkClean() const;
   // Writes a local value; a write of the same bits changes nothing (layouts and physics
   // write back unchanged poses every frame).
-  template <class V>
-  void Set(V& field, const V& value) {
+  template <class V> void Set(V& field, const V& value) {
     if (std::memcmp(&field, &value, sizeof(V)) == 0) return;
     field = value;
     Changed();

@@ -9,8 +9,8 @@ namespace engine {
 
 std::string ClassName(const std::type_info& type) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(
-      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                   std::free);
   std::string name = status == 0 && demangled ? demangled.get() : type.name();
   // Drop template arguments' namespaces too: keep what follows the last "::" outside <>.
   int depth = 0;

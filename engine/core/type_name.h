@@ -7,9 +7,6 @@ namespace engine {
 
 std::string ClassName(const std::type_info& type);
 
-template <class T>
-std::string ClassName() {
-  return ClassName(typeid(T));
-}
+template <class T> std::string ClassName() { return ClassName(typeid(T)); }
 
 }  // namespace engine

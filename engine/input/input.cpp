@@ -47,7 +47,7 @@ struct State {
   bool gamepad = false;
   Vector2 virtualStick{0, 0};
   std::map<std::string, float> overrides;
-  float keySteer = 0;  // the steering keys' ramped share of "Horizontal"
+  float keySteer = 0;                           // the steering keys' ramped share of "Horizontal"
   std::vector<std::function<void()>> injected;  // applied at the next PreUpdate
 };
 
@@ -64,8 +64,8 @@ void PruneFingers() {
   const auto now = Now();
   f.erase(std::remove_if(f.begin(), f.end(),
                          [now](const Finger& x) {
-                           const bool gone = x.touch.phase == TouchPhase::Ended ||
-                                             x.touch.phase == TouchPhase::Canceled;
+                           const bool gone =
+                               x.touch.phase == TouchPhase::Ended || x.touch.phase == TouchPhase::Canceled;
                            return gone && x.changedFrame < now;
                          }),
           f.end());
@@ -121,12 +121,8 @@ float DeadZone(float v) { return std::fabs(v) < kStickDeadZone ? 0.0f : v; }
 }  // namespace
 
 bool Input::GetKey(KeyCode key) { return KeyIndex(key) && state().keys[KeyIndex(key)].held; }
-bool Input::GetKeyDown(KeyCode key) {
-  return KeyIndex(key) && state().keys[KeyIndex(key)].downFrame == Now();
-}
-bool Input::GetKeyUp(KeyCode key) {
-  return KeyIndex(key) && state().keys[KeyIndex(key)].upFrame == Now();
-}
+bool Input::GetKeyDown(KeyCode key) { return KeyIndex(key) && state().keys[KeyIndex(key)].downFrame == Now(); }
+bool Input::GetKeyUp(KeyCode key) { return KeyIndex(key) && state().keys[KeyIndex(key)].upFrame == Now(); }
 
 bool Input::GetMouseButton(int button) {
   const Switch* b = Button(button);
@@ -151,8 +147,8 @@ Touch Input::GetTouch(int index) {
   PruneFingers();
   auto& f = state().fingers;
   if (index < 0 || index >= static_cast<int>(f.size()))
-    throw InputError("touch index " + std::to_string(index) + " out of range: " +
-                     std::to_string(f.size()) + " touches this frame");
+    throw InputError("touch index " + std::to_string(index) + " out of range: " + std::to_string(f.size()) +
+                     " touches this frame");
   Touch t = f[index].touch;
   if (f[index].changedFrame != Now()) {
     t.deltaPosition = {0, 0};
@@ -188,9 +184,7 @@ Vector2 Input::gamepadLeftStick() {
   return {DeadZone(state().stick.x), DeadZone(state().stick.y)};
 }
 
-void Input::virtualStick(const Vector2& value) {
-  state().virtualStick = glm::clamp(value, Vector2(-1), Vector2(1));
-}
+void Input::virtualStick(const Vector2& value) { state().virtualStick = glm::clamp(value, Vector2(-1), Vector2(1)); }
 Vector2 Input::virtualStick() { return state().virtualStick; }
 
 // ---- injected ------------------------------------------------------------------------

@@ -13,10 +13,8 @@ namespace {
 
 KeyCode FromSdl(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-  if (k >= SDLK_0 && k <= SDLK_9)
-    return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
-  if (k >= SDLK_F1 && k <= SDLK_F12)
-    return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
   switch (k) {
     case SDLK_SPACE: return KeyCode::Space;
     case SDLK_RETURN: return KeyCode::Return;
@@ -48,9 +46,7 @@ int ButtonFromSdl(Uint8 b) {
 
 // Window points (top-left origin) to pixels from the bottom-left.
 Vector2 FromWindow(int x, int y) { return {float(x), float(Screen::height() - y)}; }
-Vector2 FromNormalized(float x, float y) {
-  return {x * float(Screen::width()), (1.0f - y) * float(Screen::height())};
-}
+Vector2 FromNormalized(float x, float y) { return {x * float(Screen::width()), (1.0f - y) * float(Screen::height())}; }
 
 SDL_GameController* pad = nullptr;
 Vector2 padStick{0, 0};
@@ -64,9 +60,7 @@ void OnEvent(const void* raw) {
     case SDL_KEYUP:
       if (!e.key.repeat) Input::ApplyKey(FromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
       break;
-    case SDL_MOUSEMOTION:
-      Input::ApplyMousePosition(FromWindow(e.motion.x, e.motion.y));
-      break;
+    case SDL_MOUSEMOTION: Input::ApplyMousePosition(FromWindow(e.motion.x, e.motion.y)); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       Input::ApplyMousePosition(FromWindow(e.button.x, e.button.y));
@@ -77,7 +71,7 @@ void OnEvent(const void* raw) {
     case SDL_FINGERUP: {
       // SDL also sends mouse events made from the first finger: the primary pointer
       // follows touch through those.
-      const TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+      const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                         : TouchPhase::Moved;
       Input::ApplyTouch(static_cast<int>(e.tfinger.fingerId), phase, FromNormalized(e.tfinger.x, e.tfinger.y));
@@ -100,8 +94,7 @@ void OnEvent(const void* raw) {
       if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) padStick.y = -StickValue(e.caxis.value);  // SDL: down positive
       if (pad) Input::ApplyGamepadStick(padStick, true);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -13,9 +13,9 @@ namespace {
 
 // The client's own notifications; a server event of one of these names is not one.
 bool isLifecycleEvent(const std::string& name) {
-  static const char* const names[] = {"connect",   "connect_error",     "disconnect",      "disconnecting",
-                                      "error",     "reconnect",         "reconnecting",    "reconnect_attempt",
-                                      "reconnect_error", "reconnect_failed", "newListener", "removeListener"};
+  static const char* const names[] = {"connect",         "connect_error",    "disconnect",   "disconnecting",
+                                      "error",           "reconnect",        "reconnecting", "reconnect_attempt",
+                                      "reconnect_error", "reconnect_failed", "newListener",  "removeListener"};
   for (const char* n : names)
     if (name == n) return true;
   return false;
@@ -312,7 +312,8 @@ void ClientCore::onEngineOpen(const std::string& data) {
 }
 
 void ClientCore::onSocketFrame(const std::string& text) {
-  if (!engineOpen_) return notifyFromPeer("error", json::array({"message before the open packet dropped"}), text.size());
+  if (!engineOpen_)
+    return notifyFromPeer("error", json::array({"message before the open packet dropped"}), text.size());
   auto result = sio::decode(text);
   if (!result.packet)
     return notifyFromPeer("error", json::array({"malformed Socket.IO packet dropped: " + result.error}), text.size());
@@ -338,9 +339,8 @@ void ClientCore::onSocketFrame(const std::string& text) {
       return;
     }
     case sio::PacketType::ConnectError: {
-      std::string message = packet.data.is_object() && packet.data.contains("message")
-                                ? packet.data["message"].dump()
-                                : packet.data.dump();
+      std::string message = packet.data.is_object() && packet.data.contains("message") ? packet.data["message"].dump()
+                                                                                       : packet.data.dump();
       return onLost("connect error: " + message);
     }
     case sio::PacketType::Disconnect: {  // the server let us go: as socket.io-client, do not retry
@@ -356,16 +356,15 @@ void ClientCore::onSocketFrame(const std::string& text) {
     case sio::PacketType::Event: {
       std::string name = packet.data[0].get<std::string>();
       if (isLifecycleEvent(name))
-        return notifyFromPeer("error", json::array({"server event '" + name + "' dropped: the name is the client's own"}),
-                              text.size());
+        return notifyFromPeer(
+            "error", json::array({"server event '" + name + "' dropped: the name is the client's own"}), text.size());
       packet.data.erase(packet.data.begin());
       return notifyFromPeer(name, std::move(packet.data), text.size());
     }
     case sio::PacketType::Ack: {
       if (!awaitsAck(*packet.id)) return;
-      options_.post([handlers = handlers_, id = *packet.id, args = std::move(packet.data)] {
-        handlers->dispatchAck(id, args);
-      });
+      options_.post(
+          [handlers = handlers_, id = *packet.id, args = std::move(packet.data)] { handlers->dispatchAck(id, args); });
       return;
     }
   }

@@ -25,8 +25,7 @@ std::optional<OpenInfo> parseOpen(std::string_view data) {
   if (!parsed || !parsed->is_object()) return std::nullopt;
   const nlohmann::json& json = *parsed;
   auto sid = json.find("sid");
-  if (sid == json.end() || !sid->is_string() || sid->get_ref<const std::string&>().empty())
-    return std::nullopt;
+  if (sid == json.end() || !sid->is_string() || sid->get_ref<const std::string&>().empty()) return std::nullopt;
   OpenInfo info;
   info.sid = sid->get<std::string>();
   // A limit that is there must be a non-negative integer; a missing one keeps the default.
@@ -38,8 +37,7 @@ std::optional<OpenInfo> parseOpen(std::string_view data) {
     return true;
   };
   std::uint64_t interval = info.pingInterval.count(), timeout = info.pingTimeout.count();
-  if (!number("pingInterval", interval) || !number("pingTimeout", timeout) ||
-      !number("maxPayload", info.maxPayload))
+  if (!number("pingInterval", interval) || !number("pingTimeout", timeout) || !number("maxPayload", info.maxPayload))
     return std::nullopt;
   // Keep the timer arithmetic far from overflow whatever the server says (a day at most).
   constexpr std::uint64_t day = 24ull * 3600 * 1000;

@@ -59,8 +59,7 @@ DecodeResult decode(std::string_view text) {
       if (!packet.data.is_null() && !packet.data.is_object()) return {std::nullopt, "connect data is not an object"};
       break;
     case PacketType::ConnectError:
-    case PacketType::Disconnect:
-      break;
+    case PacketType::Disconnect: break;
   }
   return {std::move(packet), {}};
 }

@@ -34,7 +34,7 @@ struct SocketIoOptions {
   Dispatcher post;                           // required
 
   bool reconnection = true;
-  BackoffPolicy backoff;  // 1 s first delay, 5 s at most, randomisation 0.5
+  BackoffPolicy backoff;                         // 1 s first delay, 5 s at most, randomisation 0.5
   std::optional<unsigned> reconnectionAttempts;  // nullopt: unlimited
 
   std::chrono::milliseconds connectTimeout{20000};  // one attempt: TCP, TLS, WebSocket, open packet, namespace ack
@@ -47,7 +47,7 @@ struct SocketIoOptions {
   // emits are never dropped; those of ids we never sent are ignored.
   std::size_t maxPendingCallbacks = 1000;
   std::size_t maxPendingBytes = 8 << 20;  // of received packet text
-  std::string caFile;                   // extra trusted CA (PEM) for wss, besides the system store
+  std::string caFile;                     // extra trusted CA (PEM) for wss, besides the system store
 };
 
 class SocketIoClient {
@@ -58,7 +58,7 @@ class SocketIoClient {
   // "reconnect" [attempt], "reconnecting" [attempt], "reconnect_attempt" [attempt],
   // "reconnect_error" [message], "reconnect_failed" [].
   explicit SocketIoClient(SocketIoOptions options);  // throws std::invalid_argument for a bad URL or no post
-  ~SocketIoClient();  // closes; bounded by closeTimeout; no callback fires afterwards
+  ~SocketIoClient();                                 // closes; bounded by closeTimeout; no callback fires afterwards
   SocketIoClient(const SocketIoClient&) = delete;
   SocketIoClient& operator=(const SocketIoClient&) = delete;
 

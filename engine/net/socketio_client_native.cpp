@@ -48,7 +48,9 @@ class NativeClient final : public SocketIoClient::Impl {
 
   // ---- called on the main thread ----
 
-  void open() override { asio::post(io_, [this] { doOpen(); }); }
+  void open() override {
+    asio::post(io_, [this] { doOpen(); });
+  }
   void close() override {
     clearAcks();
     asio::post(io_, [this] { doClose(); });

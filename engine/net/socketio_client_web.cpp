@@ -19,7 +19,7 @@ using nlohmann::json;
 namespace {
 
 bool pageIsSecure() {
-  return EM_ASM_INT({ return (typeof location !== 'undefined' && location.protocol === 'https:') ? 1 : 0; }) != 0;
+  return EM_ASM_INT({ return (typeof location != = 'undefined' && location.protocol == = 'https:') ? 1 : 0; }) != 0;
 }
 
 // A browser timer that calls `fn` once unless cancelled first.

@@ -10,10 +10,10 @@
 namespace engine::net {
 
 struct Url {
-  bool secure = false;   // wss (TLS)
-  std::string host;      // without brackets for IPv6 literals
-  std::uint16_t port = 0;  // the scheme's default (80 or 443) when the URL has none
-  std::string path = "/";  // always starts with '/'
+  bool secure = false;                       // wss (TLS)
+  std::string host;                          // without brackets for IPv6 literals
+  std::uint16_t port = 0;                    // the scheme's default (80 or 443) when the URL has none
+  std::string path = "/";                    // always starts with '/'
   std::map<std::string, std::string> query;  // decoded parameters of the URL itself
 };
 

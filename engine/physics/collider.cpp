@@ -33,9 +33,7 @@ Collider::~Collider() {
 void Collider::OnEnable() { World::Get().Add(*this); }
 void Collider::OnDisable() { World::Get().Remove(*this); }
 
-Rigidbody* Collider::attachedRigidbody() const {
-  return slot_ && slot_->body ? slot_->body->owner : nullptr;
-}
+Rigidbody* Collider::attachedRigidbody() const { return slot_ && slot_->body ? slot_->body->owner : nullptr; }
 
 ColliderShape BoxCollider::shape() const {
   ColliderShape s;

@@ -21,14 +21,14 @@ struct ContactPoint {
 
 // A solid contact as seen from one side. The pointers are valid during the call.
 struct Collision {
-  Collider* collider = nullptr;     // the other collider
-  Rigidbody* rigidbody = nullptr;   // the other collider's body, or null when it is static
-  GameObject* gameObject = nullptr; // the other body's object, else the other collider's
-  Transform* transform = nullptr;   // that object's transform
+  Collider* collider = nullptr;      // the other collider
+  Rigidbody* rigidbody = nullptr;    // the other collider's body, or null when it is static
+  GameObject* gameObject = nullptr;  // the other body's object, else the other collider's
+  Transform* transform = nullptr;    // that object's transform
   // Velocity of this side minus the other's at the first contact point, in metres per
   // second, taken before the step that made the contact (zero on exit).
   Vector3 relativeVelocity{0, 0, 0};
-  Vector3 impulse{0, 0, 0};         // newton seconds the solver applied to this side
+  Vector3 impulse{0, 0, 0};            // newton seconds the solver applied to this side
   std::vector<ContactPoint> contacts;  // empty on exit
 };
 

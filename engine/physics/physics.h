@@ -15,17 +15,17 @@ class Transform;
 
 struct RaycastHit {
   Collider* collider = nullptr;
-  Rigidbody* rigidbody = nullptr;   // the collider's body, or null for a static collider
-  Transform* transform = nullptr;   // the collider's transform
-  Vector3 point{0, 0, 0};           // world space, metres
-  Vector3 normal{0, 0, 0};          // surface normal at the point
-  float distance = 0;               // metres from the ray's origin
+  Rigidbody* rigidbody = nullptr;  // the collider's body, or null for a static collider
+  Transform* transform = nullptr;  // the collider's transform
+  Vector3 point{0, 0, 0};          // world space, metres
+  Vector3 normal{0, 0, 0};         // surface normal at the point
+  float distance = 0;              // metres from the ray's origin
 };
 
 class Physics {
  public:
   static constexpr LayerMask kDefaultRaycastLayers{~(1u << 2)};  // all but "Ignore Raycast"
-  static constexpr float kMaxRayDistance = 100000;  // metres; longer rays are cut here
+  static constexpr float kMaxRayDistance = 100000;               // metres; longer rays are cut here
 
   // The nearest solid collider on a layer of `mask` along the ray, within `maxDistance`
   // metres. Triggers are never hit. A zero or non-finite direction finds nothing.

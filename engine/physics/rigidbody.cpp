@@ -21,8 +21,7 @@ ENGINE_ENUM(RigidbodyConstraints, {"None", RigidbodyConstraints::None},
             {"FreezeRotationY", RigidbodyConstraints::FreezeRotationY},
             {"FreezeRotationZ", RigidbodyConstraints::FreezeRotationZ},
             {"FreezePosition", RigidbodyConstraints::FreezePosition},
-            {"FreezeRotation", RigidbodyConstraints::FreezeRotation},
-            {"FreezeAll", RigidbodyConstraints::FreezeAll});
+            {"FreezeRotation", RigidbodyConstraints::FreezeRotation}, {"FreezeAll", RigidbodyConstraints::FreezeAll});
 
 ENGINE_REFLECT(Rigidbody) {
   type.Base<Behaviour>();
@@ -38,7 +37,6 @@ ENGINE_REFLECT(Rigidbody) {
 }
 
 namespace {
-
 
 // Refuses non-finite input, which would poison the whole world.
 bool Accept(const Rigidbody& rb, const Vector3& v, const char* what) {
@@ -56,9 +54,7 @@ Rigidbody::~Rigidbody() {
 void Rigidbody::OnEnable() { World::Get().Add(*this); }
 void Rigidbody::OnDisable() { World::Get().Remove(*this); }
 
-Vector3 Rigidbody::velocity() const {
-  return slot_ ? FromBt(slot_->body->getLinearVelocity()) : velocity_;
-}
+Vector3 Rigidbody::velocity() const { return slot_ ? FromBt(slot_->body->getLinearVelocity()) : velocity_; }
 
 void Rigidbody::velocity(const Vector3& v) {
   if (!Accept(*this, v, "velocity")) return;
@@ -94,9 +90,7 @@ Vector3 Rigidbody::GetPointVelocity(const Vector3& p) const {
   return FromBt(b.getVelocityInLocalPoint(ToBt(p) - b.getCenterOfMassPosition()));
 }
 
-void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
-  AddForceAtPosition(force, worldCenterOfMass(), mode);
-}
+void Rigidbody::AddForce(const Vector3& force, ForceMode mode) { AddForceAtPosition(force, worldCenterOfMass(), mode); }
 
 void Rigidbody::AddRelativeForce(const Vector3& localForce, ForceMode mode) {
   AddForce(transform().TransformDirection(localForce), mode);
@@ -144,8 +138,7 @@ void Rigidbody::MovePosition(const Vector3& p) {
 }
 
 void Rigidbody::MoveRotation(const Quaternion& q) {
-  if (std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) &&
-      glm::length(q) > 1e-6f)
+  if (std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) && glm::length(q) > 1e-6f)
     transform().rotation(q);
   else
     Log::Error("Rigidbody on '" + gameObject().name() + "': rotation is not a finite, non-zero quaternion; ignored");

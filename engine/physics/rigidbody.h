@@ -53,22 +53,21 @@ class Rigidbody final : public Behaviour {
   bool isKinematic = false;
   Vector3 centerOfMass{0, 0, 0};  // metres, in the object's local axes from its origin
   RigidbodyConstraints constraints = RigidbodyConstraints::None;
-  float maxAngularVelocity = 7;   // radians per second
+  float maxAngularVelocity = 7;  // radians per second
 
   // Live state, in world space. Reads and writes go straight to the simulation.
-  Vector3 velocity() const;            // metres per second
+  Vector3 velocity() const;  // metres per second
   void velocity(const Vector3& v);
-  Vector3 angularVelocity() const;     // radians per second
+  Vector3 angularVelocity() const;  // radians per second
   void angularVelocity(const Vector3& w);
-  Vector3 position() const;            // the object's position
+  Vector3 position() const;  // the object's position
   Quaternion rotation() const;
   Vector3 worldCenterOfMass() const;
   Vector3 GetPointVelocity(const Vector3& worldPoint) const;
 
   void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
   void AddRelativeForce(const Vector3& localForce, ForceMode mode = ForceMode::Force);
-  void AddForceAtPosition(const Vector3& force, const Vector3& worldPoint,
-                          ForceMode mode = ForceMode::Force);
+  void AddForceAtPosition(const Vector3& force, const Vector3& worldPoint, ForceMode mode = ForceMode::Force);
   // Newton metres (Force), newton metre seconds (Impulse); about world axes.
   void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
   // Kinematic: the pose to reach at the next step. Dynamic: a teleport before it.

@@ -57,8 +57,6 @@ bool WheelCollider::isGrounded() const { return slot_ && slot_->body && slot_->g
 
 float WheelCollider::rpm() const { return slot_ ? slot_->omega * 60 / (2 * glm::pi<float>()) : 0; }
 
-Rigidbody* WheelCollider::attachedRigidbody() const {
-  return slot_ && slot_->body ? slot_->body->owner : nullptr;
-}
+Rigidbody* WheelCollider::attachedRigidbody() const { return slot_ && slot_->body ? slot_->body->owner : nullptr; }
 
 }  // namespace engine

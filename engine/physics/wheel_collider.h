@@ -21,7 +21,7 @@ struct JointSpring {
 
 // Grip of the tyre along one direction: coefficients of the load, scaled by stiffness.
 struct WheelFrictionCurve {
-  float extremumValue = 1;    // while the tyre grips
+  float extremumValue = 1;      // while the tyre grips
   float asymptoteValue = 0.5f;  // once it slides
   float stiffness = 1;
 };
@@ -30,9 +30,9 @@ class WheelCollider final : public Behaviour {
  public:
   ~WheelCollider() override;
 
-  Vector3 center{0, 0, 0};         // metres, local: the top of the suspension travel
-  float radius = 0.5f;             // metres
-  float mass = 20;                 // kilograms, for the spin of a wheel off the ground
+  Vector3 center{0, 0, 0};          // metres, local: the top of the suspension travel
+  float radius = 0.5f;              // metres
+  float mass = 20;                  // kilograms, for the spin of a wheel off the ground
   float suspensionDistance = 0.3f;  // metres of travel below `center`
   JointSpring suspensionSpring{35000, 4500, 0.5f};
   WheelFrictionCurve forwardFriction{1, 0.5f, 1};

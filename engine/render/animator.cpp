@@ -42,8 +42,7 @@ void Animator::SetTrigger(const std::string& name) {
   } else if (name == "die") {
     state_ = State::Die;
   } else {
-    Log::Warning("Animator on '" + gameObject().name() + "': no trigger named '" + name +
-                 "' (idle, walk, die)");
+    Log::Warning("Animator on '" + gameObject().name() + "': no trigger named '" + name + "' (idle, walk, die)");
     return;
   }
   if (state_ != State::Die) tilt_ = 0;
@@ -66,11 +65,9 @@ void Animator::Update() {
   const float dt = Time::deltaTime() * std::max(speed, 0.0f);
   const float target = state_ == State::Walk ? 1.0f : 0.0f;
   const float ease = dt / kSwingEaseSeconds;
-  swingScale_ = swingScale_ < target ? std::min(target, swingScale_ + ease)
-                                     : std::max(target, swingScale_ - ease);
+  swingScale_ = swingScale_ < target ? std::min(target, swingScale_ + ease) : std::max(target, swingScale_ - ease);
   if (swingScale_ > 0) phase_ = std::fmod(phase_ + dt, std::max(walkCycleSeconds, 1e-3f));
-  if (state_ == State::Die)
-    tilt_ = fallSeconds > 0 ? std::min(90.0f, tilt_ + 90.0f * dt / fallSeconds) : 90.0f;
+  if (state_ == State::Die) tilt_ = fallSeconds > 0 ? std::min(90.0f, tilt_ + 90.0f * dt / fallSeconds) : 90.0f;
 }
 
 void Animator::Bind() {

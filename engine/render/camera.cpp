@@ -11,8 +11,8 @@
 
 namespace engine {
 
-ENGINE_ENUM(CameraClearFlags, {"SolidColor", CameraClearFlags::SolidColor},
-            {"DepthOnly", CameraClearFlags::DepthOnly}, {"Nothing", CameraClearFlags::Nothing});
+ENGINE_ENUM(CameraClearFlags, {"SolidColor", CameraClearFlags::SolidColor}, {"DepthOnly", CameraClearFlags::DepthOnly},
+            {"Nothing", CameraClearFlags::Nothing});
 
 ENGINE_RECORD(ViewportRect) {
   type.Field("x", &ViewportRect::x)
@@ -84,8 +84,7 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
   float w = orthographic ? 1.0f : clip.w;
   if (std::fabs(w) < 1e-6f) w = w < 0 ? -1e-6f : 1e-6f;
   const Vector4 r = pixelRect();
-  return {r.x + (clip.x / w * 0.5f + 0.5f) * r.z, r.y + (clip.y / w * 0.5f + 0.5f) * r.w,
-          depthInFront};
+  return {r.x + (clip.x / w * 0.5f + 0.5f) * r.z, r.y + (clip.y / w * 0.5f + 0.5f) * r.w, depthInFront};
 }
 
 ScreenRay Camera::ScreenPointToRay(const Vector3& screen) const {

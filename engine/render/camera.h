@@ -27,16 +27,16 @@ struct ScreenRay {
 
 class Camera final : public Behaviour {
  public:
-  float fieldOfView = 60;       // vertical, degrees (perspective)
-  float nearClipPlane = 0.3f;   // metres
-  float farClipPlane = 1000;    // metres
+  float fieldOfView = 60;      // vertical, degrees (perspective)
+  float nearClipPlane = 0.3f;  // metres
+  float farClipPlane = 1000;   // metres
   Color clearColor{0.53f, 0.75f, 0.92f, 1};
   CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
-  LayerMask cullingMask;        // every layer by default
+  LayerMask cullingMask;  // every layer by default
   ViewportRect rect;
-  float depth = 0;              // lower draws first
+  float depth = 0;  // lower draws first
   bool orthographic = false;
-  float orthographicSize = 5;   // half the view's height in metres (orthographic)
+  float orthographicSize = 5;  // half the view's height in metres (orthographic)
 
   // The camera tagged "MainCamera" that is active and enabled, else the first active one.
   static Camera* main();

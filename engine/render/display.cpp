@@ -28,7 +28,8 @@ namespace {
     Settings::Declare("window.width", "1280", "Window width in pixels", Settings::Type::Int) &&
     Settings::Declare("window.height", "720", "Window height in pixels", Settings::Type::Int) &&
     Settings::Declare("window.fullscreen", "false", "Start in fullscreen", Settings::Type::Bool) &&
-    Settings::Declare("window.vsync", "true", "Wait for the display's refresh before showing a frame", Settings::Type::Bool) &&
+    Settings::Declare("window.vsync", "true", "Wait for the display's refresh before showing a frame",
+                      Settings::Type::Bool) &&
     Settings::Declare("window.pause_on_focus_loss", "false",
                       "Stop the game's time while the window has no focus (as phones do)", Settings::Type::Bool);
 
@@ -191,8 +192,7 @@ void Present() {
   if (Drawing()) {
     // Passes may add or remove passes: run over a sorted copy.
     std::vector<Pass> passes = s.passes;
-    std::stable_sort(passes.begin(), passes.end(),
-                     [](const Pass& a, const Pass& b) { return a.order < b.order; });
+    std::stable_sort(passes.begin(), passes.end(), [](const Pass& a, const Pass& b) { return a.order < b.order; });
     for (const Pass& p : passes) p.draw();
     ImGui::Render();
   } else {
@@ -231,8 +231,8 @@ void OpenWindow(State& s) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | render_impl::WindowFlags();
   if (s.options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  s.window = SDL_CreateWindow(s.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              s.options.width, s.options.height, flags);
+  s.window = SDL_CreateWindow(s.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.options.width,
+                              s.options.height, flags);
   if (!s.window) {
     const std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -277,7 +277,8 @@ DisplayOptions DisplayOptions::FromSettings(DisplayMode mode) {
     throw DisplayError(e.what());
   }
   if (o.width <= 0 || o.width > kMaxSize)
-    throw DisplayError(Settings::Describe("window.width") + ": expected 1 to 16384 pixels, got " + std::to_string(o.width));
+    throw DisplayError(Settings::Describe("window.width") + ": expected 1 to 16384 pixels, got " +
+                       std::to_string(o.width));
   if (o.height <= 0 || o.height > kMaxSize)
     throw DisplayError(Settings::Describe("window.height") + ": expected 1 to 16384 pixels, got " +
                        std::to_string(o.height));
@@ -286,8 +287,8 @@ DisplayOptions DisplayOptions::FromSettings(DisplayMode mode) {
 
 void Display::Init(const DisplayOptions& options) {
   if (options.width <= 0 || options.height <= 0 || options.width > kMaxSize || options.height > kMaxSize)
-    throw DisplayError("display size must be 1 to 16384 pixels each way, got " +
-                       std::to_string(options.width) + "x" + std::to_string(options.height));
+    throw DisplayError("display size must be 1 to 16384 pixels each way, got " + std::to_string(options.width) + "x" +
+                       std::to_string(options.height));
   if (initialized()) Shutdown();
   State& s = state();
   s.options = options;

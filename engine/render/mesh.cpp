@@ -11,8 +11,8 @@
 namespace engine {
 
 ENGINE_ENUM(PrimitiveType, {"Box", PrimitiveType::Box}, {"Cylinder", PrimitiveType::Cylinder},
-            {"Cone", PrimitiveType::Cone}, {"Sphere", PrimitiveType::Sphere},
-            {"Plane", PrimitiveType::Plane}, {"Wedge", PrimitiveType::Wedge});
+            {"Cone", PrimitiveType::Cone}, {"Sphere", PrimitiveType::Sphere}, {"Plane", PrimitiveType::Plane},
+            {"Wedge", PrimitiveType::Wedge});
 
 ENGINE_RECORD(ModelPart) {
   type.Field("type", &ModelPart::type)
@@ -35,9 +35,7 @@ class Builder {
     m_.vertices.push_back({p, n, Color{}});
     return static_cast<std::uint32_t>(m_.vertices.size() - 1);
   }
-  void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    m_.indices.insert(m_.indices.end(), {a, b, c});
-  }
+  void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) { m_.indices.insert(m_.indices.end(), {a, b, c}); }
   // A flat polygon with its own vertices; corners counter-clockwise seen from outside.
   void Face(std::initializer_list<Vector3> corners) {
     const Vector3* c = corners.begin();
@@ -102,8 +100,7 @@ void Tube(Builder& b, float bottomRadius, float topRadius) {
   if (topRadius > 0) {
     const auto top = b.Vertex({0, h, 0}, {0, 1, 0});
     for (int i = 0; i < kSegments; ++i)
-      b.Triangle(top, b.Vertex(Ring(i, topRadius, h), {0, 1, 0}),
-                 b.Vertex(Ring(i + 1, topRadius, h), {0, 1, 0}));
+      b.Triangle(top, b.Vertex(Ring(i, topRadius, h), {0, 1, 0}), b.Vertex(Ring(i + 1, topRadius, h), {0, 1, 0}));
   }
 }
 
@@ -156,14 +153,14 @@ MeshData BuildModel(const Model& model) {
   MeshData out;
   for (const ModelPart& part : model.parts) {
     const MeshData piece = BuildPrimitive(part.type);
-    const Matrix4 place = glm::translate(Matrix4(1), part.position) *
-                          glm::mat4_cast(FromEuler(part.rotation)) * glm::scale(Matrix4(1), part.size);
+    const Matrix4 place = glm::translate(Matrix4(1), part.position) * glm::mat4_cast(FromEuler(part.rotation)) *
+                          glm::scale(Matrix4(1), part.size);
     const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(place)));
     const auto base = static_cast<std::uint32_t>(out.vertices.size());
     for (const MeshVertex& v : piece.vertices) {
       const Vector3 n = normals * v.normal;
-      out.vertices.push_back({Vector3(place * Vector4(v.position, 1)),
-                              glm::length(n) > 0 ? glm::normalize(n) : n, part.color});
+      out.vertices.push_back(
+          {Vector3(place * Vector4(v.position, 1)), glm::length(n) > 0 ? glm::normalize(n) : n, part.color});
     }
     for (std::uint32_t i : piece.indices) out.indices.push_back(base + i);
   }
@@ -178,7 +175,8 @@ struct Library {
   std::vector<int> revisions;                     // -1: fixed, never replaced
   std::map<std::string, int> models;              // by the bytes of their parts
   Library() {
-    for (int t = 0; t <= static_cast<int>(PrimitiveType::Wedge); ++t) Push(BuildPrimitive(static_cast<PrimitiveType>(t)), -1);
+    for (int t = 0; t <= static_cast<int>(PrimitiveType::Wedge); ++t)
+      Push(BuildPrimitive(static_cast<PrimitiveType>(t)), -1);
   }
   int Push(MeshData data, int revision) {
     meshes.push_back(std::make_unique<MeshData>(std::move(data)));

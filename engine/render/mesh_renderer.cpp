@@ -5,9 +5,7 @@
 namespace engine {
 
 ENGINE_RECORD(Material) {
-  type.Field("color", &Material::color)
-      .Field("lit", &Material::lit)
-      .Field("transparent", &Material::transparent);
+  type.Field("color", &Material::color).Field("lit", &Material::lit).Field("transparent", &Material::transparent);
 }
 
 ENGINE_REFLECT(MeshRenderer) {

@@ -71,11 +71,9 @@ GameObject& BuildPerson(GameObject& root, const Color& shirt, const Color& trous
   look(body, PrimitiveType::Sphere, {0.3f, 0.3f, 0.3f}, {0, 1.68f, 0}, skin);
   // Limbs hang from their pivots, so a rotation swings them.
   for (auto [name, x] : {std::pair{"LeftArm", -0.3f}, std::pair{"RightArm", 0.3f}})
-    look(add(body.transform(), name, {x, 1.45f, 0}), PrimitiveType::Box, {0.13f, 0.55f, 0.13f},
-         {0, -0.27f, 0}, shirt);
+    look(add(body.transform(), name, {x, 1.45f, 0}), PrimitiveType::Box, {0.13f, 0.55f, 0.13f}, {0, -0.27f, 0}, shirt);
   for (auto [name, x] : {std::pair{"LeftLeg", -0.12f}, std::pair{"RightLeg", 0.12f}})
-    look(add(body.transform(), name, {x, 0.9f, 0}), PrimitiveType::Box, {0.17f, 0.9f, 0.17f},
-         {0, -0.45f, 0}, trousers);
+    look(add(body.transform(), name, {x, 0.9f, 0}), PrimitiveType::Box, {0.17f, 0.9f, 0.17f}, {0, -0.45f, 0}, trousers);
   return body;
 }
 

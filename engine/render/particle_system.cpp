@@ -59,8 +59,8 @@ void ParticleSystem::Emit(int count) {
 
 Color ParticleSystem::ColorAt(const Particle& p) const {
   const float k = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
-  return {Lerp(startColor.r, endColor.r, k), Lerp(startColor.g, endColor.g, k),
-          Lerp(startColor.b, endColor.b, k), Lerp(startColor.a, endColor.a, k)};
+  return {Lerp(startColor.r, endColor.r, k), Lerp(startColor.g, endColor.g, k), Lerp(startColor.b, endColor.b, k),
+          Lerp(startColor.a, endColor.a, k)};
 }
 
 void ParticleSystem::OnEnable() {

@@ -18,16 +18,16 @@ class ParticleSystem final : public Behaviour {
  public:
   bool playOnAwake = true;
   bool looping = true;
-  float duration = 1;          // seconds of one cycle
-  float rateOverTime = 10;     // particles per second while emitting
-  int burstCount = 0;          // particles at the start of each cycle
-  float startLifetime = 1;     // seconds
-  float startSpeed = 2;        // metres per second
-  float startSize = 0.2f;      // metres, edge of the square
+  float duration = 1;       // seconds of one cycle
+  float rateOverTime = 10;  // particles per second while emitting
+  int burstCount = 0;       // particles at the start of each cycle
+  float startLifetime = 1;  // seconds
+  float startSpeed = 2;     // metres per second
+  float startSize = 0.2f;   // metres, edge of the square
   Color startColor;
   Color endColor{1, 1, 1, 0};
-  float gravityModifier = 0;   // times 9.81 m/s² downward
-  float coneAngle = 25;        // degrees around the object's up axis
+  float gravityModifier = 0;  // times 9.81 m/s² downward
+  float coneAngle = 25;       // degrees around the object's up axis
   int maxParticles = 1000;
   bool lit = false;
 

@@ -130,9 +130,7 @@ void DrawParticles(FrameState& f, Backend& out, const Camera& cam, const Frustum
   const Vector3 towardCamera = glm::normalize(Vector3(camToWorld[2]));
   for (Component* c : ActiveRegistry::ListFor(typeid(ParticleSystem))) {
     auto* ps = static_cast<ParticleSystem*>(c);
-    if (!ps->enabled() || ps->particleCount() == 0 ||
-        !cam.cullingMask.Contains(ps->gameObject().layer()))
-      continue;
+    if (!ps->enabled() || ps->particleCount() == 0 || !cam.cullingMask.Contains(ps->gameObject().layer())) continue;
     const float h = ps->startSize * 0.5f;
     f.particleVertices.clear();
     for (const auto& p : ps->particles()) {
@@ -182,7 +180,8 @@ void DrawCamera(FrameState& f, Backend& out, const Camera& cam, const Lighting& 
   }
   // Opaque renderers sharing a mesh go as the instances of one call.
   std::stable_sort(f.opaque.begin(), f.opaque.end(), [](const DrawItem* a, const DrawItem* b) {
-    return std::tie(a->lit, a->mesh, a->firstIndex, a->indexCount) < std::tie(b->lit, b->mesh, b->firstIndex, b->indexCount);
+    return std::tie(a->lit, a->mesh, a->firstIndex, a->indexCount) <
+           std::tie(b->lit, b->mesh, b->firstIndex, b->indexCount);
   });
   for (std::size_t first = 0; first < f.opaque.size();) {
     std::size_t end = first + 1;
@@ -192,8 +191,7 @@ void DrawCamera(FrameState& f, Backend& out, const Camera& cam, const Lighting& 
     f.stats.triangles += Triangles(*f.opaque[first]) * static_cast<long long>(end - first);
     first = end;
   }
-  std::sort(f.transparent.begin(), f.transparent.end(),
-            [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::sort(f.transparent.begin(), f.transparent.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   for (const auto& [depth, item] : f.transparent) {
     out.Draw(std::span<const DrawItem* const>(&item, 1));
     ++f.stats.drawCalls;

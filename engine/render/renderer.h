@@ -9,10 +9,10 @@
 namespace engine {
 
 struct RenderStats {
-  int cameras = 0;     // cameras drawn
-  int drawCalls = 0;   // calls handed to the GPU (or the null back end): meshes with their instances, particle batches
-  int culled = 0;      // renderers or merged chunks outside a camera's view, per camera
-  int particles = 0;   // particles drawn
+  int cameras = 0;    // cameras drawn
+  int drawCalls = 0;  // calls handed to the GPU (or the null back end): meshes with their instances, particle batches
+  int culled = 0;     // renderers or merged chunks outside a camera's view, per camera
+  int particles = 0;  // particles drawn
   long long triangles = 0;  // of meshes drawn, every instance counted
 };
 

@@ -35,8 +35,8 @@ std::string WritePng(const std::string& path, int w, int h, const std::vector<un
   const std::size_t row = static_cast<std::size_t>(w) * 4;
   std::vector<unsigned char> topDown(bottomUp.size());
   for (int y = 0; y < h; ++y)
-    std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(h - 1 - y)),
-                row, topDown.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
+    std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(h - 1 - y)), row,
+                topDown.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
   if (std::string refused = Screenshot::Refusal(path); !refused.empty()) return refused;
   const std::string partial = path + ".partial";
   if (!stbi_write_png(partial.c_str(), w, h, 4, topDown.data(), static_cast<int>(row))) {
@@ -67,7 +67,8 @@ std::string Screenshot::Refusal(const std::string& path) {
   const auto status = std::filesystem::status(path, ec);
   if (status.type() == std::filesystem::file_type::not_found) return {};
   if (ec) return "cannot be looked at: " + ec.message();
-  if (status.type() != std::filesystem::file_type::regular) return "is not a regular file (only a new name or a picture file is replaced)";
+  if (status.type() != std::filesystem::file_type::regular)
+    return "is not a regular file (only a new name or a picture file is replaced)";
   return {};
 }
 

@@ -68,13 +68,9 @@ bool InScene(const std::shared_ptr<ObjectHandle>& h, const Scene& scene) {
 
 }  // namespace
 
-bool Core::Touches(const Object& object) const {
-  return Refers(target, object) || Refers(owner, object);
-}
+bool Core::Touches(const Object& object) const { return Refers(target, object) || Refers(owner, object); }
 
-bool Core::TouchesScene(const Scene& scene) const {
-  return InScene(target, scene) || InScene(owner, scene);
-}
+bool Core::TouchesScene(const Scene& scene) const { return InScene(target, scene) || InScene(owner, scene); }
 
 void Core::Advance(double dt) {
   if (!Alive()) {
@@ -176,8 +172,8 @@ void Core::Complete() {
 
 double CheckedDuration(const char* kind, float seconds) {
   if (std::isfinite(seconds) && seconds >= 0) return seconds;
-  Log::Warning(std::string("tween: ") + kind + " was given a duration of " +
-               std::to_string(seconds) + " s; it must be 0 or more, 0 is used");
+  Log::Warning(std::string("tween: ") + kind + " was given a duration of " + std::to_string(seconds) +
+               " s; it must be 0 or more, 0 is used");
   return 0;
 }
 

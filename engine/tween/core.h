@@ -25,22 +25,22 @@ struct Core {
   bool ignoreTimeScale = false;
   LoopType loopType = LoopType::Restart;
   Ease ease = kDefaultEase;
-  int loops = 1;                // < 0: forever
+  int loops = 1;  // < 0: forever
   float delay = 0;
   std::int64_t createdFrame = 0;
-  double duration = 0;          // seconds of one pass
-  double elapsed = 0;           // a running tween's clock, delay included
-  double position = 0;          // seconds into its passes, delay excluded
+  double duration = 0;  // seconds of one pass
+  double elapsed = 0;   // a running tween's clock, delay included
+  double position = 0;  // seconds into its passes, delay excluded
   std::int64_t pass = 0;
-  std::int64_t lastOuter = 0;   // `outer` of the last Goto
+  std::int64_t lastOuter = 0;            // `outer` of the last Goto
   std::shared_ptr<ObjectHandle> target;  // what the tween changes; empty for none
   std::shared_ptr<ObjectHandle> owner;   // whose callbacks these are; empty for none
   struct Callbacks {
     std::function<void()> update, stepComplete, complete;
   };
   std::unique_ptr<Callbacks> callbacks;  // made when the first one is set
-  const Core* parent = nullptr;  // the sequence playing it, while that exists
-  const char* kind = "tween";    // names the tween in warnings
+  const Core* parent = nullptr;          // the sequence playing it, while that exists
+  const char* kind = "tween";            // names the tween in warnings
 
   // One frame of a tween that runs by itself.
   void Advance(double dt);
@@ -61,9 +61,7 @@ struct Core {
   bool TargetAlive() const { return !target || target->object; }
   // Runs `fn` if the owner allows; false when the tween was killed meanwhile.
   bool Call(const std::function<void()>& fn);
-  bool Fire(std::function<void()> Callbacks::*which) {
-    return callbacks ? Call((*callbacks).*which) : !killed;
-  }
+  bool Fire(std::function<void()> Callbacks::*which) { return callbacks ? Call((*callbacks).*which) : !killed; }
   Callbacks& MutableCallbacks() {
     if (!callbacks) callbacks = std::make_unique<Callbacks>();
     return *callbacks;
@@ -95,8 +93,7 @@ struct Core {
 };
 
 // A value read from and written to a target through two functions.
-template <class T>
-struct ValueCore : Core {
+template <class T> struct ValueCore : Core {
   std::function<void(T)> set;
   T from{}, to{};
   std::function<T()> get;  // empty when the start value is given
@@ -142,7 +139,7 @@ class SequenceCore : public Core {
  private:
   struct Entry {
     double at;
-    std::shared_ptr<Core> tween;     // or
+    std::shared_ptr<Core> tween;  // or
     std::function<void()> callback;
     double length = 0;  // the tween's full duration, fixed once the sequence starts
     double end = 0;     // at + length
@@ -161,7 +158,7 @@ class SequenceCore : public Core {
   }
   void FlattenTargets() const;
   std::vector<Entry> entries_;
-  double head_ = -1;  // timeline position last shown; -1 before the start
+  double head_ = -1;                                  // timeline position last shown; -1 before the start
   mutable std::vector<const ObjectHandle*> targets_;  // of every tween inside, nested too
   mutable bool targetsKnown_ = false;
 };
@@ -171,22 +168,16 @@ class SequenceCore : public Core {
 void* PoolAllocate(std::size_t bytes);
 void PoolFree(void* p, std::size_t bytes);
 
-template <class T>
-struct PoolAllocator {
+template <class T> struct PoolAllocator {
   using value_type = T;
   PoolAllocator() = default;
-  template <class U>
-  PoolAllocator(const PoolAllocator<U>&) {}
+  template <class U> PoolAllocator(const PoolAllocator<U>&) {}
   T* allocate(std::size_t n) { return static_cast<T*>(PoolAllocate(n * sizeof(T))); }
   void deallocate(T* p, std::size_t n) { PoolFree(p, n * sizeof(T)); }
-  template <class U>
-  bool operator==(const PoolAllocator<U>&) const { return true; }
+  template <class U> bool operator==(const PoolAllocator<U>&) const { return true; }
 };
 
-template <class T>
-std::shared_ptr<T> NewCore() {
-  return std::allocate_shared<T>(PoolAllocator<T>());
-}
+template <class T> std::shared_ptr<T> NewCore() { return std::allocate_shared<T>(PoolAllocator<T>()); }
 
 // The list of running tweens and the frame system that advances them.
 void Register(const std::shared_ptr<Core>& core);
@@ -199,8 +190,8 @@ namespace engine::tween::detail {
 
 // A registered value tween on `target` (null: none).
 template <class T>
-Tween MakeValue(const char* kind, Object* target, std::function<T()> get,
-                std::function<void(T)> set, T end, float seconds) {
+Tween MakeValue(const char* kind, Object* target, std::function<T()> get, std::function<void(T)> set, T end,
+                float seconds) {
   auto c = NewCore<ValueCore<T>>();
   c->kind = kind;
   c->duration = CheckedDuration(kind, seconds);

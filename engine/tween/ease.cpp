@@ -7,23 +7,20 @@
 namespace engine::tween {
 
 using E = Ease;
-ENGINE_ENUM(Ease, {"Linear", E::Linear}, {"InSine", E::InSine}, {"OutSine", E::OutSine},
-            {"InOutSine", E::InOutSine}, {"InQuad", E::InQuad}, {"OutQuad", E::OutQuad},
-            {"InOutQuad", E::InOutQuad}, {"InCubic", E::InCubic}, {"OutCubic", E::OutCubic},
-            {"InOutCubic", E::InOutCubic}, {"InQuart", E::InQuart}, {"OutQuart", E::OutQuart},
-            {"InOutQuart", E::InOutQuart}, {"InQuint", E::InQuint}, {"OutQuint", E::OutQuint},
-            {"InOutQuint", E::InOutQuint}, {"InExpo", E::InExpo}, {"OutExpo", E::OutExpo},
-            {"InOutExpo", E::InOutExpo}, {"InCirc", E::InCirc}, {"OutCirc", E::OutCirc},
-            {"InOutCirc", E::InOutCirc}, {"InBack", E::InBack}, {"OutBack", E::OutBack},
-            {"InOutBack", E::InOutBack}, {"InElastic", E::InElastic},
-            {"OutElastic", E::OutElastic}, {"InOutElastic", E::InOutElastic},
-            {"InBounce", E::InBounce}, {"OutBounce", E::OutBounce},
-            {"InOutBounce", E::InOutBounce});
+ENGINE_ENUM(Ease, {"Linear", E::Linear}, {"InSine", E::InSine}, {"OutSine", E::OutSine}, {"InOutSine", E::InOutSine},
+            {"InQuad", E::InQuad}, {"OutQuad", E::OutQuad}, {"InOutQuad", E::InOutQuad}, {"InCubic", E::InCubic},
+            {"OutCubic", E::OutCubic}, {"InOutCubic", E::InOutCubic}, {"InQuart", E::InQuart},
+            {"OutQuart", E::OutQuart}, {"InOutQuart", E::InOutQuart}, {"InQuint", E::InQuint},
+            {"OutQuint", E::OutQuint}, {"InOutQuint", E::InOutQuint}, {"InExpo", E::InExpo}, {"OutExpo", E::OutExpo},
+            {"InOutExpo", E::InOutExpo}, {"InCirc", E::InCirc}, {"OutCirc", E::OutCirc}, {"InOutCirc", E::InOutCirc},
+            {"InBack", E::InBack}, {"OutBack", E::OutBack}, {"InOutBack", E::InOutBack}, {"InElastic", E::InElastic},
+            {"OutElastic", E::OutElastic}, {"InOutElastic", E::InOutElastic}, {"InBounce", E::InBounce},
+            {"OutBounce", E::OutBounce}, {"InOutBounce", E::InOutBounce});
 
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
-constexpr float kBack = 1.70158f;           // overshoot of the back curves, about 10 %
+constexpr float kBack = 1.70158f;  // overshoot of the back curves, about 10 %
 constexpr float kBackInOut = kBack * 1.525f;
 
 // In-curves of the powers; the out- and in-out curves are built from the in-curve.
@@ -37,9 +34,7 @@ float InSine(float t) { return 1 - std::cos(t * kPi / 2); }
 float InExpo(float t) { return std::exp2(10 * t - 10); }
 float InCirc(float t) { return 1 - std::sqrt(1 - t * t); }
 float InBack(float t) { return (kBack + 1) * t * t * t - kBack * t * t; }
-float InElastic(float t) {
-  return -std::exp2(10 * t - 10) * std::sin((10 * t - 10.75f) * (2 * kPi / 3));
-}
+float InElastic(float t) { return -std::exp2(10 * t - 10) * std::sin((10 * t - 10.75f) * (2 * kPi / 3)); }
 // Four ever smaller hops, the last one landing on 1.
 float OutBounce(float t) {
   constexpr float n = 7.5625f, d = 2.75f;
@@ -56,10 +51,8 @@ float OutBounce(float t) {
   return n * t * t + 0.984375f;
 }
 
-template <float (*In)(float)>
-float Out(float t) { return 1 - In(1 - t); }
-template <float (*In)(float)>
-float InOut(float t) { return t < 0.5f ? In(2 * t) / 2 : 1 - In(2 - 2 * t) / 2; }
+template <float (*In)(float)> float Out(float t) { return 1 - In(1 - t); }
+template <float (*In)(float)> float InOut(float t) { return t < 0.5f ? In(2 * t) / 2 : 1 - In(2 - 2 * t) / 2; }
 
 template <int N> float InPow(float t) { return Power(t, N); }
 float InBounce(float t) { return 1 - OutBounce(1 - t); }

@@ -56,8 +56,7 @@ struct Manager {
   }
 
   // Kills the matching tweens; callbacks of Kill(true) may add or kill others.
-  template <class Match>
-  int KillWhere(Match match, bool complete) {
+  template <class Match> int KillWhere(Match match, bool complete) {
     int killed = 0;
     for (std::size_t i = 0; i < running.size(); ++i) {
       Core* c = running[i].get();
@@ -97,9 +96,8 @@ bool RegisterSystems() {
     Runtime::AddSystem(Stage::Update, "tween", [] { manager().Update(); });
     Runtime::OnReset([] { manager().Clear(); });
     // What touches the objects of an unloaded scene goes with them.
-    SceneManager::OnSceneUnloaded([](Scene& scene) {
-      manager().KillWhere([&](const Core& c) { return c.TouchesScene(scene); }, false);
-    });
+    SceneManager::OnSceneUnloaded(
+        [](Scene& scene) { manager().KillWhere([&](const Core& c) { return c.TouchesScene(scene); }, false); });
   }
   return true;
 }
@@ -150,8 +148,7 @@ void SetLoops(Core* c, int loops, LoopType type) {
 void SetDelay(Core* c, float seconds) {
   if (!Shapeable(c, "SetDelay")) return;
   if (!std::isfinite(seconds) || seconds < 0) {
-    Log::Warning("tween: SetDelay was given " + std::to_string(seconds) +
-                 " s; it must be 0 or more, 0 is used");
+    Log::Warning("tween: SetDelay was given " + std::to_string(seconds) + " s; it must be 0 or more, 0 is used");
     seconds = 0;
   }
   c->delay = seconds;
@@ -196,16 +193,15 @@ float Duration(const Core* c) { return c ? static_cast<float>(c->duration) : 0.0
 }  // namespace detail
 
 int KillAll(Object& target, bool complete) {
-  return detail::manager().KillWhere([&](const detail::Core& c) { return c.Touches(target); },
-                                     complete);
+  return detail::manager().KillWhere([&](const detail::Core& c) { return c.Touches(target); }, complete);
 }
 
 void Clear() { detail::manager().Clear(); }
 
 std::size_t ActiveCount() {
   const auto& r = detail::manager().running;
-  return static_cast<std::size_t>(std::count_if(
-      r.begin(), r.end(), [](const auto& c) { return !c->killed && !c->nested; }));
+  return static_cast<std::size_t>(
+      std::count_if(r.begin(), r.end(), [](const auto& c) { return !c->killed && !c->nested; }));
 }
 
 }  // namespace engine::tween

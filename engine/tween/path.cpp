@@ -18,9 +18,7 @@ Path::Path(std::vector<Vector3> points, bool closed) : points_(std::move(points)
   }
 }
 
-Vector3 Path::SegmentEnd(std::size_t segment) const {
-  return points_[(segment + 1) % points_.size()];
-}
+Vector3 Path::SegmentEnd(std::size_t segment) const { return points_[(segment + 1) % points_.size()]; }
 
 Path::Spot Path::Find(float distance, PathEnd end) const {
   const float total = length();

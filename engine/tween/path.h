@@ -47,8 +47,7 @@ class Path {
   std::vector<float> cumulative_;  // length up to the end of each segment
 };
 
-template <>
-struct Codec<Path> {
+template <> struct Codec<Path> {
   // Needs at least two points; names what is wrong otherwise.
   static void Read(const Json& j, Path& v, LoadContext& ctx);
   static Json Write(const Path& v, SaveContext& ctx);

@@ -24,8 +24,7 @@ class Pool {
 
  private:
   void Grow() {
-    auto* chunk = static_cast<std::byte*>(
-        ::operator new(kSlot * kChunkSlots, std::align_val_t(64)));
+    auto* chunk = static_cast<std::byte*>(::operator new(kSlot* kChunkSlots, std::align_val_t(64)));
     chunks_.push_back(chunk);
     // Pushed back to front so that slots are handed out in address order.
     for (std::size_t i = kChunkSlots; i-- > 0;) free_.push_back(chunk + i * kSlot);

@@ -52,8 +52,7 @@ void SequenceCore::AddCallback(double at, std::function<void()> fn) {
 
 bool SequenceCore::Startup() {
   // Time order; elements that start together keep the order they were added in.
-  std::stable_sort(entries_.begin(), entries_.end(),
-                   [](const Entry& a, const Entry& b) { return a.at < b.at; });
+  std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.at < b.at; });
   for (Entry& e : entries_) {
     e.length = e.tween ? e.tween->FullDuration() : 0;
     e.end = e.tween ? e.at + e.length : e.at;
@@ -61,9 +60,7 @@ bool SequenceCore::Startup() {
   return true;
 }
 
-void SequenceCore::Render(float t, std::int64_t increment) {
-  MoveTo(static_cast<double>(t) * duration, increment);
-}
+void SequenceCore::Render(float t, std::int64_t increment) { MoveTo(static_cast<double>(t) * duration, increment); }
 
 void SequenceCore::MoveTo(double p, std::int64_t k) {
   // A long frame stops at every callback and every end of a tween on the way, so that
@@ -230,8 +227,7 @@ void Place(const Sequence& s, const char* what, const Tween& tween, double at, b
 }  // namespace
 
 Sequence& Sequence::Append(const Tween& tween) {
-  if (auto* seq = dynamic_cast<detail::SequenceCore*>(core_.get()))
-    Place(*this, "Append", tween, seq->end(), false);
+  if (auto* seq = dynamic_cast<detail::SequenceCore*>(core_.get())) Place(*this, "Append", tween, seq->end(), false);
   return *this;
 }
 

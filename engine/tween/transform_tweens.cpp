@@ -9,8 +9,7 @@
 
 namespace engine::tween {
 
-ENGINE_ENUM(LoopType, {"Restart", LoopType::Restart}, {"Yoyo", LoopType::Yoyo},
-            {"Incremental", LoopType::Incremental});
+ENGINE_ENUM(LoopType, {"Restart", LoopType::Restart}, {"Yoyo", LoopType::Yoyo}, {"Incremental", LoopType::Incremental});
 ENGINE_ENUM(RotateMode, {"Fast", RotateMode::Fast}, {"FastBeyond360", RotateMode::FastBeyond360},
             {"LocalAxisAdd", RotateMode::LocalAxisAdd});
 
@@ -59,7 +58,7 @@ struct RotateCore : detail::Core {
   Transform* transform = nullptr;
   bool local = false;
   RotateMode mode = RotateMode::Fast;
-  Vector3 euler{0, 0, 0};             // end angles, or the amount to add
+  Vector3 euler{0, 0, 0};              // end angles, or the amount to add
   Quaternion to = IdentityRotation();  // the end of a Fast turn
   Quaternion from = IdentityRotation();
   Vector3 fromEuler{0, 0, 0};
@@ -85,15 +84,9 @@ struct RotateCore : detail::Core {
     const float s = static_cast<float>(increment) + t;
     Quaternion q;
     switch (mode) {
-      case RotateMode::Fast:
-        q = s == 1 ? to : from * glm::angleAxis(angle * s, axis);
-        break;
-      case RotateMode::FastBeyond360:
-        q = FromEuler(fromEuler * (1 - s) + euler * s);
-        break;
-      case RotateMode::LocalAxisAdd:
-        q = from * FromEuler(euler * s);
-        break;
+      case RotateMode::Fast: q = s == 1 ? to : from * glm::angleAxis(angle * s, axis); break;
+      case RotateMode::FastBeyond360: q = FromEuler(fromEuler * (1 - s) + euler * s); break;
+      case RotateMode::LocalAxisAdd: q = from * FromEuler(euler * s); break;
     }
     if (local) {
       transform->localRotation(q);
@@ -103,8 +96,8 @@ struct RotateCore : detail::Core {
   }
 };
 
-Tween Rotate(const char* kind, Transform& t, bool local, RotateMode mode, const Vector3& euler,
-             const Quaternion& to, float duration) {
+Tween Rotate(const char* kind, Transform& t, bool local, RotateMode mode, const Vector3& euler, const Quaternion& to,
+             float duration) {
   auto c = detail::NewCore<RotateCore>();
   c->kind = kind;
   c->duration = detail::CheckedDuration(kind, duration);
@@ -120,9 +113,7 @@ Tween Rotate(const char* kind, Transform& t, bool local, RotateMode mode, const 
 
 }  // namespace
 
-Tween DOMove(Transform& t, const Vector3& end, float d) {
-  return Whole<WorldPos, SetWorldPos>("DOMove", t, end, d);
-}
+Tween DOMove(Transform& t, const Vector3& end, float d) { return Whole<WorldPos, SetWorldPos>("DOMove", t, end, d); }
 Tween DOMoveX(Transform& t, float end, float d) { return Axis<WorldPos, SetWorldPos>("DOMoveX", t, 0, end, d); }
 Tween DOMoveY(Transform& t, float end, float d) { return Axis<WorldPos, SetWorldPos>("DOMoveY", t, 1, end, d); }
 Tween DOMoveZ(Transform& t, float end, float d) { return Axis<WorldPos, SetWorldPos>("DOMoveZ", t, 2, end, d); }
@@ -150,8 +141,7 @@ Tween DORotateQuaternion(Transform& t, const Quaternion& end, float d) {
   return Rotate("DORotateQuaternion", t, false, RotateMode::Fast, {0, 0, 0}, glm::normalize(end), d);
 }
 Tween DOLocalRotateQuaternion(Transform& t, const Quaternion& end, float d) {
-  return Rotate("DOLocalRotateQuaternion", t, true, RotateMode::Fast, {0, 0, 0},
-                glm::normalize(end), d);
+  return Rotate("DOLocalRotateQuaternion", t, true, RotateMode::Fast, {0, 0, 0}, glm::normalize(end), d);
 }
 
 Tween DOScale(Transform& t, const Vector3& end, float d) { return Whole<Scale, SetScale>("DOScale", t, end, d); }

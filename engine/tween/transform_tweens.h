@@ -30,10 +30,8 @@ Tween DOLocalMoveY(Transform& transform, float end, float duration);
 Tween DOLocalMoveZ(Transform& transform, float end, float duration);
 
 // Rotation to Euler angles in degrees (or by them, with LocalAxisAdd).
-Tween DORotate(Transform& transform, const Vector3& euler, float duration,
-               RotateMode mode = RotateMode::Fast);
-Tween DOLocalRotate(Transform& transform, const Vector3& euler, float duration,
-                    RotateMode mode = RotateMode::Fast);
+Tween DORotate(Transform& transform, const Vector3& euler, float duration, RotateMode mode = RotateMode::Fast);
+Tween DOLocalRotate(Transform& transform, const Vector3& euler, float duration, RotateMode mode = RotateMode::Fast);
 // Rotation to a quaternion, the shortest way.
 Tween DORotateQuaternion(Transform& transform, const Quaternion& end, float duration);
 Tween DOLocalRotateQuaternion(Transform& transform, const Quaternion& end, float duration);

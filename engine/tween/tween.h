@@ -58,8 +58,7 @@ float Duration(const Core* c);
 }  // namespace detail
 
 // The calls common to tweens and sequences; each returns the handle for chaining.
-template <class Self>
-class TweenControls {
+template <class Self> class TweenControls {
  public:
   Self& SetEase(Ease ease) { return Do(detail::SetEase, ease); }
   // `loops` passes (-1 or any negative number: forever; 0 counts as 1). Set before the
@@ -82,9 +81,7 @@ class TweenControls {
   // Every frame in which the tween moves, after its value is set.
   Self& OnUpdate(std::function<void()> fn) { return Do(detail::OnUpdate, std::move(fn)); }
   // At the end of every pass, the last included.
-  Self& OnStepComplete(std::function<void()> fn) {
-    return Do(detail::OnStepComplete, std::move(fn));
-  }
+  Self& OnStepComplete(std::function<void()> fn) { return Do(detail::OnStepComplete, std::move(fn)); }
   Self& Pause() { return Do(detail::Pause, true); }
   Self& Play() { return Do(detail::Pause, false); }
 
@@ -109,8 +106,7 @@ class TweenControls {
 
  private:
   Self& self() { return static_cast<Self&>(*this); }
-  template <class F, class A>
-  Self& Do(F f, A&& a) {
+  template <class F, class A> Self& Do(F f, A&& a) {
     f(core_.get(), std::forward<A>(a));
     return self();
   }

@@ -7,44 +7,43 @@ namespace engine::tween {
 using detail::MakeValue;
 
 template <TweenValue T>
-Tween To(Object& target, std::type_identity_t<std::function<T()>> get,
-         std::type_identity_t<std::function<void(T)>> set, T end, float duration) {
+Tween To(Object& target, std::type_identity_t<std::function<T()>> get, std::type_identity_t<std::function<void(T)>> set,
+         T end, float duration) {
   return MakeValue<T>("To", &target, std::move(get), std::move(set), end, duration);
 }
 
 // Colours go through four-component vectors, which know how to blend.
 template <>
-Tween To<Color>(Object& target, std::function<Color()> get, std::function<void(Color)> set,
-                Color end, float duration) {
+Tween To<Color>(Object& target, std::function<Color()> get, std::function<void(Color)> set, Color end, float duration) {
   return MakeValue<Vector4>(
       "To", &target,
       [get = std::move(get)] {
         const Color c = get();
         return Vector4(c.r, c.g, c.b, c.a);
       },
-      [set = std::move(set)](Vector4 v) { set(Color{v.x, v.y, v.z, v.w}); },
+      [set = std::move(set)](Vector4 v) {
+        set(Color{v.x, v.y, v.z, v.w});
+      },
       Vector4(end.r, end.g, end.b, end.a), duration);
 }
 
 template Tween To<float>(Object&, std::function<float()>, std::function<void(float)>, float, float);
-template Tween To<Vector2>(Object&, std::function<Vector2()>, std::function<void(Vector2)>, Vector2,
-                           float);
-template Tween To<Vector3>(Object&, std::function<Vector3()>, std::function<void(Vector3)>, Vector3,
-                           float);
+template Tween To<Vector2>(Object&, std::function<Vector2()>, std::function<void(Vector2)>, Vector2, float);
+template Tween To<Vector3>(Object&, std::function<Vector3()>, std::function<void(Vector3)>, Vector3, float);
 
-Tween DOFade(Object& target, std::function<float()> getAlpha, std::function<void(float)> setAlpha,
-             float end, float duration) {
+Tween DOFade(Object& target, std::function<float()> getAlpha, std::function<void(float)> setAlpha, float end,
+             float duration) {
   return MakeValue<float>("DOFade", &target, std::move(getAlpha), std::move(setAlpha), end, duration);
 }
 
-Tween DOAnchorPos(Object& target, std::function<Vector2()> get, std::function<void(Vector2)> set,
-                  Vector2 end, float duration) {
+Tween DOAnchorPos(Object& target, std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end,
+                  float duration) {
   return MakeValue<Vector2>("DOAnchorPos", &target, std::move(get), std::move(set), end, duration);
 }
 
 namespace {
-Tween AnchorAxis(const char* kind, Object& target, std::function<Vector2()> get,
-                 std::function<void(Vector2)> set, int axis, float end, float duration) {
+Tween AnchorAxis(const char* kind, Object& target, std::function<Vector2()> get, std::function<void(Vector2)> set,
+                 int axis, float end, float duration) {
   return MakeValue<float>(
       kind, &target, [get, axis] { return get()[axis]; },
       [get, set = std::move(set), axis](float v) {
@@ -56,12 +55,12 @@ Tween AnchorAxis(const char* kind, Object& target, std::function<Vector2()> get,
 }
 }  // namespace
 
-Tween DOAnchorPosX(Object& target, std::function<Vector2()> get, std::function<void(Vector2)> set,
-                   float end, float duration) {
+Tween DOAnchorPosX(Object& target, std::function<Vector2()> get, std::function<void(Vector2)> set, float end,
+                   float duration) {
   return AnchorAxis("DOAnchorPosX", target, std::move(get), std::move(set), 0, end, duration);
 }
-Tween DOAnchorPosY(Object& target, std::function<Vector2()> get, std::function<void(Vector2)> set,
-                   float end, float duration) {
+Tween DOAnchorPosY(Object& target, std::function<Vector2()> get, std::function<void(Vector2)> set, float end,
+                   float duration) {
   return AnchorAxis("DOAnchorPosY", target, std::move(get), std::move(set), 1, end, duration);
 }
 

@@ -27,23 +27,23 @@ namespace engine::tween {
 // From the value `get` returns when the tween starts to `end`. T is float, Vector2,
 // Vector3 or Color (colours component by component).
 template <class T>
-concept TweenValue = std::is_same_v<T, float> || std::is_same_v<T, Vector2> ||
-                     std::is_same_v<T, Vector3> || std::is_same_v<T, Color>;
+concept TweenValue =
+    std::is_same_v<T, float> || std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> || std::is_same_v<T, Color>;
 
 template <TweenValue T>
-Tween To(Object& target, std::type_identity_t<std::function<T()>> get,
-         std::type_identity_t<std::function<void(T)>> set, T end, float duration);
+Tween To(Object& target, std::type_identity_t<std::function<T()>> get, std::type_identity_t<std::function<void(T)>> set,
+         T end, float duration);
 
 // An alpha (0 transparent, 1 opaque).
-Tween DOFade(Object& target, std::function<float()> getAlpha, std::function<void(float)> setAlpha,
-             float end, float duration);
+Tween DOFade(Object& target, std::function<float()> getAlpha, std::function<void(float)> setAlpha, float end,
+             float duration);
 // An anchored position in pixels; the single-axis forms keep the other coordinate.
-Tween DOAnchorPos(Object& target, std::function<Vector2()> get, std::function<void(Vector2)> set,
-                  Vector2 end, float duration);
-Tween DOAnchorPosX(Object& target, std::function<Vector2()> get, std::function<void(Vector2)> set,
-                   float end, float duration);
-Tween DOAnchorPosY(Object& target, std::function<Vector2()> get, std::function<void(Vector2)> set,
-                   float end, float duration);
+Tween DOAnchorPos(Object& target, std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end,
+                  float duration);
+Tween DOAnchorPosX(Object& target, std::function<Vector2()> get, std::function<void(Vector2)> set, float end,
+                   float duration);
+Tween DOAnchorPosY(Object& target, std::function<Vector2()> get, std::function<void(Vector2)> set, float end,
+                   float duration);
 
 namespace DOVirtual {
 // A number from `from` to `to`, handed to `onUpdate` every frame. It has no target: bind
@@ -55,11 +55,8 @@ Tween DelayedCall(float delay, std::function<void()> callback, bool ignoreTimeSc
 }  // namespace DOVirtual
 
 extern template Tween To<float>(Object&, std::function<float()>, std::function<void(float)>, float, float);
-extern template Tween To<Vector2>(Object&, std::function<Vector2()>, std::function<void(Vector2)>,
-                                  Vector2, float);
-extern template Tween To<Vector3>(Object&, std::function<Vector3()>, std::function<void(Vector3)>,
-                                  Vector3, float);
-template <>
-Tween To<Color>(Object&, std::function<Color()>, std::function<void(Color)>, Color, float);
+extern template Tween To<Vector2>(Object&, std::function<Vector2()>, std::function<void(Vector2)>, Vector2, float);
+extern template Tween To<Vector3>(Object&, std::function<Vector3()>, std::function<void(Vector3)>, Vector3, float);
+template <> Tween To<Color>(Object&, std::function<Color()>, std::function<void(Color)>, Color, float);
 
 }  // namespace engine::tween

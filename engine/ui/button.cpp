@@ -40,15 +40,20 @@ Graphic* Button::target() const {
   return GetComponent<Graphic>();
 }
 
-void Button::OnPointerDown(PointerEventData&) { pressed_ = IsInteractable(); Update(); }
-void Button::OnPointerUp(PointerEventData&) { pressed_ = false; Update(); }
+void Button::OnPointerDown(PointerEventData&) {
+  pressed_ = IsInteractable();
+  Update();
+}
+void Button::OnPointerUp(PointerEventData&) {
+  pressed_ = false;
+  Update();
+}
 void Button::OnPointerClick(PointerEventData&) {
   if (IsInteractable()) onClick.Invoke();
 }
 
 void Button::Update() {
-  if (Graphic* g = target())
-    g->tint(!IsInteractable() ? disabledColor : pressed_ ? pressedColor : normalColor);
+  if (Graphic* g = target()) g->tint(!IsInteractable() ? disabledColor : pressed_ ? pressedColor : normalColor);
 }
 
 void Button::OnDisable() {

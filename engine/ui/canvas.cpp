@@ -23,17 +23,15 @@ ENGINE_REFLECT(Canvas) {
 }
 
 float Canvas::ScaleFactorFor(Vector2 screen) const {
-  if (uiScaleMode == CanvasScaleMode::ConstantPixelSize || referenceResolution.x <= 0 ||
-      referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0)
+  if (uiScaleMode == CanvasScaleMode::ConstantPixelSize || referenceResolution.x <= 0 || referenceResolution.y <= 0 ||
+      screen.x <= 0 || screen.y <= 0)
     return constantScaleFactor > 0 ? constantScaleFactor : 1.0f;
   const float w = std::log2(screen.x / referenceResolution.x);
   const float h = std::log2(screen.y / referenceResolution.y);
   return std::exp2(Lerp(w, h, Clamp01(matchWidthOrHeight)));
 }
 
-float Canvas::scaleFactor() const {
-  return ScaleFactorFor({float(Screen::width()), float(Screen::height())});
-}
+float Canvas::scaleFactor() const { return ScaleFactorFor({float(Screen::width()), float(Screen::height())}); }
 
 void Canvas::FitScreen(Vector2 screen) {
   RectTransform* rt = GetComponent<RectTransform>();

@@ -76,8 +76,7 @@ std::vector<Vector2> Image::FillShape(const Rect& r) const {
     case FillMethod::Vertical:
       return fillOrigin == 1 ? Box({r.x, r.y + r.height * (1 - f)}, r.max())
                              : Box(r.min(), {r.x + r.width, r.y + r.height * f});
-    case FillMethod::Radial360:
-      return Radial(r, fillOrigin, f, fillClockwise);
+    case FillMethod::Radial360: return Radial(r, fillOrigin, f, fillClockwise);
   }
   return {};
 }
@@ -90,7 +89,7 @@ void Image::Build(DrawList& out, float alpha) {
   const Transform& t = transform();
   DrawCommand cmd;
   cmd.kind = type == ImageType::Filled && fillMethod == FillMethod::Radial360 ? DrawCommand::Kind::Fan
-                                                                             : DrawCommand::Kind::Quad;
+                                                                              : DrawCommand::Kind::Quad;
   cmd.color = drawColor(alpha);
   cmd.picture = sprite;
   for (Vector2& p : shape) cmd.points.push_back(Vector2(t.TransformPoint({p.x, p.y, 0})));

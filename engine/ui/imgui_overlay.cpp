@@ -61,12 +61,8 @@ void Draw() {
         for (std::size_t i = 2; i < cmd.points.size(); ++i)
           dl.AddTriangleFilled(flip(cmd.points[0]), flip(cmd.points[i - 1]), flip(cmd.points[i]), color);
         break;
-      case DrawCommand::Kind::Circle:
-        dl.AddCircleFilled(flip(cmd.center), cmd.radius, color, 48);
-        break;
-      case DrawCommand::Kind::Text:
-        DrawText(dl, cmd, height);
-        break;
+      case DrawCommand::Kind::Circle: dl.AddCircleFilled(flip(cmd.center), cmd.radius, color, 48); break;
+      case DrawCommand::Kind::Text: DrawText(dl, cmd, height); break;
     }
   }
 }

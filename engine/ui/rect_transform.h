@@ -29,9 +29,9 @@ class RectTransform final : public Component {
  public:
   Vector2 anchorMin{0.5f, 0.5f};  // fractions of the parent's rectangle
   Vector2 anchorMax{0.5f, 0.5f};
-  Vector2 pivot{0.5f, 0.5f};      // fraction of this rectangle
-  Vector2 anchoredPosition{0, 0}; // canvas units
-  Vector2 sizeDelta{100, 100};    // canvas units, added to the anchors' span
+  Vector2 pivot{0.5f, 0.5f};       // fraction of this rectangle
+  Vector2 anchoredPosition{0, 0};  // canvas units
+  Vector2 sizeDelta{100, 100};     // canvas units, added to the anchors' span
 
   // The rectangle in the element's own space, relative to its pivot, in canvas units.
   Rect rect() const;
@@ -52,7 +52,7 @@ class RectTransform final : public Component {
  private:
   Rect RectIn(const Rect* parentRect) const;
   Vector2 anchorRef(const Rect* parentRect) const;  // the anchor reference point in the parent's space
-  Vector3 written_{0, 0, 0};  // the local position that Place last wrote
+  Vector3 written_{0, 0, 0};                        // the local position that Place last wrote
   bool placed_ = false;
 };
 

@@ -105,8 +105,7 @@ std::vector<Canvas*> RootCanvases() {
   std::vector<Canvas*> roots;
   for (auto& ref : state().canvases)
     if (Canvas* c = ref.get(); c && c->isActiveAndEnabled() && !c->transform().parent()) roots.push_back(c);
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return roots;
 }
 
@@ -163,8 +162,7 @@ void PlaceTree(Transform& t, const Rect* rect) {
 }
 
 // The first object from `start` up through its parents with a usable handler I.
-template <class I>
-GameObject* FindHandler(GameObject* start) {
+template <class I> GameObject* FindHandler(GameObject* start) {
   for (Transform* t = start ? &start->transform() : nullptr; t; t = t->parent())
     for (auto& c : t->gameObject().components())
       if (!c->destroyed() && dynamic_cast<I*>(c.get()) && Usable(*c)) return &t->gameObject();
@@ -172,8 +170,7 @@ GameObject* FindHandler(GameObject* start) {
 }
 
 // Calls every usable handler I on the object; handlers may change the scene meanwhile.
-template <class I, class F>
-void Send(const Ref<GameObject>& target, F&& call) {
+template <class I, class F> void Send(const Ref<GameObject>& target, F&& call) {
   GameObject* go = target.get();
   if (!go) return;
   std::vector<Ref<Component>> handlers;

@@ -15,8 +15,8 @@ class VirtualJoystick final : public Graphic,
   // How far the handle travels, as a fraction of the base's radius (half the smaller
   // side of the rectangle); a drag that far reads 1.
   float handleRange = 1;
-  float deadZone = 0;         // values shorter than this read 0
-  float handleSize = 0.4f;    // handle radius as a fraction of the base's radius
+  float deadZone = 0;       // values shorter than this read 0
+  float handleSize = 0.4f;  // handle radius as a fraction of the base's radius
   Color handleColor{1, 1, 1, 0.8f};
 
   Vector2 value() const { return value_; }

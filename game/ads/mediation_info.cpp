@@ -142,7 +142,8 @@ std::vector<AdsInformation> MediationInfo::Parse(const std::string& report) {
       if (fields.size() < 4)
         throw std::runtime_error("record \"" + record + "\" has " + std::to_string(fields.size()) +
                                  " fields, expected 4");
-      if (!ParseInt(fields[0])) throw std::runtime_error("record \"" + record + "\": the first field is not an integer");
+      if (!ParseInt(fields[0]))
+        throw std::runtime_error("record \"" + record + "\": the first field is not an integer");
       const int state = ParseInt(fields[2]).value_or(-1);
       const NetworkConfig config = ReadConfig(fields[3]);
       std::optional<std::string> id = config.placementId;

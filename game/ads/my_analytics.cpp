@@ -32,8 +32,10 @@ void MyAnalytics::OnEnable() {
   }
   sdk::analytics::FixDependenciesAsync([status = dependencyStatus_] {
     *status = sdk::analytics::CheckDependencies();
-    if (*status == DependencyStatus::Available) EnableCollection();
-    else engine::Log::Error("Could not resolve all analytics dependencies: " + sdk::analytics::Name(*status));
+    if (*status == DependencyStatus::Available)
+      EnableCollection();
+    else
+      engine::Log::Error("Could not resolve all analytics dependencies: " + sdk::analytics::Name(*status));
   });
 }
 

@@ -68,13 +68,11 @@ void MyMoney::Subscribe() {
     if (rewardCallback) rewardCallback(false);
   });
   On(e.interstitialAdReady, [] { Log::Info("called InterstitialAdReadyEvent"); });
-  On(e.interstitialAdLoadFailed, [](const sdk::ads::AdError& error) {
-    Log::Info("called InterstitialAdLoadFailedEvent: " + error.description);
-  });
+  On(e.interstitialAdLoadFailed,
+     [](const sdk::ads::AdError& error) { Log::Info("called InterstitialAdLoadFailedEvent: " + error.description); });
   On(e.interstitialAdShowSucceeded, [] { Log::Info("called InterstitialAdShowSucceededEvent"); });
-  On(e.interstitialAdShowFailed, [](const sdk::ads::AdError& error) {
-    Log::Info("called InterstitialAdShowFailedEvent: " + error.description);
-  });
+  On(e.interstitialAdShowFailed,
+     [](const sdk::ads::AdError& error) { Log::Info("called InterstitialAdShowFailedEvent: " + error.description); });
   On(e.interstitialAdClicked, [] { Log::Info("called InterstitialAdClickedEvent"); });
   On(e.interstitialAdOpened, [] { Log::Info("called InterstitialAdOpenedEvent"); });
   On(e.interstitialAdClosed, [] {

@@ -17,13 +17,20 @@ void MySocial::OnEnable() {
     return;
   }
   engine::Ref<MySocial> self(this);
-  sdk::social::Init([self] { if (self) self->InitCallback(); },
-                    [self](bool shown) { if (self) self->OnHideApp(shown); });
+  sdk::social::Init(
+      [self] {
+        if (self) self->InitCallback();
+      },
+      [self](bool shown) {
+        if (self) self->OnHideApp(shown);
+      });
 }
 
 void MySocial::InitCallback() {
-  if (sdk::social::IsInitialized()) sdk::social::ActivateApp();
-  else engine::Log::Info("Failed to initialize the social SDK");
+  if (sdk::social::IsInitialized())
+    sdk::social::ActivateApp();
+  else
+    engine::Log::Info("Failed to initialize the social SDK");
 }
 
 void MySocial::OnHideApp(bool isGameShown) { engine::Time::timeScale(isGameShown ? 1.0f : 0.0f); }

@@ -143,8 +143,8 @@ void Autopilot::Update() {
   sincePlan_ += engine::Time::deltaTime();
   if (backingUp_ > 0) {
     // Stands while anything is behind: a pedestrian struck loses the level.
-    const bool clear =
-        autopilot::ClearBehind(car->position(), car->forward(), watch_.Look(car->position(), engine::Time::deltaTime()), 2);
+    const bool clear = autopilot::ClearBehind(car->position(), car->forward(),
+                                              watch_.Look(car->position(), engine::Time::deltaTime()), 2);
     backingUp_ -= engine::Time::deltaTime();
     Steer(0, clear ? (Keys ? -1.0f : -0.7f) : 0);
     if (backingUp_ <= 0) Plan(*zone);

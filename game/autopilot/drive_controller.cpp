@@ -16,13 +16,13 @@ constexpr float kTurnBackSpeed = 2.0f;  // m/s when starting to turn round
 // The turn round starts this far before its point: the forward part of it needs about a
 // turning radius of road ahead.
 constexpr float kTurnBackLead = 6.0f;
-constexpr float kCreepSpeed = 0.8f;     // m/s for the last metre to the stop point
+constexpr float kCreepSpeed = 0.8f;  // m/s for the last metre to the stop point
 constexpr float kStuckSeconds = 2.5f;
 constexpr float kUnstickSeconds = 1.5f;
-constexpr float kTowingCorner = 0.7f;      // corner speeds while towing, as a share
-constexpr float kYieldWait = 1.5f;         // seconds before backing off from waiting traffic
-constexpr float kBackOffSeconds = 4;       // at most this long backing off
-constexpr float kBackOffSpeed = 1.5f;      // m/s backwards
+constexpr float kTowingCorner = 0.7f;  // corner speeds while towing, as a share
+constexpr float kYieldWait = 1.5f;     // seconds before backing off from waiting traffic
+constexpr float kBackOffSeconds = 4;   // at most this long backing off
+constexpr float kBackOffSpeed = 1.5f;  // m/s backwards
 // Corner speeds for a driver who reacts this many seconds late, as a share per second.
 constexpr float kLateCorner = 1.2f;
 }  // namespace
@@ -155,8 +155,7 @@ DriveCommand DriveController::Update(const CarState& car, float dt, bool gateOpe
       modeTime_ = 0;
       stuckTime_ = 0;
       break;
-    case Mode::Follow:
-      break;
+    case Mode::Follow: break;
   }
   const DriveCommand c = FollowPath(car, forwardSpeed);
   if (mode_ != Mode::Follow) return c;

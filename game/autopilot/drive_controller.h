@@ -47,7 +47,10 @@ class DriveController {
   const Blocker& blocker() const { return blocker_; }
 
   void Follow(LanePath path);
-  void Clear() { path_ = {}; following_ = false; }
+  void Clear() {
+    path_ = {};
+    following_ = false;
+  }
   bool following() const { return following_; }
   // Standing at the stop point.
   bool arrived() const { return arrived_; }

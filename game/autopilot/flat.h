@@ -22,6 +22,8 @@ inline engine::Vector3 FlatUnit(const engine::Vector3& v, const engine::Vector3&
 inline engine::Vector3 FlatUnitOrForward(const engine::Vector3& v) { return FlatUnit(v, {0, 0, 1}); }
 
 // Distance between two points on the ground, heights ignored.
-inline float FlatDistance(const engine::Vector3& a, const engine::Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+inline float FlatDistance(const engine::Vector3& a, const engine::Vector3& b) {
+  return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 }  // namespace autopilot

@@ -64,17 +64,14 @@ LanePath BuildLanePath(const Vector3& from, const streets::Route& route, const Z
   }
   const Vector3 stop = Flat(target.goal.point);
   const Vector3 runIn = stop - path.endFacing * kRunIn;
-  if (glm::length(runIn - path.points.back()) > 2 &&
-      glm::dot(runIn - path.points.back(), path.endFacing) > 0)
+  if (glm::length(runIn - path.points.back()) > 2 && glm::dot(runIn - path.points.back(), path.endFacing) > 0)
     path.points.push_back(runIn), path.turnBack.push_back(false);
   path.points.push_back(stop);
   path.turnBack.push_back(false);
   return path;
 }
 
-float LanePath::SegmentLength(int segment) const {
-  return glm::length(points[segment + 1] - points[segment]);
-}
+float LanePath::SegmentLength(int segment) const { return glm::length(points[segment + 1] - points[segment]); }
 
 LanePath::Place LanePath::Locate(const Vector3& position, int fromSegment) const {
   Place best;

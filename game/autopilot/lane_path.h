@@ -14,8 +14,8 @@ struct LanePath {
   std::vector<engine::Vector3> points;  // on the ground (y = 0); the last is the stop point
   std::vector<bool> turnBack;           // the car turns round on reaching points[i]
   bool turnBackAtStart = false;
-  engine::Vector3 endFacing{0, 0, 1};   // the way the car faces at the stop point
-  float halfWidth = 4;                  // half the streets' width
+  engine::Vector3 endFacing{0, 0, 1};  // the way the car faces at the stop point
+  float halfWidth = 4;                 // half the streets' width
 
   // Where a position is along the path, searching segments from `fromSegment` on (a
   // segment i runs from points[i] to points[i + 1]).
@@ -35,6 +35,7 @@ struct LanePath {
 
 // `from` is the car's position; `laneOffset` the distance of the lane's centre to the
 // right of the road's centre.
-LanePath BuildLanePath(const engine::Vector3& from, const streets::Route& route, const ZoneTarget& target, float laneOffset);
+LanePath BuildLanePath(const engine::Vector3& from, const streets::Route& route, const ZoneTarget& target,
+                       float laneOffset);
 
 }  // namespace autopilot

@@ -27,7 +27,8 @@ Blocker NearestInPath(const LanePath& path, const LanePath::Place& place, const 
     float at = -1, nearest = touch;
     for (float s = 0; s <= settings.range; s += kStep) {
       const Vector3 p = path.Ahead(place, s);
-      const float d = std::min(FlatDistance(o.position, p), FlatDistance(o.position + o.velocity * settings.foresight, p));
+      const float d =
+          std::min(FlatDistance(o.position, p), FlatDistance(o.position + o.velocity * settings.foresight, p));
       if (d < nearest) {
         nearest = d;
         at = s;

@@ -30,10 +30,10 @@ struct Blocker {
 };
 
 struct WatchSettings {
-  float range = 30;        // metres along the path looked at
-  float halfWidth = 1.3f;  // half the car's width with a margin
-  float halfLength = 2.3f; // centre to bumper with a margin
-  float foresight = 1.2f;  // seconds: moving obstacles are also looked at where they will be
+  float range = 30;         // metres along the path looked at
+  float halfWidth = 1.3f;   // half the car's width with a margin
+  float halfLength = 2.3f;  // centre to bumper with a margin
+  float foresight = 1.2f;   // seconds: moving obstacles are also looked at where they will be
 };
 
 // The nearest obstacle in the path ahead of `place` (one level with the car or behind
@@ -43,8 +43,8 @@ Blocker NearestInPath(const LanePath& path, const LanePath::Place& place, const 
 
 // Whether the car can back straight up `room` metres past its rear bumper without
 // touching an obstacle.
-bool ClearBehind(const engine::Vector3& position, const engine::Vector3& forward, const std::vector<Obstacle>& obstacles,
-                 float room, const WatchSettings& settings = {});
+bool ClearBehind(const engine::Vector3& position, const engine::Vector3& forward,
+                 const std::vector<Obstacle>& obstacles, float room, const WatchSettings& settings = {});
 
 // The speed (m/s) from which the car can still stop `gap` metres short of the blocker
 // braking at `braking` m/s^2; 0 when it is already that close.

@@ -55,8 +55,8 @@ std::vector<Obstacle> StreetWatch::Look(const Vector3& near, float dt, float ran
       // another car of its ID, stands in one).
       const bool yields = traffic->IS_LOOP && !car.IS_TRAVEL;
       for (int i = -1; i <= 1; ++i)
-        found.push_back({t->position() + forward * (kCarCircleSpacing * static_cast<float>(i)), velocity, kCarCircle,
-                         yields});
+        found.push_back(
+            {t->position() + forward * (kCarCircleSpacing * static_cast<float>(i)), velocity, kCarCircle, yields});
     }
   }
   last_.swap(next_);

@@ -11,8 +11,8 @@ namespace {
 using engine::Vector3;
 
 constexpr float kTurnCreepSpeed = 1.5f;  // m/s while turning round
-constexpr float kEdgeMargin = 0.8f;  // metres kept from the street's edges
-constexpr float kGiveUp = 25;        // seconds: the path takes over whatever the heading
+constexpr float kEdgeMargin = 0.8f;      // metres kept from the street's edges
+constexpr float kGiveUp = 25;            // seconds: the path takes over whatever the heading
 
 // Ground direction, +z when there is none.
 float HeadingDegrees(const Vector3& forward) { return glm::degrees(std::atan2(forward.z, forward.x)); }
@@ -62,8 +62,7 @@ DriveCommand TurnRound::Update(const CarState& car, float dt) {
       if (std::abs(forwardSpeed) > 0.2f) return {-1, 0};
       phase_ = Phase::Forward;
       return {-1, 0};
-    case Phase::Off:
-      break;
+    case Phase::Off: break;
   }
   return {0, 0};
 }

@@ -11,7 +11,7 @@ struct DriveCommand;
 
 class TurnRound {
  public:
-  static constexpr float kDoneAngle = 155;  // degrees turned when the path takes over
+  static constexpr float kDoneAngle = 155;    // degrees turned when the path takes over
   static constexpr float kHalfLength = 2.1f;  // metres from the car's centre to either end
 
   // `centre` is a point on the street's centre line, `way` the way the car came along it

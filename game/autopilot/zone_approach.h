@@ -14,9 +14,9 @@
 namespace autopilot {
 
 struct ZoneTarget {
-  streets::RouteGoal goal;          // the stop point and the street's way there
-  float heading = 0;       // degrees, atan2(z, x)
-  engine::Vector3 facing;  // unit vector of `heading`
+  streets::RouteGoal goal;  // the stop point and the street's way there
+  float heading = 0;        // degrees, atan2(z, x)
+  engine::Vector3 facing;   // unit vector of `heading`
   // Another heading as good as `heading` on the other side of the street's way, or
   // `heading` itself. Where the rule refuses the street's way exactly (a zone at 90
   // degrees wanting -x refuses 179 to 180), the car should settle on the side it turns
@@ -33,7 +33,7 @@ engine::Vector3 FacingOf(float heading);
 // Empty when the rule accepts no heading along the world axes or no street runs through
 // the zone the way it wants.
 std::optional<ZoneTarget> ApproachZone(const LocationZone& zone, const ArrowDirectionOnLocationStat& rule,
-                                       const std::vector<engine::Vector3>& nodes,
-                                       const std::vector<StreetEdge>& edges, float roadWidth);
+                                       const std::vector<engine::Vector3>& nodes, const std::vector<StreetEdge>& edges,
+                                       float roadWidth);
 
 }  // namespace autopilot

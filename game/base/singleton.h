@@ -14,12 +14,12 @@
 
 // Searches on every access (the registry answers in constant time) and creates a blank
 // object named after T when no active one exists. No duplicate detection.
-template <class T>
-class BasicSingleton : public engine::Behaviour {
+template <class T> class BasicSingleton : public engine::Behaviour {
  public:
   static T* INSTANCE() {
     instance = engine::Ref<T>(engine::FindObjectOfType<T>());
-    if (!instance) instance = engine::Ref<T>(&engine::GameObject::Create(engine::ClassName<T>()).template AddComponent<T>());
+    if (!instance)
+      instance = engine::Ref<T>(&engine::GameObject::Create(engine::ClassName<T>()).template AddComponent<T>());
     return instance.get();
   }
 
@@ -28,8 +28,7 @@ class BasicSingleton : public engine::Behaviour {
 };
 
 // Same behaviour as BasicSingleton.
-template <class TGeneric>
-class MyBasicSingleton : public engine::Behaviour {
+template <class TGeneric> class MyBasicSingleton : public engine::Behaviour {
  public:
   static TGeneric* INSTANCE() {
     instance = engine::Ref<TGeneric>(engine::FindObjectOfType<TGeneric>());
@@ -45,8 +44,7 @@ class MyBasicSingleton : public engine::Behaviour {
 
 // One instance for the whole run: the first set up is kept and survives scene loads;
 // later copies destroy their objects.
-template <class T>
-class MySingleton : public engine::Behaviour {
+template <class T> class MySingleton : public engine::Behaviour {
  public:
   static T* Instance() {
     if (!_instance) _instance = engine::Ref<T>(engine::FindObjectOfType<T>());
@@ -67,8 +65,7 @@ class MySingleton : public engine::Behaviour {
 };
 
 // Finds the scene's instance while none is held; never creates one, so it may be null.
-template <class T>
-class SimpleSingleton : public engine::Behaviour {
+template <class T> class SimpleSingleton : public engine::Behaviour {
  public:
   static T* Instance() {
     if (!_instance) _instance = engine::Ref<T>(engine::FindObjectOfType<T>());

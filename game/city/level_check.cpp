@@ -17,9 +17,7 @@ namespace {
 using streets::Where;
 
 // The zone's angle as the zone reads it: its local y, to a thousandth of a degree.
-float ZoneAngle(const Zone& zone) {
-  return std::round(zone.transform().localEulerAngles().y * 1000.0f) / 1000.0f;
-}
+float ZoneAngle(const Zone& zone) { return std::round(zone.transform().localEulerAngles().y * 1000.0f) / 1000.0f; }
 
 class LevelChecker {
  public:
@@ -66,19 +64,19 @@ class LevelChecker {
       // A rectangle of no area cannot hold the car: its quest could never be done.
       const std::string forQuest = what + " (quest " + std::to_string(i + 1) + "): ";
       if (!(zone->delta_X_Left + zone->delta_X_Right > 0))
-        Fault(forQuest + "delta_X_Left + delta_X_Right is " + streets::Shortest(zone->delta_X_Left + zone->delta_X_Right) +
-              ": the zone has no width");
+        Fault(forQuest + "delta_X_Left + delta_X_Right is " +
+              streets::Shortest(zone->delta_X_Left + zone->delta_X_Right) + ": the zone has no width");
       if (!(zone->delta_Z_Bottom + zone->delta_Z_Top > 0))
-        Fault(forQuest + "delta_Z_Bottom + delta_Z_Top is " + streets::Shortest(zone->delta_Z_Bottom + zone->delta_Z_Top) +
-              ": the zone has no depth");
+        Fault(forQuest + "delta_Z_Bottom + delta_Z_Top is " +
+              streets::Shortest(zone->delta_Z_Bottom + zone->delta_Z_Top) + ": the zone has no depth");
       const engine::Vector3 p = zone->transform().position();
       Inside(what, p);
       Inside(what + " rectangle", {p.x - zone->delta_X_Left, 0, p.z - zone->delta_Z_Bottom});
       Inside(what + " rectangle", {p.x + zone->delta_X_Right, 0, p.z + zone->delta_Z_Top});
       if (i < quests->List_Quest.size()) NeedsPoints(what, quests->List_Quest[i].Quest_Mode, *zone);
-      for (auto [point, label] : {std::pair{&zone->Point_House, "house point"},
-                                  std::pair{&zone->Point_TiepXuc, "contact point"},
-                                  std::pair{&zone->Point_Create_Bad_Car, "broken-car point"}})
+      for (auto [point, label] :
+           {std::pair{&zone->Point_House, "house point"}, std::pair{&zone->Point_TiepXuc, "contact point"},
+            std::pair{&zone->Point_Create_Bad_Car, "broken-car point"}})
         if (*point) Inside(what + " " + label, (*point)->position());
     }
   }

@@ -21,6 +21,6 @@ void PathTravel::Update() {
   const float dt = engine::Time::deltaTime();
   currentTime += dt;
   distanceTravelled += speed * dt;
-  transform().position(path_Creator.PointAt(distanceTravelled, engine::PathEnd::Loop) +
-                       engine::Vector3(0, kLift, 0) + offset);
+  transform().position(path_Creator.PointAt(distanceTravelled, engine::PathEnd::Loop) + engine::Vector3(0, kLift, 0) +
+                       offset);
 }

@@ -51,11 +51,11 @@ void PersonCake::WalkOut(const engine::Vector3& from, const engine::Vector3& to,
   rotaion_Backward = FacingAlong(from - to, self.rotation());
   sequence_Nhan_Giao_Banh.Append(
       engine::tween::DORotateQuaternion(self, FacingAlong(to - from, self.rotation()), kTurnOutSeconds));
-  sequence_Nhan_Giao_Banh.Append(engine::tween::DOMove(self, to, Time_Nhan_Hoac_Giao_Banh)
-                                     .OnComplete([this, bringsCake, call_Back] {
-                                       if (bringsCake) Trigger("idle");
-                                       if (call_Back) call_Back();
-                                     }));
+  sequence_Nhan_Giao_Banh.Append(
+      engine::tween::DOMove(self, to, Time_Nhan_Hoac_Giao_Banh).OnComplete([this, bringsCake, call_Back] {
+        if (bringsCake) Trigger("idle");
+        if (call_Back) call_Back();
+      }));
 }
 
 void PersonCake::GiaoBanh() {

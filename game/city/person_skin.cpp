@@ -20,6 +20,5 @@ void PersonSkin::Random_Skin() {
   const int choices = std::min(size, kLooks);
   if (choices == 0) return;
   const int drawn = engine::Random::Range(1, choices + 1);  // 1 .. choices
-  if (engine::GameObject* look = Array_GO_Person_Skin[static_cast<std::size_t>(drawn - 1)].get())
-    look->SetActive(true);
+  if (engine::GameObject* look = Array_GO_Person_Skin[static_cast<std::size_t>(drawn - 1)].get()) look->SetActive(true);
 }

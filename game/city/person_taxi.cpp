@@ -33,7 +33,8 @@ void PersonTaxi::DiDenXe(const engine::Vector3& from, const engine::Vector3& to,
   sequence_Di_Xe_Grab = engine::tween::NewSequence();
   sequence_Di_Xe_Grab.SetOwner(*this);
   engine::Transform& self = transform();
-  sequence_Di_Xe_Grab.Append(engine::tween::DORotateQuaternion(self, FacingAlong(to - from, self.rotation()), kTurnSeconds));
+  sequence_Di_Xe_Grab.Append(
+      engine::tween::DORotateQuaternion(self, FacingAlong(to - from, self.rotation()), kTurnSeconds));
   sequence_Di_Xe_Grab.Append(engine::tween::DOMove(self, to, Time_Move).OnComplete([this, call_Back] {
     Trigger("idle");
     if (call_Back) call_Back();

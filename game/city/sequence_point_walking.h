@@ -17,10 +17,10 @@ class SequencePointWalking {
  public:
   engine::Ref<engine::Transform> Point_Create;
   std::vector<engine::Ref<engine::Transform>> Array_Way_Point_Walking;
-  float Time_Move = 0;    // seconds per leg, whatever its length
-  float Time_Rotate = 0;  // seconds to turn toward the next way point
+  float Time_Move = 0;                                             // seconds per leg, whatever its length
+  float Time_Rotate = 0;                                           // seconds to turn toward the next way point
   engine::tween::Ease Ease_Walking = engine::tween::Ease::Linear;  // over the whole walk
-  engine::Ref<engine::GameObject> temp;  // the pedestrian last given this route
+  engine::Ref<engine::GameObject> temp;                            // the pedestrian last given this route
   engine::tween::Sequence Sequence_Walking;
 
   engine::Transform* POINT_CREATE() const { return Point_Create.get(); }

@@ -19,8 +19,8 @@ bool ValidEdge(const StreetEdge& e, std::size_t nodes);
 bool ValidEdges(const std::vector<engine::Vector3>& nodes, const std::vector<StreetEdge>& edges);
 
 struct StreetHit {
-  int edge = -1;        // index into the edges; -1 when none qualifies
-  float along = 0;      // metres from its node a to the nearest point of its centre line
+  int edge = -1;    // index into the edges; -1 when none qualifies
+  float along = 0;  // metres from its node a to the nearest point of its centre line
   float offset = std::numeric_limits<float>::infinity();  // metres from `p` to that point
 };
 

@@ -23,8 +23,7 @@ void TrafficPeoplePoint::Start_Traffic_People() {
     if (!person) continue;  // the spawner has said why
     PeopleWalking* pw = person->GetComponent<PeopleWalking>();
     if (!pw) {
-      engine::Log::Error("TrafficPeoplePoint: the pedestrian of route " + std::to_string(i) +
-                         " has no PeopleWalking");
+      engine::Log::Error("TrafficPeoplePoint: the pedestrian of route " + std::to_string(i) + " has no PeopleWalking");
       continue;
     }
     route.Add_People_Walking(person->transform(), *pw);

@@ -33,8 +33,7 @@ void TrafficPerson::Make_Single_PersonGetCake_In_Quest(const engine::Vector3& ho
   Current_Personcake = engine::Ref<PersonCake>(person);
 }
 
-void TrafficPerson::Make_Single_PersonGoUpCarGrab_In_Quest(const engine::Vector3& house,
-                                                           const engine::Vector3& contact,
+void TrafficPerson::Make_Single_PersonGoUpCarGrab_In_Quest(const engine::Vector3& house, const engine::Vector3& contact,
                                                            std::function<void()> call_Back) {
   PersonTaxi* person = Spawner::INSTANCE()->Create_Person_Go_Grab(house);
   if (!person) return GoOnWithout(call_Back);

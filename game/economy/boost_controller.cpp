@@ -127,9 +127,7 @@ bool BoostController::Use(Kind kind) {
       if (!Car_Skill) break;
       Car_Skill->Use_Shield();
       return true;
-    case Kind::time:
-      SystemQuest::INSTANCE()->Time_Current_To_Finish += kExtraSeconds;
-      return true;
+    case Kind::time: SystemQuest::INSTANCE()->Time_Current_To_Finish += kExtraSeconds; return true;
     case Kind::x2Coin:
       if (!Car_Skill) break;
       Car_Skill->Use_X2Coin();

@@ -15,7 +15,7 @@ class BoostController : public BasicSingleton<BoostController> {
  public:
   enum class Kind : int { heal = 0, shield = 1, time = 2, x2Coin = 3 };
 
-  static constexpr float kHealPoints = 30;     // hit points of one heal booster
+  static constexpr float kHealPoints = 30;    // hit points of one heal booster
   static constexpr float kExtraSeconds = 15;  // seconds of one extra-time booster
 
   engine::Ref<CarHealth> Car_Health_Ref;

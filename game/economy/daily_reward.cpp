@@ -38,11 +38,11 @@ namespace {
     "\"<n>s\" n seconds after it");
 
 [[maybe_unused]] const bool dailyRewardResetRegistered = (engine::Runtime::OnReset([] {
-                                                  DailyReward::INSTANCE.reset();
-                                                  DailyReward::currentDayReward.reset();
-                                                  DailyReward::clock = nullptr;
-                                                }),
-                                                true);
+                                                            DailyReward::INSTANCE.reset();
+                                                            DailyReward::currentDayReward.reset();
+                                                            DailyReward::clock = nullptr;
+                                                          }),
+                                                          true);
 }  // namespace
 
 std::time_t DailyReward::Now() { return clock ? clock() : std::time(nullptr); }

@@ -31,8 +31,7 @@ ENGINE_REFLECT(DayReward) {
 }
 
 namespace {
-template <class T>
-void Show(const engine::Ref<T>& thing, bool on) {
+template <class T> void Show(const engine::Ref<T>& thing, bool on) {
   if (!thing) return;
   if constexpr (std::is_same_v<T, engine::GameObject>)
     thing->SetActive(on);

@@ -32,8 +32,8 @@ int GetSavedInt(const std::string& key, int fallback) {
 void SetSavedInt(const std::string& key, int value) { engine::Prefs::SetInt(key, value); }
 
 int AddSavedInt(const std::string& key, int delta, int fallback) {
-  return static_cast<int>(engine::Prefs::AddInt(key, delta, fallback, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      engine::Prefs::AddInt(key, delta, fallback, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void RaiseSavedInt(const std::string& key, int atLeast, int fallback) {

@@ -48,8 +48,8 @@ int Entry(const std::vector<int>& amounts, RewardIndex index) {
 }  // namespace
 
 const char* LuckySpin::Name(RewardIndex index) {
-  static const char* names[] = {"free_spin",     "coin_1", "time_booster",  "coin_2", "guard_booster",
-                                "coin_3",        "heart_booster", "coin_4", "rewardCount"};
+  static const char* names[] = {"free_spin", "coin_1",        "time_booster", "coin_2",     "guard_booster",
+                                "coin_3",    "heart_booster", "coin_4",       "rewardCount"};
   const int i = static_cast<int>(index);
   return i >= 0 && i <= 8 ? names[i] : "rewardCount";
 }

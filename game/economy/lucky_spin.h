@@ -31,11 +31,11 @@ class LuckySpin : public engine::Behaviour {
     rewardCount = 8,
   };
 
-  static constexpr int kSpinPrice = 5;           // a coin spin needs more than this
-  static constexpr float kSegmentDegrees = 45;   // 360 / 8
-  static constexpr float kSpinTurns = 1440;      // four whole turns before the segment
+  static constexpr int kSpinPrice = 5;          // a coin spin needs more than this
+  static constexpr float kSegmentDegrees = 45;  // 360 / 8
+  static constexpr float kSpinTurns = 1440;     // four whole turns before the segment
   static constexpr float kSpinSeconds = 4;
-  static constexpr float kShowSeconds = 1;       // the first turn to the rest angle
+  static constexpr float kShowSeconds = 1;  // the first turn to the rest angle
 
   engine::Ref<engine::Transform> mainSpin;  // turns about its z axis
   engine::Ref<engine::GameObject> rewardRoot;

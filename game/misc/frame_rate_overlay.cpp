@@ -9,8 +9,8 @@
 
 namespace {
 [[maybe_unused]] const bool frameRateOverlayDeclared =
-    engine::Settings::Declare(FrameRateOverlay::kSetting, "false", "Show the frame-rate overlay (F3 shows and hides it)",
-                              engine::Settings::Type::Bool);
+    engine::Settings::Declare(FrameRateOverlay::kSetting, "false",
+                              "Show the frame-rate overlay (F3 shows and hides it)", engine::Settings::Type::Bool);
 }  // namespace
 
 ENGINE_REFLECT(FrameRateOverlay) { type.Base<engine::Behaviour>(); }

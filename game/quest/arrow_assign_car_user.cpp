@@ -14,7 +14,11 @@ ENGINE_REFLECT(ArrowAssignCarUser) {
 void ArrowAssignCarUser::OnEnable() {
   engine::Ref<engine::GameObject> self(&gameObject());
   engine::tween::DOVirtual::DelayedCall(
-      time_Deactive, [self] { if (self) self->SetActive(false); }, true)
+      time_Deactive,
+      [self] {
+        if (self) self->SetActive(false);
+      },
+      true)
       .SetOwner(*this);
   StartBobAndSpin(*this);
 }

@@ -4,8 +4,7 @@
 
 #include "engine/core/reflection.h"
 
-ENGINE_ENUM(ModeArrowDirection, {"foward", ModeArrowDirection::foward},
-            {"backward", ModeArrowDirection::backward});
+ENGINE_ENUM(ModeArrowDirection, {"foward", ModeArrowDirection::foward}, {"backward", ModeArrowDirection::backward});
 
 ENGINE_RECORD(ArrowDirectionOnLocationStat) {
   type.Field("Max_Angle_Top", &ArrowDirectionOnLocationStat::Max_Angle_Top)

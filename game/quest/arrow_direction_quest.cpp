@@ -27,7 +27,8 @@ void ArrowDirectionQuest::Update_Direction_Arrow() {
   Position_Trans_Current_Zone_Caching = Trans_Current_Zone->position();
   const engine::Vector3 car = Cm_Main->WorldToScreenPoint(Position_Car_Caching);
   const engine::Vector3 target = Cm_Main->WorldToScreenPoint(Position_Trans_Current_Zone_Caching);
-  const engine::Vector2 screen{static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
+  const engine::Vector2 screen{static_cast<float>(engine::Screen::width()),
+                               static_cast<float>(engine::Screen::height())};
   const GuideArrowPlace place = PlaceGuideArrow(car, target, screen, {Safe_Top, Safe_Mini_Map, Safe_Margin});
   Image_Arrow->localEulerAngles({0, 0, place.angle});
   Image_Arrow->gameObject().SetActive(glm::length(target - car) > distance || target.z < 0);

@@ -7,9 +7,9 @@
 #include "engine/core/math.h"
 
 struct GuideArrowArea {
-  float top = 0.2f;                  // of the screen's height, kept clear at the top
+  float top = 0.2f;                       // of the screen's height, kept clear at the top
   engine::Vector2 miniMap{0.78f, 0.58f};  // the mini-map corner's lower-left, fractions of the screen
-  float margin = 0.06f;              // of the screen's height: half the arrow, kept from every edge
+  float margin = 0.06f;                   // of the screen's height: half the arrow, kept from every edge
 };
 
 struct GuideArrowPlace {

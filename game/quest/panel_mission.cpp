@@ -1,6 +1,5 @@
 #include "game/quest/panel_mission.h"
 
-
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
@@ -16,9 +15,7 @@ ENGINE_REFLECT(PanelMission) {
       .Field("Text_Time_Finish", &PanelMission::Text_Time_Finish);
 }
 
-std::string Mission_Time_Text(float seconds) {
-  return DurationText(seconds);
-}
+std::string Mission_Time_Text(float seconds) { return DurationText(seconds); }
 
 void PanelMission::OnEnable() {
   if (filled_) return;

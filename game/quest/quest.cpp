@@ -8,8 +8,7 @@
 
 ENGINE_ENUM(QUESTMODE, {"NONE", QUESTMODE::NONE}, {"roadrace", QUESTMODE::roadrace}, {"getcake", QUESTMODE::getcake},
             {"servecake", QUESTMODE::servecake}, {"getperson", QUESTMODE::getperson},
-            {"serveperson", QUESTMODE::serveperson}, {"getcar", QUESTMODE::getcar},
-            {"servecar", QUESTMODE::servecar});
+            {"serveperson", QUESTMODE::serveperson}, {"getcar", QUESTMODE::getcar}, {"servecar", QUESTMODE::servecar});
 
 ENGINE_RECORD(QUEST) {
   type.Field("id_quest", &QUEST::id_quest)

@@ -6,8 +6,8 @@
 
 void QuestGoalErrand::UpdateProgress() {
   const engine::Vector3 position = ManagerObjectGameplay::Get_Position_Car();
-  const bool heading_ok =
-      arrowDirectionOnLocationStat.Check_Right_Arrow_Direction(HeadingOf(ManagerObjectGameplay::Get_Direction_Foward_Car()));
+  const bool heading_ok = arrowDirectionOnLocationStat.Check_Right_Arrow_Direction(
+      HeadingOf(ManagerObjectGameplay::Get_Direction_Foward_Car()));
   if (!Location_Zone.Contains(position)) {
     is_goal = false;
     return;

@@ -8,8 +8,8 @@
 void QuestGoalLocation::UpdateProgress() {
   if (!is_LoopProgress) return;
   const engine::Vector3 position = ManagerObjectGameplay::Get_Position_Car();
-  const bool heading_ok =
-      arrowDirectionOnLocationStat.Check_Right_Arrow_Direction(HeadingOf(ManagerObjectGameplay::Get_Direction_Foward_Car()));
+  const bool heading_ok = arrowDirectionOnLocationStat.Check_Right_Arrow_Direction(
+      HeadingOf(ManagerObjectGameplay::Get_Direction_Foward_Car()));
   if (!Location_Zone.Contains(position)) {
     is_goal = false;
     IS_NOTIFYED = false;

@@ -48,15 +48,15 @@ void SystemQuest::Start() {
       MiniMap::INSTANCE()->Init_MiniMap(zone->Get_Transform_Icon_Target_Location());
       engine::Log::Info("init");
     }
-    List_Quest[static_cast<std::size_t>(i)].quest_Goal = Build_Quest_Goal(List_Quest[static_cast<std::size_t>(i)].Quest_Mode, *zone);
+    List_Quest[static_cast<std::size_t>(i)].quest_Goal =
+        Build_Quest_Goal(List_Quest[static_cast<std::size_t>(i)].Quest_Mode, *zone);
   }
   Time_Current_To_Finish = Const_Time_Finish_Level;
 }
 
 void SystemQuest::Update_System_Work() {
   float t = Time_Current_To_Finish;
-  if (UIManager* ui = UIManager::INSTANCE.get())
-    ui->Set_Time_Finish_UI(static_cast<int>(t) / 60, std::fmod(t, 60.0f));
+  if (UIManager* ui = UIManager::INSTANCE.get()) ui->Set_Time_Finish_UI(static_cast<int>(t) / 60, std::fmod(t, 60.0f));
   t -= engine::Time::deltaTime();
   Time_Current_To_Finish = t;
   if (t <= 0 && Count_QUEST_COMPLETED < Count_Quest) {

@@ -31,9 +31,7 @@ namespace {
 // The transform keeps a rotation, not the angles it was given: a zone placed at 90
 // degrees reads back within a rounding error of 90. Snap to a thousandth of a degree so
 // that the rule sees the angle the level designer typed.
-float LocalAngleY(const engine::Transform& t) {
-  return std::round(t.localEulerAngles().y * 1000.0f) / 1000.0f;
-}
+float LocalAngleY(const engine::Transform& t) { return std::round(t.localEulerAngles().y * 1000.0f) / 1000.0f; }
 
 engine::GameObject* Copy(const engine::Template& t, engine::Transform& parent, const char* what) {
   if (!t) {

@@ -35,9 +35,7 @@ class Zone : public engine::Behaviour {
   void Disable_Zone();
 
   const LocationZone& Get_Location_Zone() const { return m_location_Zone; }
-  const ArrowDirectionOnLocationStat& GetArrowDirectionOnLocationStat() const {
-    return arrowDirectionOnLocationStat;
-  }
+  const ArrowDirectionOnLocationStat& GetArrowDirectionOnLocationStat() const { return arrowDirectionOnLocationStat; }
   engine::Vector3 Get_Position_Point_House() const;
   engine::Vector3 Get_Position_TiepXuc() const;
   engine::Vector3 Get_Position_Point_Bad_Car() const;

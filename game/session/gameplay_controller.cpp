@@ -194,9 +194,9 @@ void GamePlayController::OnGameLose(const std::string& reason) {
   Report_Level_End(level, false, static_cast<int>(SystemQuest::INSTANCE()->GetPassedTime()));
   // The reason is read before the ad opens over it.
   endScreen_.Kill();
-  endScreen_ =
-      engine::tween::DOVirtual::DelayedCall(kEndPanelReadSeconds, [level] { Ask_Lose_Interstitial(level); }, true)
-          .SetOwner(*this);
+  endScreen_ = engine::tween::DOVirtual::DelayedCall(
+                   kEndPanelReadSeconds, [level] { Ask_Lose_Interstitial(level); }, true)
+                   .SetOwner(*this);
 }
 
 void GamePlayController::OnGameReviail() {

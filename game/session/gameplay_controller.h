@@ -25,7 +25,7 @@ class GamePlayController : public BasicSingleton<GamePlayController> {
  public:
   USERSTAT user_Stat;
   std::vector<engine::Ref<engine::GameObject>> List_Level;  // entry 0 is level 1
-  bool IS_TESTER = false;                                    // designer mode
+  bool IS_TESTER = false;                                   // designer mode
   engine::Ref<engine::Transform> Barrie_Car_Station;
   engine::Ref<engine::GameObject> Barrie_Car_Station_BoxCollider_Safe;
   engine::Ref<engine::GameObject> Mission_Panel;
@@ -85,6 +85,6 @@ class GamePlayController : public BasicSingleton<GamePlayController> {
   LevelController* SelectLevel();
   bool firstEnableDone_ = false;
   std::string loseReason_ = kReasonWrecked;
-  engine::tween::Tween endScreen_;  // the ad or reward screen waiting to open
+  engine::tween::Tween endScreen_;     // the ad or reward screen waiting to open
   static inline int Chosen_Level = 0;  // taken (and cleared) when a scene selects its level
 };

@@ -10,8 +10,7 @@
 #include "game/quest/zone.h"
 #include "game/base/singleton.h"
 
-template <class T>
-class LevelLayout : public BasicSingleton<T> {
+template <class T> class LevelLayout : public BasicSingleton<T> {
  public:
   std::vector<engine::Ref<Zone>> List_Zone_In_City;  // zone i belongs to quest i
   engine::Ref<engine::Transform> Point_Start_Of_CAR;

@@ -6,15 +6,16 @@
 
 namespace {
 // The car announces its crash and coin sounds; this player plays them.
-[[maybe_unused]] const bool carSoundsHeard =
-    (CarSounds::Crash = [] { AudioManager::INSTANCE()->Play_Va_Cham_Clip(); },
-     CarSounds::Coin = [] { AudioManager::INSTANCE()->Play_Collect_Coin_Clip(); }, true);
+[[maybe_unused]] const bool carSoundsHeard = (
+    CarSounds::Crash = [] { AudioManager::INSTANCE()->Play_Va_Cham_Clip(); },
+    CarSounds::Coin = [] { AudioManager::INSTANCE()->Play_Collect_Coin_Clip(); }, true);
 }  // namespace
 
 void AudioManager::Play_Mo_Xe_Clip() {
   PlayOneShot(Mo_Xe);
   engineLoop_.Kill();
-  engineLoop_ = engine::tween::DOVirtual::DelayedCall(kEngineLoopDelay, [this] { Play_Xe_Chay_Clip(); }, true);
+  engineLoop_ = engine::tween::DOVirtual::DelayedCall(
+      kEngineLoopDelay, [this] { Play_Xe_Chay_Clip(); }, true);
   engineLoop_.SetOwner(*this);
 }
 

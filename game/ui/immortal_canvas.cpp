@@ -32,9 +32,9 @@ ENGINE_REFLECT(ImmortalCanvas) {
 
 namespace {
 
-constexpr float kPopSeconds = 0.5f;   // fade-in and growth
-constexpr float kRiseSeconds = 1.0f;  // the way up
-constexpr float kStandSeconds = 0.5f; // after the growth, before the fade-out
+constexpr float kPopSeconds = 0.5f;    // fade-in and growth
+constexpr float kRiseSeconds = 1.0f;   // the way up
+constexpr float kStandSeconds = 0.5f;  // after the growth, before the fade-out
 constexpr float kFadeSeconds = 0.5f;
 
 engine::tween::Tween FadeText(engine::Text& text, float alpha, float seconds) {
@@ -114,7 +114,8 @@ void ImmortalCanvas::ResetTextInfo() {
 void ImmortalCanvas::ShowTextInfo(const std::string& info) {
   if (!textInfo) return;
   ResetTextInfo();
-  for (engine::tween::Tween* tween : {&textInfoTween1, &textInfoTween2, &textInfoTween3, &textInfoTween4, &textInfoWait_})
+  for (engine::tween::Tween* tween :
+       {&textInfoTween1, &textInfoTween2, &textInfoTween3, &textInfoTween4, &textInfoWait_})
     tween->Kill();
   engine::Text& text = *textInfo;
   engine::Transform& t = text.transform();

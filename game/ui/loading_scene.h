@@ -14,9 +14,9 @@ class LoadingScene : public engine::Behaviour {
   static constexpr const char* kHomeScene = "Home";
 
   std::vector<engine::Ref<engine::GameObject>> dots;  // in order
-  float bigSize = 2;     // scale of the highlighted dot; the others have scale 1
-  float dotIndex = 0;    // running position of the highlight
-  int dotPlayTime = 0;   // completed passes
+  float bigSize = 2;                                  // scale of the highlighted dot; the others have scale 1
+  float dotIndex = 0;                                 // running position of the highlight
+  int dotPlayTime = 0;                                // completed passes
   bool isLoading = false;
 
   // One frame of the highlight; starts the home load after three passes.

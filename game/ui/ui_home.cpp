@@ -60,7 +60,6 @@ namespace {
 
 [[maybe_unused]] const bool uiHomeResetRegistered = (engine::Runtime::OnReset([] { UIHome::INSTANCE.reset(); }), true);
 
-
 // An arrow's button; a canvas group on the arrow, if any, fades it while it is off.
 void Interactable(const engine::Ref<engine::GameObject>& object, bool on) {
   if (!object) return;
@@ -166,7 +165,8 @@ void UIHome::UpdateCarStatToUI(int ID) {
   if (Text_Car_Name) Text_Car_Name->text = car->NAME();
   if (Image_Fill_Speed_Car) {
     speedBar_.Kill();
-    speedBar_ = engine::tween::DOScaleX(Image_Fill_Speed_Car->transform(), car->SPEED() / CarData::MAX_SPEED, kStatSeconds);
+    speedBar_ =
+        engine::tween::DOScaleX(Image_Fill_Speed_Car->transform(), car->SPEED() / CarData::MAX_SPEED, kStatSeconds);
   }
   if (Image_Fill_HP_Car) {
     hpBar_.Kill();

@@ -40,7 +40,7 @@ class UIHome : public engine::Behaviour {
   engine::Ref<engine::Text> text_Coin_Buy_Car;
   engine::Ref<engine::GameObject> Button_Buy_Car_By_Video;
   engine::Ref<engine::GameObject> Button_Select_Car;
-  engine::Ref<engine::GameObject> GO_Selected;  // the mark of the car in use
+  engine::Ref<engine::GameObject> GO_Selected;            // the mark of the car in use
   engine::Ref<engine::GameObject> leftArrow, rightArrow;  // each with a Button
   engine::Ref<engine::GameObject> Panel_Loading_Bar;
   engine::Ref<engine::Image> Fill_Loading_Bar;
@@ -48,7 +48,7 @@ class UIHome : public engine::Behaviour {
   // screen lends them to the surviving catalogue (its car_Model) when it starts.
   std::vector<engine::Ref<engine::GameObject>> Showroom_Car_Models;
 
-  int selectedCar = 0;                // the position last drawn by UpdateShowHideArrow
+  int selectedCar = 0;                 // the position last drawn by UpdateShowHideArrow
   float time_Delay_Load_Scene = 2.0f;  // seconds before the scene load starts
 
   // Bound to buttons

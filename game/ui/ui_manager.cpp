@@ -65,8 +65,7 @@ ENGINE_REFLECT(UIManager) {
       .Method("ButtonX2Coin", &UIManager::ButtonX2Coin);
 }
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 void UIManager::Awake() { INSTANCE = engine::Ref<UIManager>(this); }
 
@@ -182,7 +181,7 @@ void UIManager::Button_Giao_Nguoi() {
   InputManager::IS_LOOP_INPUT = true;
   if (const QuestGoalServePerson* dropOff = SystemQuest::INSTANCE()->temp_Ref_QuestGoalServePerson)
     TrafficPerson::INSTANCE()->Make_Single_PersonGoDownCarGrab_In_Quest(dropOff->Position_House,
-                                                                       dropOff->Position_TiepXuc);
+                                                                        dropOff->Position_TiepXuc);
   else
     engine::Log::Error("UIManager: Button_Giao_Nguoi with no passenger drop-off open; nobody gets out");
   HandOver();

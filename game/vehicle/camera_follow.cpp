@@ -35,10 +35,10 @@ void CameraFollow::LookAt() {
 }
 
 namespace {
-constexpr float kTowEase = 1.5f;     // share of the tow offset covered per second
-constexpr float kClearance = 0.4f;   // metres kept in front of scenery
-constexpr float kPullIn = 25;        // follow rate while scenery stands in the way
-constexpr int kRayHops = 4;          // the car and its towed car are looked through
+constexpr float kTowEase = 1.5f;    // share of the tow offset covered per second
+constexpr float kClearance = 0.4f;  // metres kept in front of scenery
+constexpr float kPullIn = 25;       // follow rate while scenery stands in the way
+constexpr int kRayHops = 4;         // the car and its towed car are looked through
 
 // The first solid thing from `from` toward `to` that is neither body, as a share of the
 // way; 1 when there is none.
@@ -142,7 +142,9 @@ void CameraFollow::Fire_Ray() {
   direction /= reach;
   engine::RaycastHit hit;
   if (!engine::Physics::Raycast(from, direction, hit, reach, Mask_Object_Fade)) return;
-  temp_Selected_Mesh_Render = engine::Ref<engine::MeshRenderer>(hit.collider->gameObject().GetComponent<engine::MeshRenderer>());
+  temp_Selected_Mesh_Render =
+      engine::Ref<engine::MeshRenderer>(hit.collider->gameObject().GetComponent<engine::MeshRenderer>());
   if (!temp_Selected_Mesh_Render) return;
-  if (const engine::Material* faded = MaterialFor(hit.collider->tag(), true)) temp_Selected_Mesh_Render->material = *faded;
+  if (const engine::Material* faded = MaterialFor(hit.collider->tag(), true))
+    temp_Selected_Mesh_Render->material = *faded;
 }

@@ -42,7 +42,7 @@ void Hull(Model& m, float len, float width, float clear, float top, Color paint)
   Sides(m, width / 2 - 0.28f, {0, top - 0.12f, len / 2 + 0.01f}, {0.32f, 0.14f, 0.04f}, kHeadlight);
   Sides(m, width / 2 - 0.25f, {0, top - 0.12f, -len / 2 - 0.01f}, {0.3f, 0.12f, 0.04f}, kTailLight);
   Box(m, {0, clear + 0.28f, len / 2 + 0.01f}, {0.6f, 0.12f, 0.03f}, kTrim);  // grille
-  for (float z : {-kAxleHalf, kAxleHalf})  // dark arches over the tyres
+  for (float z : {-kAxleHalf, kAxleHalf})                                    // dark arches over the tyres
     Sides(m, width / 2 - 0.02f, {0, kWheelRadius, z}, {0.06f, 0.5f, 0.95f}, kTrim);
 }
 
@@ -103,7 +103,7 @@ Model Pickup() {
   Box(m, {0, 1.26f, -0.22f}, {1.66f, 0.62f, 0.06f}, paint);  // back of the cab
   Box(m, {0, 1.0f, -1.25f}, {1.72f, 0.06f, 1.9f}, kTrim);    // bed floor
   Sides(m, 0.89f, {0, 1.15f, -1.25f}, {0.06f, 0.35f, 1.9f}, paint);
-  Box(m, {0, 1.15f, -2.17f}, {1.84f, 0.35f, 0.06f}, paint);  // tailgate
+  Box(m, {0, 1.15f, -2.17f}, {1.84f, 0.35f, 0.06f}, paint);                   // tailgate
   Box(m, {0, 0.72f, 2.22f}, {1.1f, 0.22f, 0.05f}, {0.75f, 0.75f, 0.78f, 1});  // chrome grille
   return m;
 }
@@ -132,7 +132,7 @@ Model Sports() {
   Add(m, PrimitiveType::Wedge, {0, 0.76f, 1.55f}, {1.8f, 0.2f, 1.2f}, paint);  // hood
   Cabin(m, 1.4f, 1.5f, 0.66f, 0.42f, -0.35f, paint, true);
   Sides(m, 0.965f, {0, 0.56f, 0}, {0.02f, 0.08f, 1.5f}, kWhite);  // side stripes between the arches
-  Box(m, {-0.25f, 0.665f, 1.3f}, {0.18f, 0.01f, 1.7f}, kWhite);  // racing stripes
+  Box(m, {-0.25f, 0.665f, 1.3f}, {0.18f, 0.01f, 1.7f}, kWhite);   // racing stripes
   Box(m, {0.25f, 0.665f, 1.3f}, {0.18f, 0.01f, 1.7f}, kWhite);
   Sides(m, 0.6f, {0, 0.82f, -1.95f}, {0.08f, 0.32f, 0.12f}, kTrim);  // wing posts
   Box(m, {0, 1.0f, -2.0f}, {1.9f, 0.06f, 0.42f}, kTrim);

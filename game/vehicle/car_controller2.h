@@ -23,10 +23,10 @@ class CarController2 : public engine::Behaviour {
   std::vector<Wheel> List_Wheel;  // front-left, front-right, rear-left, rear-right
   engine::Ref<engine::Rigidbody> m_rigidbody;
   engine::Vector3 Center_Mass{0, 0, 0};  // in the car's local space
-  float MaxVelocityVariable = 0;  // the cap now, m/s
-  float MaxVelocityConst = 0;     // the cap ResetMaxVelocity restores; copied at start
-  float Brake_Force = 0;          // rear brake torque while there is no throttle
-  float ip_X = 0, ip_Y = 0;       // this frame's input, for the physics steps
+  float MaxVelocityVariable = 0;         // the cap now, m/s
+  float MaxVelocityConst = 0;            // the cap ResetMaxVelocity restores; copied at start
+  float Brake_Force = 0;                 // rear brake torque while there is no throttle
+  float ip_X = 0, ip_Y = 0;              // this frame's input, for the physics steps
   engine::Ref<engine::Transform> Car_Map_Icon;
 
   const std::vector<Wheel>& LIST_WHEEL() const { return List_Wheel; }

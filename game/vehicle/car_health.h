@@ -8,11 +8,11 @@
 
 class CarHealth : public engine::Behaviour {
  public:
-  static constexpr float kLoseHitDamage = 60;  // a hit on a "lose" object, at any speed
+  static constexpr float kLoseHitDamage = 60;       // a hit on a "lose" object, at any speed
   static constexpr float kHealFlashSeconds = 0.4f;  // real time
 
   float m_Max_Health = 0;
-  float m_Current_Health = 0;  // never below 0 once a hit has been handled
+  float m_Current_Health = 0;                      // never below 0 once a hit has been handled
   engine::Ref<engine::Image> Fill_Bar_Car_Health;  // fill = current / max
   engine::Ref<engine::Image> Root_Car_Health;      // shown briefly on a heal
 

@@ -28,9 +28,7 @@ ENGINE_REFLECT(CarHelper) {
 }
 
 namespace {
-engine::Rigidbody* BodyOf(HingeJointDay* segment) {
-  return segment->gameObject().GetComponent<engine::Rigidbody>();
-}
+engine::Rigidbody* BodyOf(HingeJointDay* segment) { return segment->gameObject().GetComponent<engine::Rigidbody>(); }
 void Connect(const engine::Ref<engine::HingeJoint>& joint, engine::Rigidbody* body) {
   if (joint) joint->connectedBody = engine::Ref<engine::Rigidbody>(body);
 }

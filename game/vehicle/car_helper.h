@@ -12,7 +12,7 @@ class HingeJointDay;
 
 class CarHelper : public engine::Behaviour {
  public:
-  engine::Ref<engine::Transform> Diem_Moc_Xe;  // where the broken car hangs, and its facing
+  engine::Ref<engine::Transform> Diem_Moc_Xe;   // where the broken car hangs, and its facing
   engine::Ref<engine::Rigidbody> Rigidbody_Xe;  // the player's car body
   engine::Ref<engine::Transform> Point_Day_1, Point_Day_2, Point_Day_3;
   engine::Ref<engine::HingeJoint> day1_Foward, day1_Backward, day2_Foward, day2_Backward, day3_Foward, day3_Backward;

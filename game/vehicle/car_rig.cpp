@@ -135,7 +135,8 @@ PlayerCarRig BuildPlayerCar(const engine::Vector3& position, const engine::Quate
   rig.hitch = &root.AddComponent<CarHelper>();
   rig.hitch->Rigidbody_Xe = engine::Ref<engine::Rigidbody>(rig.body);
   rig.hitch->Diem_Moc_Xe = engine::Ref<engine::Transform>(&Child(root, "Diem_Moc_Xe", {0, 0, -7.2f}).transform());
-  engine::Ref<engine::Transform>* points[3] = {&rig.hitch->Point_Day_1, &rig.hitch->Point_Day_2, &rig.hitch->Point_Day_3};
+  engine::Ref<engine::Transform>* points[3] = {&rig.hitch->Point_Day_1, &rig.hitch->Point_Day_2,
+                                               &rig.hitch->Point_Day_3};
   for (int i = 0; i < 3; ++i)
     *points[i] = engine::Ref<engine::Transform>(
         &Child(root, "Point_Day_" + std::to_string(i + 1), {0, 0.5f, -2.6f - static_cast<float>(i)}).transform());

@@ -48,10 +48,6 @@ void CarSkill::ShieldExpired() {
 void CarSkill::X2CoinExpired() { IS_X2_COIN = false; }
 
 // A duration of 0 (or less) shows as used up rather than dividing by it.
-float CarSkill::GetShieldPercent() const {
-  return Time_Cool_Down_Shied > 0 ? ShieldTimer / Time_Cool_Down_Shied : 0;
-}
+float CarSkill::GetShieldPercent() const { return Time_Cool_Down_Shied > 0 ? ShieldTimer / Time_Cool_Down_Shied : 0; }
 
-float CarSkill::GetCoinX2Percent() const {
-  return Time_Cool_Down_CoinX2 > 0 ? CoinX2Timer / Time_Cool_Down_CoinX2 : 0;
-}
+float CarSkill::GetCoinX2Percent() const { return Time_Cool_Down_CoinX2 > 0 ? CoinX2Timer / Time_Cool_Down_CoinX2 : 0; }

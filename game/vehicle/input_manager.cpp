@@ -5,11 +5,11 @@
 
 namespace {
 [[maybe_unused]] const bool inputManagerResetRegistered = (engine::Runtime::OnReset([] {
-                                                  InputManager::IS_LOOP_INPUT = true;
-                                                  InputManager::X = 0;
-                                                  InputManager::Y = 0;
-                                                }),
-                                                true);
+                                                             InputManager::IS_LOOP_INPUT = true;
+                                                             InputManager::X = 0;
+                                                             InputManager::Y = 0;
+                                                           }),
+                                                           true);
 }  // namespace
 
 void InputManager::Update_Input() {

@@ -4,8 +4,8 @@
 
 class InputManager {
  public:
-  static inline float X = 0;  // steering of this frame: -1 full left, +1 full right
-  static inline float Y = 0;  // throttle of this frame: negative drives backwards
+  static inline float X = 0;                // steering of this frame: -1 full left, +1 full right
+  static inline float Y = 0;                // throttle of this frame: negative drives backwards
   static inline bool IS_LOOP_INPUT = true;  // the gate; reset to true with the runtime
 
   // Reads the joystick's axes "Horizontal" and "Vertical" into X and Y, or 0 and 0 while

@@ -22,5 +22,6 @@ void StayInside::LateUpdate() {
   TempV3.y -= 0.5f;
   const engine::Vector3 position = transform().position();
   const float distance = glm::length(position - TempV3);
-  if (distance > MinimapSize && distance > 0) transform().position(TempV3 + (position - TempV3) / distance * MinimapSize);
+  if (distance > MinimapSize && distance > 0)
+    transform().position(TempV3 + (position - TempV3) / distance * MinimapSize);
 }

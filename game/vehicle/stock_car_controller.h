@@ -13,12 +13,12 @@ class StockCarController : public engine::Behaviour {
   // Front-left, front-right, rear-left, rear-right; the first two steer.
   std::vector<engine::Ref<engine::WheelCollider>> wheels;
   engine::Ref<engine::Rigidbody> body;
-  float maxSteerAngle = 25;        // degrees
-  float motorTorque = 400;         // newton metres per wheel at full throttle
-  float reverseTorque = 200;       // newton metres per wheel at full reverse
-  float brakeTorque = 2000;        // newton metres per wheel at full foot brake
-  float handBrakeTorque = 4000;    // newton metres on each rear wheel
-  float stoppedSpeed = 0.5f;       // m/s: below this the foot brake reverses
+  float maxSteerAngle = 25;      // degrees
+  float motorTorque = 400;       // newton metres per wheel at full throttle
+  float reverseTorque = 200;     // newton metres per wheel at full reverse
+  float brakeTorque = 2000;      // newton metres per wheel at full foot brake
+  float handBrakeTorque = 4000;  // newton metres on each rear wheel
+  float stoppedSpeed = 0.5f;     // m/s: below this the foot brake reverses
 
   // Each input is clamped: steering -1..1, accel 0..1 (positive part), footbrake 0..1
   // taken from the negative part (-1 full), handbrake 0..1.

@@ -7,7 +7,7 @@
 enum class Axel : int { front = 0, rear = 1 };
 
 struct Wheel {
-  engine::Ref<engine::GameObject> Wheel_Model;         // posed on the simulated wheel every frame
+  engine::Ref<engine::GameObject> Wheel_Model;        // posed on the simulated wheel every frame
   engine::Ref<engine::WheelCollider> Wheel_Collider;  // receives torque, brake and steering
   Axel axel = Axel::front;
 

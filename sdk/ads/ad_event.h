@@ -7,8 +7,7 @@
 
 namespace sdk::ads {
 
-template <class... Args>
-class AdEvent {
+template <class... Args> class AdEvent {
  public:
   using Handler = std::function<void(Args...)>;
 
@@ -44,8 +43,7 @@ namespace sdk::ads {
 // Handlers that one owner added to events, to remove together (in its OnDestroy).
 class AdSubscriptions {
  public:
-  template <class... Args, class Handler>
-  void On(AdEvent<Args...>& event, Handler handler) {
+  template <class... Args, class Handler> void On(AdEvent<Args...>& event, Handler handler) {
     const int id = event.Add(std::move(handler));
     removers_.push_back([&event, id] { event.Remove(id); });
   }

@@ -4,9 +4,7 @@
 
 namespace tarvik::mediationinfo {
 
-std::string AdsInformation::GetAdsInformation() const {
-  return Report(sdk::ads::Inventory::FromSettings().networks);
-}
+std::string AdsInformation::GetAdsInformation() const { return Report(sdk::ads::Inventory::FromSettings().networks); }
 
 std::string AdsInformation::Report(const std::vector<sdk::ads::Network>& networks) {
   std::string report;

@@ -19,7 +19,8 @@ constexpr const char* kVideoSecondsKey = "sdk.ads.video_seconds";
                               "name:fill|nofill:loadSeconds[:id] separated by ';'") &&
     engine::Settings::Declare(kOutcomeKey, "player",
                               "How a shown ad ends: player (the close button), watched, closed_early, none") &&
-    engine::Settings::Declare(kVideoSecondsKey, "5", "Countdown of a shown ad, seconds", engine::Settings::Type::Number);
+    engine::Settings::Declare(kVideoSecondsKey, "5", "Countdown of a shown ad, seconds",
+                              engine::Settings::Type::Number);
 
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -53,8 +54,10 @@ std::vector<Network> Inventory::ParseNetworks(const std::string& text) {
     Network n;
     n.name = f[0];
     if (n.name.empty() || !PlainText(n.name)) Fail(entry, "the name must be letters, digits, spaces, '-', '_' or '.'");
-    if (f[1] == "fill") n.fill = true;
-    else if (f[1] != "nofill") Fail(entry, "fill must be \"fill\" or \"nofill\", got \"" + f[1] + "\"");
+    if (f[1] == "fill")
+      n.fill = true;
+    else if (f[1] != "nofill")
+      Fail(entry, "fill must be \"fill\" or \"nofill\", got \"" + f[1] + "\"");
     char* end = nullptr;
     n.loadSeconds = std::strtof(f[2].c_str(), &end);
     if (f[2].empty() || *end != '\0' || !std::isfinite(n.loadSeconds) || n.loadSeconds < 0)

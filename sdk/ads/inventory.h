@@ -18,9 +18,9 @@ struct InventoryError : std::runtime_error {
 
 struct Network {
   std::string name;
-  bool fill = false;         // whether it has ads to give
-  float loadSeconds = 0;     // real seconds one load takes
-  std::string id;            // ad unit id; empty: the network names none
+  bool fill = false;      // whether it has ads to give
+  float loadSeconds = 0;  // real seconds one load takes
+  std::string id;         // ad unit id; empty: the network names none
 };
 
 // How a shown ad ends. Player: the overlay's close button ends it.

@@ -59,13 +59,12 @@ MediationEvents& eventLists() {
 }
 // Runtime::Reset empties the main-thread queue before it runs this.
 [[maybe_unused]] const bool mediationRegistered = (engine::Runtime::OnReset([] {
-                                            state() = State{};
-                                            eventLists() = MediationEvents{};
-                                          }),
-                                          true);
+                                                     state() = State{};
+                                                     eventLists() = MediationEvents{};
+                                                   }),
+                                                   true);
 
-template <class... Args>
-void Raise(AdEvent<Args...> MediationEvents::*event, std::type_identity_t<Args>... args) {
+template <class... Args> void Raise(AdEvent<Args...> MediationEvents::*event, std::type_identity_t<Args>... args) {
   engine::Runtime::Post([event, args...] { (eventLists().*event).Invoke(args...); });
 }
 
@@ -134,7 +133,8 @@ bool Advance(Load& load, float dt) {
 void UpdateBanner() {
   State& s = state();
   const bool visible = s.bannerIsLoaded && s.bannerWanted;
-  if (visible && !s.banner && WantOverlay()) s.banner = engine::Ref<engine::GameObject>(&CreateBannerStrip(s.bannerPosition));
+  if (visible && !s.banner && WantOverlay())
+    s.banner = engine::Ref<engine::GameObject>(&CreateBannerStrip(s.bannerPosition));
   if (s.banner) s.banner->SetActive(visible);
 }
 
@@ -144,8 +144,10 @@ void Tick() {
   const float dt = engine::Time::unscaledDeltaTime();
 
   if (Advance(s.interstitialLoad, dt)) {
-    if (!s.reachable) Raise(&MediationEvents::interstitialAdLoadFailed, AdError{Mediation::kNoConnection, "No internet connection"});
-    else if (s.interstitialLoad.network < 0) Raise(&MediationEvents::interstitialAdLoadFailed, AdError{Mediation::kNoFill, "No ads to show"});
+    if (!s.reachable)
+      Raise(&MediationEvents::interstitialAdLoadFailed, AdError{Mediation::kNoConnection, "No internet connection"});
+    else if (s.interstitialLoad.network < 0)
+      Raise(&MediationEvents::interstitialAdLoadFailed, AdError{Mediation::kNoFill, "No ads to show"});
     else {
       s.interstitialReady = s.interstitialLoad.network;
       Raise(&MediationEvents::interstitialAdReady);
@@ -271,7 +273,8 @@ void Mediation::OnApplicationPause(bool paused) {
 void Mediation::LoadInterstitial() {
   State& s = state();
   if (!s.initialized) {
-    Raise(&MediationEvents::interstitialAdLoadFailed, AdError{Mediation::kNotInitialised, "The ad mediation SDK is not initialised"});
+    Raise(&MediationEvents::interstitialAdLoadFailed,
+          AdError{Mediation::kNotInitialised, "The ad mediation SDK is not initialised"});
     return;
   }
   if (s.interstitialLoad.active || s.interstitialReady >= 0) return;

@@ -45,9 +45,10 @@ RectTransform& Place(GameObject& parent, const std::string& name, Vector2 anchor
   return rt;
 }
 
-engine::Image& Fill(GameObject& parent, const std::string& name, Vector2 anchorMin, Vector2 anchorMax,
-                    Vector2 position, Vector2 size, Color color) {
-  engine::Image& image = Place(parent, name, anchorMin, anchorMax, position, size).gameObject().AddComponent<engine::Image>();
+engine::Image& Fill(GameObject& parent, const std::string& name, Vector2 anchorMin, Vector2 anchorMax, Vector2 position,
+                    Vector2 size, Color color) {
+  engine::Image& image =
+      Place(parent, name, anchorMin, anchorMax, position, size).gameObject().AddComponent<engine::Image>();
   image.color = color;
   return image;
 }
@@ -75,8 +76,10 @@ void AdOverlay::Refresh() {
   const bool rewarded = ad->kind == AdKind::RewardedVideo;
   const int seconds = static_cast<int>(std::ceil(ad->secondsLeft));
   if (countdown) {
-    if (!ad->finished) countdown->text = (rewarded ? "Reward in " : "Ad ends in ") + std::to_string(seconds) + " s";
-    else countdown->text = rewarded ? "Reward granted" : "Ad finished";
+    if (!ad->finished)
+      countdown->text = (rewarded ? "Reward in " : "Ad ends in ") + std::to_string(seconds) + " s";
+    else
+      countdown->text = rewarded ? "Reward granted" : "Ad finished";
   }
   if (closeLabel) closeLabel->text = rewarded && !ad->finished ? "Close (no reward)" : "Close";
 }

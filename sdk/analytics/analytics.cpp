@@ -36,10 +36,10 @@ struct Shutdown {
 } shutdown;
 
 [[maybe_unused]] const bool analyticsRegistered = (engine::Runtime::OnReset([] {
-                                             Join();
-                                             fixed = false;
-                                           }),
-                                           true);
+                                                     Join();
+                                                     fixed = false;
+                                                   }),
+                                                   true);
 
 void Record(nlohmann::json record) { RecordFile::Append(kRecordFile, std::move(record)); }
 }  // namespace

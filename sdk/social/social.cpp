@@ -9,9 +9,8 @@
 namespace sdk::social {
 
 namespace {
-[[maybe_unused]] const bool socialDeclared =
-    engine::Settings::Declare(kInitSetting, "true", "Whether the social stand-in's initialisation succeeds",
-                              engine::Settings::Type::Bool);
+[[maybe_unused]] const bool socialDeclared = engine::Settings::Declare(
+    kInitSetting, "true", "Whether the social stand-in's initialisation succeeds", engine::Settings::Type::Bool);
 
 struct State {
   bool initialized = false;

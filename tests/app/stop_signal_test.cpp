@@ -40,9 +40,10 @@ TEST(SecondCopyTest, ASecondCopyOnTheSameDataFolderIsRefusedNamingTheFirst) {
   {
     app_testing::GameProcess second(args);
     EXPECT_EQ(second.Finish(), 1);
-    EXPECT_NE(second.log().find("the data directory \"" + dir.string() + "\" is in use by another copy of the game (process " +
-                                std::to_string(first.pid()) + ")"),
-              std::string::npos)
+    EXPECT_NE(
+        second.log().find("the data directory \"" + dir.string() +
+                          "\" is in use by another copy of the game (process " + std::to_string(first.pid()) + ")"),
+        std::string::npos)
         << second.log();
   }
   first.Signal(SIGTERM);

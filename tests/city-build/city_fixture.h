@@ -60,7 +60,6 @@ class CityTest : public engine::testing::PrefsTest {
     if (!go) throw std::runtime_error("no active object named '" + name + "'");
     return *go;
   }
-
 };
 
 }  // namespace city_testing

@@ -69,8 +69,8 @@ TEST_F(CityTest, SceneCarriesTheCarCamerasGraphAndServices) {
   ASSERT_EQ(cars.size(), 5u);
   const float speeds[] = {GameDataBase::speed_CAR_1, GameDataBase::speed_CAR_2, GameDataBase::speed_CAR_3,
                           GameDataBase::speed_CAR_4, GameDataBase::speed_CAR_5};
-  const float hps[] = {GameDataBase::hp_CAR_1, GameDataBase::hp_CAR_2, GameDataBase::hp_CAR_3,
-                       GameDataBase::hp_CAR_4, GameDataBase::hp_CAR_5};
+  const float hps[] = {GameDataBase::hp_CAR_1, GameDataBase::hp_CAR_2, GameDataBase::hp_CAR_3, GameDataBase::hp_CAR_4,
+                       GameDataBase::hp_CAR_5};
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(cars[i].ID(), i);
     EXPECT_EQ(cars[i].SPEED(), speeds[i]) << "car " << i;

@@ -264,7 +264,8 @@ TEST_F(HudTest, TheSceneFileKeepsEveryBindingAndEachButtonIsNamedAfterItsOperati
   std::vector<engine::Button*> buttons;
   for (engine::Scene* scene : {&engine::SceneManager::GetActiveScene(), &engine::Runtime::persistentScene()})
     for (GameObject* root : scene->GetRootGameObjects())
-      for (auto* button : root->GetComponentsInChildren<engine::Button>(true)) after[button->name()] = BindingsOf(button->onClick);
+      for (auto* button : root->GetComponentsInChildren<engine::Button>(true))
+        after[button->name()] = BindingsOf(button->onClick);
   for (const auto& [name, event] : events) after[name] = BindingsOf(controller->*event);
   EXPECT_EQ(after, before);
 
@@ -375,14 +376,9 @@ TEST_F(HudTest, EachEndShowsItsPanelOnceAndStopsTheDriver) {
     int ends = 0;
     (controller->*c.event).AddListener([&] { ++ends; });
     switch (c.end) {
-      case End::Win:
-        PlaceCar(kZone, 90);
-        break;
-      case End::Lose:
-        Named("Car")->GetComponent<CarHealth>()->Take_Damge_Normal(1e6f);
-        break;
-      case End::Defeat:
-        break;
+      case End::Win: PlaceCar(kZone, 90); break;
+      case End::Lose: Named("Car")->GetComponent<CarHealth>()->Take_Damge_Normal(1e6f); break;
+      case End::Defeat: break;
     }
     engine::Runtime::StepFrames(8, 0.25f);
     EXPECT_EQ(ends, 1);
@@ -512,14 +508,9 @@ TEST_F(HudTest, TheEndPanelsSayWhyTheLevelWasLostBeforeAnyAd) {
     engine::Runtime::StepFrames(20, 0.1f);  // an interstitial loads meanwhile
     Start();
     switch (c.cause) {
-      case Cause::Wreck:
-        Named("Car")->GetComponent<CarHealth>()->Take_Damge_Normal(1e6f);
-        break;
-      case Cause::Pedestrian:
-        GameObject::Create("Walker").AddComponent<PeopleWalking>().BiDa();
-        break;
-      case Cause::Clock:
-        break;
+      case Cause::Wreck: Named("Car")->GetComponent<CarHealth>()->Take_Damge_Normal(1e6f); break;
+      case Cause::Pedestrian: GameObject::Create("Walker").AddComponent<PeopleWalking>().BiDa(); break;
+      case Cause::Clock: break;
     }
     for (int frame = 0; frame < 30 && !Shown(c.panels[0]); ++frame) engine::Runtime::Step(0.1f);
     ASSERT_TRUE(Shown(c.panels[0]));
@@ -649,8 +640,8 @@ TEST_F(HudTest, TheErrandLineShowsTheCurrentErrandAndABannerWhenItIsDone) {
 // overlaps, and the guidance arrow's safe area keeps clear of the top band's pieces.
 TEST_F(HudTest, TheDrivingHudNeverOverlapsItselfAtThreeScreenShapes) {
   const engine::Vector2 screens[] = {{1560, 720}, {1280, 720}, {960, 720}};
-  const char* pieces[] = {"Coin_Counter", "Clock", "MiniMap_Frame", "Panel_Quest_Current", "Button_Pause",
-                          "Joystick", "Button_Heart", "Button_Shield", "Button_Clock", "Button_X2Coin"};
+  const char* pieces[] = {"Coin_Counter", "Clock",        "MiniMap_Frame", "Panel_Quest_Current", "Button_Pause",
+                          "Joystick",     "Button_Heart", "Button_Shield", "Button_Clock",        "Button_X2Coin"};
   const char* topBand[] = {"Coin_Counter", "Clock", "MiniMap_Frame", "Panel_Quest_Current", "Button_Pause"};
   BuildAndPlay();
   Start();

@@ -91,13 +91,19 @@ TEST_F(LevelCheckTest, EachFaultIsOneLineNamingTheLevel) {
        [](Level& l, GamePlayController&, StreetGraph*&) { l.zone->delta_Z_Bottom = l.zone->delta_Z_Top = -1; },
        {"level 1 (Level_1): zone 1 (quest 1): delta_Z_Bottom + delta_Z_Top is -2: the zone has no depth"}},
       {"a zone at 45 degrees",
-       [](Level& l, GamePlayController&, StreetGraph*&) { l.zone->transform().localEulerAngles({0, 45, 0}); },
+       [](Level& l, GamePlayController&, StreetGraph*&) {
+         l.zone->transform().localEulerAngles({0, 45, 0});
+       },
        {"level 1 (Level_1): zone 1 is turned 45 degrees (0 or 90 only)"}},
       {"a zone at 90 degrees is fine",
-       [](Level& l, GamePlayController&, StreetGraph*&) { l.zone->transform().localEulerAngles({0, 90, 0}); },
+       [](Level& l, GamePlayController&, StreetGraph*&) {
+         l.zone->transform().localEulerAngles({0, 90, 0});
+       },
        {}},
       {"a zone outside the city",
-       [](Level& l, GamePlayController&, StreetGraph*&) { l.zone->transform().position({2, 0, 90}); },
+       [](Level& l, GamePlayController&, StreetGraph*&) {
+         l.zone->transform().position({2, 0, 90});
+       },
        {"level 1 (Level_1): zone 1 [2, 90] is outside the city",
         "level 1 (Level_1): zone 1 rectangle [-2, 84] is outside the city",
         "level 1 (Level_1): zone 1 rectangle [6, 96] is outside the city"}},
@@ -127,10 +133,14 @@ TEST_F(LevelCheckTest, EachFaultIsOneLineNamingTheLevel) {
        [](Level& l, GamePlayController&, StreetGraph*&) { l.layout->List_Zone_In_City[0].reset(); },
        {"level 1 (Level_1): zone 1 is missing"}},
       {"a start beside the street",
-       [](Level& l, GamePlayController&, StreetGraph*&) { l.start->transform().position({10, 0, -40}); },
+       [](Level& l, GamePlayController&, StreetGraph*&) {
+         l.start->transform().position({10, 0, -40});
+       },
        {"level 1 (Level_1): start point [10, -40] is not on a street"}},
       {"a start outside the city",
-       [](Level& l, GamePlayController&, StreetGraph*&) { l.start->transform().position({0, 0, -70}); },
+       [](Level& l, GamePlayController&, StreetGraph*&) {
+         l.start->transform().position({0, 0, -70});
+       },
        {"level 1 (Level_1): start point [0, -70] is outside the city",
         "level 1 (Level_1): start point [0, -70] is not on a street"}},
       {"no start point",
@@ -148,7 +158,8 @@ TEST_F(LevelCheckTest, EachFaultIsOneLineNamingTheLevel) {
       {"an empty level entry",
        [](Level&, GamePlayController& c, StreetGraph*&) { c.List_Level.emplace_back(); },
        {"level 2: List_Level entry is empty"}},
-      {"no street graph", [](Level&, GamePlayController&, StreetGraph*& g) { g = nullptr; },
+      {"no street graph",
+       [](Level&, GamePlayController&, StreetGraph*& g) { g = nullptr; },
        {"the scene has no StreetGraph"}},
   };
   for (const Case& c : cases) {

@@ -25,8 +25,7 @@ class OverlayTest : public CityTest {
     if (engine::GameObject* go = Under(canvas->transform(), name)) return *go;
     throw std::runtime_error("the overlay has no object named '" + name + "'");
   }
-  template <class T>
-  T& Part(const std::string& name) const {
+  template <class T> T& Part(const std::string& name) const {
     T* component = Part(name).GetComponent<T>();
     if (!component) throw std::runtime_error("'" + name + "' has no such component");
     return *component;

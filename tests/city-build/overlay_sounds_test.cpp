@@ -25,15 +25,19 @@ TEST_F(OverlayTest, TheDailyRewardAndTheWheelSoundInTheGameplayScene) {
     std::function<void()> play;
     std::vector<std::string> sounds;
   } cases[] = {
-      {"a claimed day", [this] {
+      {"a claimed day",
+       [this] {
          canvas->ShowDailyReward();
          Press("Button_Claim_Daily_Reward");
          Press("Button_Claim_Daily_Reward_Main");
-       }, {"reward", "button_click"}},
-      {"a refused coin spin", [this] {
+       },
+       {"reward", "button_click"}},
+      {"a refused coin spin",
+       [this] {
          canvas->ShowLuckySpin();
          Press("Button_Coin_Spin");  // no coins
-       }, {"buy_fail"}},
+       },
+       {"buy_fail"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -115,7 +115,8 @@ TEST_F(OverlayWheelTest, ClosingTheWheelHandsBackToTheScreenUnderIt) {
                                           homePanel = &engine::GameObject::Create("Panel_Home");
                                           homePanel->SetActive(false);
                                           engine::GameObject& home = engine::GameObject::Create("UIHome");
-                                          home.AddComponent<UIHome>().Panel_Home = engine::Ref<engine::GameObject>(homePanel);
+                                          home.AddComponent<UIHome>().Panel_Home =
+                                              engine::Ref<engine::GameObject>(homePanel);
                                         }});
       engine::SceneManager::LoadSceneNow("Home");
       engine::Runtime::Step(0.02f);

@@ -59,7 +59,8 @@ TEST(ScaledCityTest, HouseZonesMoveToTheMiddleCopysHouses) {
 
 TEST(ScaledCityTest, RefusesWhatItCannotBuild) {
   const Json shipped = CityDescription();
-  const CityScale cases[] = {{.tiles = 2}, {.tiles = 0}, {.cars = 1000}, {.pedestrians = 1000}, {.levels = 0}, {.levels = 99}};
+  const CityScale cases[] = {{.tiles = 2},          {.tiles = 0},  {.cars = 1000},
+                             {.pedestrians = 1000}, {.levels = 0}, {.levels = 99}};
   for (const CityScale& scale : cases)
     EXPECT_THROW(ScaledCity(shipped, scale), std::invalid_argument)
         << scale.tiles << " " << scale.cars << " " << scale.pedestrians << " " << scale.levels;

@@ -11,8 +11,8 @@
 
 namespace {
 
-using vehicle_testing::VehicleTest;
 using engine::Vector3;
+using vehicle_testing::VehicleTest;
 
 class StreetSolidsTest : public VehicleTest {
  protected:
@@ -37,8 +37,10 @@ class StreetSolidsTest : public VehicleTest {
     for (int i = 0; i < 500 && glm::dot(rig.body->position(), ahead) < 46; ++i) {
       Steps(1);
       const float along = glm::dot(rig.body->position(), ahead);
-      if (along < 34) before = glm::dot(rig.body->velocity(), ahead);
-      else least = std::min(least, Speed(rig));
+      if (along < 34)
+        before = glm::dot(rig.body->velocity(), ahead);
+      else
+        least = std::min(least, Speed(rig));
     }
     return before > 0 ? least / before : 0;
   }
@@ -72,7 +74,7 @@ TEST_F(StreetSolidsTest, AFrontCornerThatClipsAPostOrABuildingTurnsAsideAndDrive
     float yaw, into;
   } cases[] = {{60, true, 0, 0.3f},  {60, true, 15, 0.3f},  {60, false, 0, 0.3f},  {60, false, 15, 0.3f},
                {70, true, 0, 0.3f},  {70, true, 15, 0.3f},  {70, false, 0, 0.3f},  {70, false, 15, 0.3f},
-               {60, true, 0, 0.15f}, {60, false, 0, 0.15f}, {70, true, 0, 0.15f}, {70, false, 0, 0.15f},
+               {60, true, 0, 0.15f}, {60, false, 0, 0.15f}, {70, true, 0, 0.15f},  {70, false, 0, 0.15f},
                {100, true, 0, 0.3f}, {100, true, 15, 0.3f}, {100, true, 0, 0.15f}, {100, false, 0, 0.15f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.post ? "post" : "corner") + " at " + std::to_string(c.yaw) + " degrees, " +

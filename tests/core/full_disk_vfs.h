@@ -70,7 +70,9 @@ class FullDisk {
       f->pMethods = nullptr;
       return rc;
     };
-    m.xRead = [](sqlite3_file* f, void* p, int n, sqlite3_int64 at) { return Real(f)->pMethods->xRead(Real(f), p, n, at); };
+    m.xRead = [](sqlite3_file* f, void* p, int n, sqlite3_int64 at) {
+      return Real(f)->pMethods->xRead(Real(f), p, n, at);
+    };
     m.xWrite = [](sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
       if (full()) {
         lastError() = ENOSPC;
@@ -84,8 +86,12 @@ class FullDisk {
     m.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); };
     m.xLock = [](sqlite3_file* f, int level) { return Real(f)->pMethods->xLock(Real(f), level); };
     m.xUnlock = [](sqlite3_file* f, int level) { return Real(f)->pMethods->xUnlock(Real(f), level); };
-    m.xCheckReservedLock = [](sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); };
-    m.xFileControl = [](sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); };
+    m.xCheckReservedLock = [](sqlite3_file* f, int* out) {
+      return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
+    };
+    m.xFileControl = [](sqlite3_file* f, int op, void* arg) {
+      return Real(f)->pMethods->xFileControl(Real(f), op, arg);
+    };
     m.xSectorSize = [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); };
     m.xDeviceCharacteristics = [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); };
     m.xShmMap = [](sqlite3_file* f, int region, int size, int extend, void volatile** p) {
@@ -101,7 +107,9 @@ class FullDisk {
     };
     m.xShmBarrier = [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); };
     m.xShmUnmap = [](sqlite3_file* f, int deleteFlag) { return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag); };
-    m.xFetch = [](sqlite3_file* f, sqlite3_int64 at, int n, void** p) { return Real(f)->pMethods->xFetch(Real(f), at, n, p); };
+    m.xFetch = [](sqlite3_file* f, sqlite3_int64 at, int n, void** p) {
+      return Real(f)->pMethods->xFetch(Real(f), at, n, p);
+    };
     m.xUnfetch = [](sqlite3_file* f, sqlite3_int64 at, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), at, p); };
     return &m;
   }

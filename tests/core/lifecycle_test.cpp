@@ -46,10 +46,10 @@ TEST_F(LifecycleTest, OneFrameRunsTheCallsInOrder) {
 TEST_F(LifecycleTest, SystemsOfEveryStageRunOnceAFrameInOrder) {
   // Systems persist across resets: they record only while this test listens.
   static bool listening = false;
-  const std::pair<Stage, const char*> stages[] = {
-      {Stage::Physics, "Physics"}, {Stage::PreUpdate, "PreUpdate"}, {Stage::Update, "Update"},
-      {Stage::LateUpdate, "LateUpdate"}, {Stage::Render, "Render"}, {Stage::Present, "Present"},
-      {Stage::EndOfFrame, "EndOfFrame"}};
+  const std::pair<Stage, const char*> stages[] = {{Stage::Physics, "Physics"},      {Stage::PreUpdate, "PreUpdate"},
+                                                  {Stage::Update, "Update"},        {Stage::LateUpdate, "LateUpdate"},
+                                                  {Stage::Render, "Render"},        {Stage::Present, "Present"},
+                                                  {Stage::EndOfFrame, "EndOfFrame"}};
   for (const auto& [stage, name] : stages) {
     const std::string key = std::string("lifecycle-test.") + name;
     if (!Runtime::HasSystem(key))
@@ -61,8 +61,8 @@ TEST_F(LifecycleTest, SystemsOfEveryStageRunOnceAFrameInOrder) {
   listening = true;
   Runtime::Step(Time::kFixedStep);
   listening = false;
-  EXPECT_EQ(calls, (std::vector<std::string>{"Physics", "PreUpdate", "Update", "LateUpdate", "Render",
-                                             "Present", "EndOfFrame"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"Physics", "PreUpdate", "Update", "LateUpdate", "Render", "Present",
+                                             "EndOfFrame"}));
 }
 
 TEST_F(LifecycleTest, AStallRunsAtMostTheCatchUpStepsAndDropsTheRest) {

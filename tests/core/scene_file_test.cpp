@@ -23,9 +23,7 @@ struct Step {
   Mode mode = Mode::roadrace;
   float time = 0;
 };
-ENGINE_RECORD(Step) {
-  type.Field("text", &Step::text).Field("mode", &Step::mode).Field("time", &Step::time);
-}
+ENGINE_RECORD(Step) { type.Field("text", &Step::text).Field("mode", &Step::mode).Field("time", &Step::time); }
 
 // Counts how often it was set up, and what its fields held at that moment.
 struct Door : engine::Behaviour {
@@ -206,7 +204,8 @@ const BadCase kBadCases[] = {
     {"Malformed", R"({"objects": [ {"name": "x", )", "not valid JSON"},
     // A misspelt member would otherwise be ignored without a word, at each level of the file.
     {"UnknownFileMember", R"({"objects": [], "nmae": "x"})", "unknown member 'nmae'"},
-    {"UnknownObjectMember", R"({"objects": [{"name": "A", "compnents": []}]})", "object 'A': unknown member 'compnents'"},
+    {"UnknownObjectMember", R"({"objects": [{"name": "A", "compnents": []}]})",
+     "object 'A': unknown member 'compnents'"},
     {"UnknownComponentMember", R"({"objects": [{"name": "A", "components": [{"type": "Door", "feilds": {}}]}]})",
      "object 'A': component Door: unknown member 'feilds'"},
     {"UnknownTransformMember", R"({"objects": [{"name": "A", "transform": {"postion": [0, 0, 0]}}]})",

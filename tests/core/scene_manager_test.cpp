@@ -19,9 +19,8 @@ class SceneManagerTest : public testing::EngineTest {
     EngineTest::SetUp();
     Marker::destroyed = 0;
     for (const char* name : {"Home", "GamePlay"})
-      SceneManager::AddToBuild({name, "", [name](Scene&) {
-                                  GameObject::Create(std::string(name) + " object").AddComponent<Marker>();
-                                }});
+      SceneManager::AddToBuild(
+          {name, "", [name](Scene&) { GameObject::Create(std::string(name) + " object").AddComponent<Marker>(); }});
   }
 };
 

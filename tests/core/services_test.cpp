@@ -16,10 +16,11 @@
 namespace engine {
 namespace {
 
-[[maybe_unused]] const bool servicesTestDeclared = Settings::Declare("test.volume", "0.8", "a volume", Settings::Type::Number) &&
-                                       Settings::Declare("test.name", "car", "a name") &&
-                                       Settings::Declare("test.flag", "false", "a flag", Settings::Type::Bool) &&
-                                       Settings::Declare("test.count", "3", "a count", Settings::Type::Int);
+[[maybe_unused]] const bool servicesTestDeclared =
+    Settings::Declare("test.volume", "0.8", "a volume", Settings::Type::Number) &&
+    Settings::Declare("test.name", "car", "a name") &&
+    Settings::Declare("test.flag", "false", "a flag", Settings::Type::Bool) &&
+    Settings::Declare("test.count", "3", "a count", Settings::Type::Int);
 
 TEST(RandomTest, RangeExcludesTheUpperEndAndSeedsRepeat) {
   std::set<int> seen;

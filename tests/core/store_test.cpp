@@ -232,28 +232,32 @@ fs::path LockedStore(const fs::path& dir, std::shared_ptr<void>& hold, const cha
 const OpenFailure kOpenFailures[] = {
     {.name = "NotADatabase",
      .message = "is not a store database",
-     .prepare = [](const fs::path& dir, std::shared_ptr<void>&) {
-       std::ofstream(dir / "prefs.sqlite3") << std::string(2048, 'x') << " saved game, not SQL";
-       return dir / "prefs.sqlite3";
-     }},
+     .prepare =
+         [](const fs::path& dir, std::shared_ptr<void>&) {
+           std::ofstream(dir / "prefs.sqlite3") << std::string(2048, 'x') << " saved game, not SQL";
+           return dir / "prefs.sqlite3";
+         }},
     {.name = "ForeignDatabaseWithAnotherKvTable",
      .message = "is not a store database",
-     .prepare = [](const fs::path& dir, std::shared_ptr<void>&) {
-       Connection(dir / "prefs.sqlite3").Exec("CREATE TABLE kv(id INTEGER, payload BLOB)");
-       return dir / "prefs.sqlite3";
-     }},
+     .prepare =
+         [](const fs::path& dir, std::shared_ptr<void>&) {
+           Connection(dir / "prefs.sqlite3").Exec("CREATE TABLE kv(id INTEGER, payload BLOB)");
+           return dir / "prefs.sqlite3";
+         }},
     {.name = "PathIsADirectory",
      .message = "is a directory",
-     .prepare = [](const fs::path& dir, std::shared_ptr<void>&) {
-       fs::create_directories(dir / "prefs.sqlite3");
-       return dir / "prefs.sqlite3";
-     }},
+     .prepare =
+         [](const fs::path& dir, std::shared_ptr<void>&) {
+           fs::create_directories(dir / "prefs.sqlite3");
+           return dir / "prefs.sqlite3";
+         }},
     {.name = "ParentIsAFile",
      .message = "cannot be created",
-     .prepare = [](const fs::path& dir, std::shared_ptr<void>&) {
-       std::ofstream(dir / "data") << "a file where a folder should be";
-       return dir / "data" / "prefs.sqlite3";
-     }},
+     .prepare =
+         [](const fs::path& dir, std::shared_ptr<void>&) {
+           std::ofstream(dir / "data") << "a file where a folder should be";
+           return dir / "data" / "prefs.sqlite3";
+         }},
     {.name = "WriteLockHeldByAnotherConnection",
      .message = "is locked",
      .prepare = [](const fs::path& dir,
@@ -287,8 +291,7 @@ const OpenFailure kOpenFailures[] = {
      .needs_permissions = true},
 };
 
-class StoreOpenFailureTest : public StoreTest,
-                             public ::testing::WithParamInterface<OpenFailure> {};
+class StoreOpenFailureTest : public StoreTest, public ::testing::WithParamInterface<OpenFailure> {};
 
 TEST_P(StoreOpenFailureTest, ThrowsNamingTheFileAndKeepsItIntact) {
   const OpenFailure& c = GetParam();
@@ -369,10 +372,8 @@ TEST_F(StoreTest, AddIntIsOneTransactionAndSaturates) {
 
   struct Case {
     std::int64_t start, delta, expected;
-  } cases[] = {{INT32_MAX, 10, INT32_MAX},
-               {INT32_MAX - 3, 10, INT32_MAX},
-               {INT32_MIN, -1, INT32_MIN},
-               {5, -8, -3},
+  } cases[] = {{INT32_MAX, 10, INT32_MAX},        {INT32_MAX - 3, 10, INT32_MAX},
+               {INT32_MIN, -1, INT32_MIN},        {5, -8, -3},
                {INT64_MAX, INT64_MAX, INT32_MAX},  // a value beyond the bounds comes back within them
                {INT64_MIN, -1, INT32_MIN}};
   for (const Case& c : cases) {

@@ -15,7 +15,7 @@ using testing::ExpectNear;
 
 TEST(MathTest, EulerConventionAndRoundTrip) {
   ExpectNear(FromEuler({0, 90, 0}) * vec3::forward, vec3::right);  // +90 about y: +z -> +x
-  ExpectNear(FromEuler({90, 0, 0}) * vec3::forward, -vec3::up);   // pitch down
+  ExpectNear(FromEuler({90, 0, 0}) * vec3::forward, -vec3::up);    // pitch down
   ExpectNear(FromEuler({0, 0, 90}) * vec3::right, vec3::up);
   const Vector3 cases[] = {{10, 20, 30}, {0, 270, 0}, {350, 45, 5}, {80, 200, 0}, {0, 0, 0}};
   for (const Vector3& e : cases) ExpectNear(ToEuler(FromEuler(e)), e, 1e-2f);
@@ -89,13 +89,29 @@ TEST_F(TransformTest, KeptWorldPoseFollowsEveryChangeAbove) {
       ExpectNear(Vector3(a.localToWorldMatrix()[col]), Vector3(b.localToWorldMatrix()[col]));
   };
   const std::pair<const char*, std::function<void(Chain&)>> changes[] = {
-      {"top moved", [](Chain& c) { c.top->position({5, 0, -2}); }},
-      {"top turned", [](Chain& c) { c.top->Rotate({0, 45, 0}); }},
-      {"top scaled", [](Chain& c) { c.top->localScale({2, 1, 2}); }},
-      {"mid moved locally", [](Chain& c) { c.mid->localPosition({0, 4, 0}); }},
-      {"mid turned in the world", [](Chain& c) { c.mid->rotation(FromEuler({0, 0, 90})); }},
+      {"top moved",
+       [](Chain& c) {
+         c.top->position({5, 0, -2});
+       }},
+      {"top turned",
+       [](Chain& c) {
+         c.top->Rotate({0, 45, 0});
+       }},
+      {"top scaled",
+       [](Chain& c) {
+         c.top->localScale({2, 1, 2});
+       }},
+      {"mid moved locally",
+       [](Chain& c) {
+         c.mid->localPosition({0, 4, 0});
+       }},
+      {"mid turned in the world",
+       [](Chain& c) {
+         c.mid->rotation(FromEuler({0, 0, 90}));
+       }},
       {"low looks somewhere", [](Chain& c) { c.low->LookAt(Vector3(7, 1, 7)); }},
-      {"mid moved twice unread", [](Chain& c) {
+      {"mid moved twice unread",
+       [](Chain& c) {
          c.mid->Translate({1, 0, 0});
          c.top->Translate({0, 0, 1});
        }},

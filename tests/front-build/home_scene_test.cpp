@@ -278,8 +278,8 @@ TEST_F(HomeScene, TheShopOpensBoundToItsBehaviourAndSells) {
   GameDataBase::ChangeCoin(10);  // won on the home screen after the shop was set up
   ShopUI* shop = ShopUI::Instance();
   ASSERT_NE(shop, nullptr);
-  for (const auto* label : {&shop->currentHeal, &shop->currentShield, &shop->currentTime, &shop->currentX2,
-                            &shop->coinText})
+  for (const auto* label :
+       {&shop->currentHeal, &shop->currentShield, &shop->currentTime, &shop->currentX2, &shop->coinText})
     EXPECT_TRUE(*label);
   EXPECT_FALSE(Shown("Panel_Shop"));
   Click("Button_Shop");

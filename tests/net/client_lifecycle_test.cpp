@@ -50,10 +50,12 @@ TEST_F(ClientLifecycle, SilentPeerIsDetectedAsDeadEvenWhileSending) {
   auto client = start(options(peer.url()));
   ASSERT_TRUE(queue.runUntil([&] { return recorder.count("connect") == 1; }));
   const auto connectedAt = Clock::now();
-  ASSERT_TRUE(queue.runUntil([&] {
-    client->emit("cs_level_log", {{"level", 1}});  // every few milliseconds
-    return recorder.count("disconnect") == 1;
-  }, 3s));
+  ASSERT_TRUE(queue.runUntil(
+      [&] {
+        client->emit("cs_level_log", {{"level", 1}});  // every few milliseconds
+        return recorder.count("disconnect") == 1;
+      },
+      3s));
   const auto took = Clock::now() - connectedAt;
   EXPECT_EQ(recorder.last("disconnect")[0], "ping timeout");
   EXPECT_GE(took, 150ms);  // pingInterval + pingTimeout = 200 ms, give or take a tick
@@ -95,7 +97,8 @@ TEST_F(ClientLifecycle, WssVerifiesTheCertificateAndTheHostName) {
   };
   EXPECT_EQ(attempt("wss://localhost:" + port, cert), "connected");
   EXPECT_NE(attempt("wss://localhost:" + port, "").find("certificate verify failed"), std::string::npos);
-  EXPECT_NE(attempt("wss://127.0.0.1:" + port, cert).find("certificate verify failed"), std::string::npos);  // not its name
+  EXPECT_NE(attempt("wss://127.0.0.1:" + port, cert).find("certificate verify failed"),
+            std::string::npos);  // not its name
   // And TLS against a plain server fails cleanly.
   ServerProcess plain;
   EXPECT_NE(attempt("wss://127.0.0.1:" + std::to_string(plain.port()), "").find("TLS"), std::string::npos);
@@ -105,9 +108,9 @@ TEST_F(ClientLifecycle, WssVerifiesTheCertificateAndTheHostName) {
 TEST_F(ClientLifecycle, ServerEventsNeverReachTheLifecycleHandlers) {
   FakePeer peer([](FakePeer::Conn& conn, int) {
     if (!conn.handshake(25000, 20000)) return;
-    for (const char* frame : {R"(42["connect"])", R"(42["disconnect","io server disconnect"])",
-                              R"(42["reconnect_failed"])", R"(42["reconnect",1])", R"(42["error","boom"])",
-                              R"(42["news",1])"})
+    for (const char* frame :
+         {R"(42["connect"])", R"(42["disconnect","io server disconnect"])", R"(42["reconnect_failed"])",
+          R"(42["reconnect",1])", R"(42["error","boom"])", R"(42["news",1])"})
       conn.send(frame);
     conn.readUntilClosed();
   });
@@ -235,8 +238,8 @@ TEST_F(ClientLifecycle, AFloodOfServerEventsIsBoundedWhileTheGameFallsBehind) {
   more = true;
   ASSERT_TRUE(queue.runUntil([&] { return recorder.count("after") == 1; }));
   ASSERT_EQ(recorder.count("error"), 1);
-  EXPECT_EQ(recorder.last("error")[0], "dropped " + std::to_string(kFlood - 100) +
-                                          " server messages: the game fell behind reading them");
+  EXPECT_EQ(recorder.last("error")[0],
+            "dropped " + std::to_string(kFlood - 100) + " server messages: the game fell behind reading them");
   EXPECT_TRUE(client->connected());
 }
 

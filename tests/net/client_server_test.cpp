@@ -14,9 +14,9 @@ const std::map<std::string, std::string> kGameQuery = {
     {"version", "1.0.3"}, {"platform", "android"}, {"timezone", "7"}, {"language", "Vietnamese"}, {"code", "-1"}};
 
 json initSession(const std::string& deviceId, int code = -1) {
-  return {{"code", code},           {"gameId", "com.errand.city"}, {"deviceId", deviceId},
-          {"platform", "android"},  {"appVersion", "1.0.3"},       {"deviceName", "test"},
-          {"deviceOS", "Linux"},    {"fcmToken", nullptr},         {"clientTime", 86400000}};
+  return {{"code", code},          {"gameId", "com.errand.city"}, {"deviceId", deviceId},
+          {"platform", "android"}, {"appVersion", "1.0.3"},       {"deviceName", "test"},
+          {"deviceOS", "Linux"},   {"fcmToken", nullptr},         {"clientTime", 86400000}};
 }
 
 class ClientServer : public ::testing::Test {
@@ -103,12 +103,15 @@ TEST_F(ClientServer, EventsAreStoredInOrderAndAcknowledged) {
   ServerProcess server;
   auto client = connect(options(server));
   for (int i = 0; i < 200; ++i)
-    client->emit("cs_level_log", {{"level", i}, {"difficulty", "easy"}, {"duration", 12}, {"status", "fail"},
-                                  {"where", "GamePlay"}, {"clientTime", 1700000000000 + i}});
+    client->emit("cs_level_log", {{"level", i},
+                                  {"difficulty", "easy"},
+                                  {"duration", 12},
+                                  {"status", "fail"},
+                                  {"where", "GamePlay"},
+                                  {"clientTime", 1700000000000 + i}});
   json acked;
-  client->emit("cs_ad_log", {{"sessionId", "guid"}, {"type", "RewardedVideo"}}, [&](const json& args) {
-    acked = args;
-  });
+  client->emit("cs_ad_log", {{"sessionId", "guid"}, {"type", "RewardedVideo"}},
+               [&](const json& args) { acked = args; });
   ASSERT_TRUE(queue.runUntil([&] { return !acked.is_null(); }));
   EXPECT_EQ(acked[0]["status"], 0);
 

@@ -36,8 +36,8 @@ TEST(Url, ParsesSchemesPortsPathsAndQueries) {
 }
 
 TEST(Url, RefusesWhatIsNotAWebSocketUrl) {
-  for (const char* bad : {"", "ftp://h/", "ws://", "ws://:80/", "ws://h:0/", "ws://h:65536/", "ws://h:12x/",
-                          "ws://h:/", "ws://[::1/", "ws://user@h/", "127.0.0.1:3000"})
+  for (const char* bad : {"", "ftp://h/", "ws://", "ws://:80/", "ws://h:0/", "ws://h:65536/", "ws://h:12x/", "ws://h:/",
+                          "ws://[::1/", "ws://user@h/", "127.0.0.1:3000"})
     EXPECT_FALSE(parseUrl(bad)) << bad;
 }
 
@@ -104,8 +104,8 @@ TEST(SocketIo, DecodesWhatTheServerSends) {
 }
 
 TEST(SocketIo, RefusesMalformedPacketsWithAReason) {
-  for (const char* bad : {"", "x", "9", "5-1[\"binary\",{}]", "2[\"unterminated", "2{\"not\":\"array\"}", "2[]",
-                          "2[5]", "3[1]", "0[1]", "299999999999999999999999[\"x\"]"}) {
+  for (const char* bad : {"", "x", "9", "5-1[\"binary\",{}]", "2[\"unterminated", "2{\"not\":\"array\"}", "2[]", "2[5]",
+                          "3[1]", "0[1]", "299999999999999999999999[\"x\"]"}) {
     auto result = sio::decode(bad);
     EXPECT_FALSE(result.packet) << bad;
     EXPECT_FALSE(result.error.empty()) << bad;

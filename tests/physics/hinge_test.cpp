@@ -76,15 +76,20 @@ TEST_P(LetGoTest, CutRopeLeavesTheBodyBehind) {
   EXPECT_GT(Distance(leader->transform().position(), at), 6.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Hinge, LetGoTest,
-    ::testing::Values(
-        LetGo{"DestroySegments", [](TowTest& t) { Runtime::Destroy(*t.segments[0]); Runtime::Destroy(*t.segments[1]); }},
-        LetGo{"DisableJoints", [](TowTest& t) {
-                for (auto* j : t.segments[2]->GetComponents<HingeJoint>()) j->enabled(false);
-              }},
-        LetGo{"DestroyConnectedBody", [](TowTest& t) { Runtime::Destroy(*t.segments[1]); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Hinge, LetGoTest,
+                         ::testing::Values(LetGo{"DestroySegments",
+                                                 [](TowTest& t) {
+                                                   Runtime::Destroy(*t.segments[0]);
+                                                   Runtime::Destroy(*t.segments[1]);
+                                                 }},
+                                           LetGo{"DisableJoints",
+                                                 [](TowTest& t) {
+                                                   for (auto* j : t.segments[2]->GetComponents<HingeJoint>())
+                                                     j->enabled(false);
+                                                 }},
+                                           LetGo{"DestroyConnectedBody",
+                                                 [](TowTest& t) { Runtime::Destroy(*t.segments[1]); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, ConnectedBodyCanBeChangedAtRunTime) {
   Ground();

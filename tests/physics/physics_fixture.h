@@ -61,8 +61,8 @@ class PhysicsTest : public EngineTest {
   }
 
   // A box; with `mass` > 0 a dynamic body, with mass 0 static, kinematic when asked.
-  static GameObject& Box(const std::string& name, const Vector3& pos, const Vector3& size,
-                         float mass = 0, bool kinematic = false, bool trigger = false) {
+  static GameObject& Box(const std::string& name, const Vector3& pos, const Vector3& size, float mass = 0,
+                         bool kinematic = false, bool trigger = false) {
     GameObject& go = GameObject::Create(name);
     go.transform().position(pos);
     auto& box = go.AddComponent<BoxCollider>();

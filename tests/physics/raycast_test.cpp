@@ -46,21 +46,24 @@ TEST_P(RayMaskTest, NearestHitOnTheMask) {
 }
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
-INSTANTIATE_TEST_SUITE_P(
-    Physics, RayMaskTest,
-    ::testing::Values(RayCase{"DefaultSkipsTriggerAndIgnoreRaycast", Physics::kDefaultRaycastLayers, kInf, "Near", 4.5f},
-                      RayCase{"EverythingStillSkipsTrigger", LayerMask{}, kInf, "Ignored", 2.5f},
-                      RayCase{"MaskSkipsNear", LayerMask::Of({kFar}), kInf, "Far", 9.5f},
-                      RayCase{"TooShort", Physics::kDefaultRaycastLayers, 4.0f, nullptr, 0},
-                      RayCase{"EmptyMask", LayerMask{0}, kInf, nullptr, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Physics, RayMaskTest,
+                         ::testing::Values(RayCase{"DefaultSkipsTriggerAndIgnoreRaycast",
+                                                   Physics::kDefaultRaycastLayers, kInf, "Near", 4.5f},
+                                           RayCase{"EverythingStillSkipsTrigger", LayerMask{}, kInf, "Ignored", 2.5f},
+                                           RayCase{"MaskSkipsNear", LayerMask::Of({kFar}), kInf, "Far", 9.5f},
+                                           RayCase{"TooShort", Physics::kDefaultRaycastLayers, 4.0f, nullptr, 0},
+                                           RayCase{"EmptyMask", LayerMask{0}, kInf, nullptr, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RaycastTest, BadRaysFindNothing) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  struct Bad { Vector3 origin, direction; float distance; };
-  for (const Bad& b : {Bad{{0, 0, 0}, {0, 0, 0}, 100}, Bad{{nan, 0, 0}, {0, 0, 1}, 100},
-                       Bad{{0, 0, 0}, {0, 0, kInf}, 100}, Bad{{0, 0, 0}, {0, 0, 1}, -1},
-                       Bad{{0, 0, 0}, {0, 0, 1}, nan}})
+  struct Bad {
+    Vector3 origin, direction;
+    float distance;
+  };
+  for (const Bad& b :
+       {Bad{{0, 0, 0}, {0, 0, 0}, 100}, Bad{{nan, 0, 0}, {0, 0, 1}, 100}, Bad{{0, 0, 0}, {0, 0, kInf}, 100},
+        Bad{{0, 0, 0}, {0, 0, 1}, -1}, Bad{{0, 0, 0}, {0, 0, 1}, nan}})
     EXPECT_FALSE(Physics::Raycast(b.origin, b.direction, b.distance));
 }
 

@@ -66,10 +66,8 @@ TEST_P(DriveTest, TorqueAndSteeringMoveTheCarTheRightWay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Car, DriveTest,
-                         ::testing::Values(DriveCase{"Forward", 400, 0, +1, 0},
-                                           DriveCase{"Backward", -400, 0, -1, 0},
-                                           DriveCase{"Right", 400, 20, +1, +1},
-                                           DriveCase{"Left", 400, -20, +1, -1}),
+                         ::testing::Values(DriveCase{"Forward", 400, 0, +1, 0}, DriveCase{"Backward", -400, 0, -1, 0},
+                                           DriveCase{"Right", 400, 20, +1, +1}, DriveCase{"Left", 400, -20, +1, -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class BrakeTest : public VehicleTest, public ::testing::WithParamInterface<float> {};
@@ -89,8 +87,7 @@ TEST_P(BrakeTest, BrakeTorqueStopsTheCarWithFiniteState) {
   EXPECT_LT(glm::length(car.position() - held), 0.02f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Car, BrakeTest,
-                         ::testing::Values(3000.0f, std::numeric_limits<float>::infinity()));
+INSTANTIATE_TEST_SUITE_P(Car, BrakeTest, ::testing::Values(3000.0f, std::numeric_limits<float>::infinity()));
 
 TEST_F(VehicleTest, SpeedIsCappedByRescalingVelocityEachStep) {
   constexpr float kCap = 4;
@@ -139,7 +136,9 @@ TEST_F(VehicleTest, WorldPoseIsSteeredAndSpins) {
 TEST_F(VehicleTest, NonFiniteInputsAreRefusedAndLogged) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  struct Input { float motor, brake, steer; };
+  struct Input {
+    float motor, brake, steer;
+  };
   Log::Capture log;
   for (Input in : {Input{nan, 0, 0}, Input{inf, 0, 0}, Input{0, nan, 0}, Input{0, 0, inf}}) {
     car.Drive(in.motor, in.brake, in.steer);

@@ -72,9 +72,8 @@ TEST_F(UndrawnDisplayTest, HeadlessRunsNeitherCamerasNorOverlayPasses) {
 
 TEST_F(DisplayTest, EventsReachListenersAndQuitEndsTheRun) {
   std::vector<Uint32> seen;
-  const int id = Display::AddEventListener([&](const void* e) {
-    seen.push_back(static_cast<const SDL_Event*>(e)->type);
-  });
+  const int id =
+      Display::AddEventListener([&](const void* e) { seen.push_back(static_cast<const SDL_Event*>(e)->type); });
   SDL_Event key{};
   key.type = SDL_KEYDOWN;
   Display::DispatchEvent(&key);

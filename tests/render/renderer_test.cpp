@@ -25,8 +25,8 @@ TEST_F(RendererTest, CountsWhatEachCameraDraws) {
   Camera& main = MakeCamera();
   Box({0, 0, 10});
   Box({2, 0, 10});
-  Box({0, 0, -10});       // behind the camera
-  Box({0, 0, 10}, 8);     // on the mini-map's layer
+  Box({0, 0, -10});    // behind the camera
+  Box({0, 0, 10}, 8);  // on the mini-map's layer
   MeshRenderer& off = Box({0, 1, 10});
   off.enabled(false);
   Runtime::Step(1.0f / 60);

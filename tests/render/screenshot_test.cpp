@@ -41,8 +41,7 @@ struct Image {
 };
 
 bool Near(const Color& a, const Color& b, float tolerance = 0.02f) {
-  return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
-         std::fabs(a.b - b.b) <= tolerance;
+  return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance && std::fabs(a.b - b.b) <= tolerance;
 }
 
 std::string Show(const Color& c) {
@@ -111,9 +110,8 @@ TEST_F(ScreenshotTest, BoxSkyLabelAndMiniMapLandOnTheRightPixels) {
   map.orthographic = true;
   map.orthographicSize = 5;
   map.clearColor = mapGround;
-  const int label = Display::AddOverlayPass(0, [] {
-    ImGui::GetForegroundDrawList()->AddText(ImVec2(10, 10), IM_COL32(255, 255, 255, 255), "ERRAND CITY");
-  });
+  const int label = Display::AddOverlayPass(
+      0, [] { ImGui::GetForegroundDrawList()->AddText(ImVec2(10, 10), IM_COL32(255, 255, 255, 255), "ERRAND CITY"); });
 
   const Image first = Shoot("render_test_box.png");
   ASSERT_EQ(first.w, 640);
@@ -158,9 +156,12 @@ TEST(ScreenshotPathTest, OnlyANewNameOrARegularFileIsTaken) {
   struct Case {
     std::string path;
     bool taken;
-  } cases[] = {{(dir / "new.png").string(), true},   {(dir / "old.png").string(), true},
-               {"/dev/full", false},                 {(dir / "pipe").string(), false},
-               {dir.path().string(), false},                {(dir / "link-to-device").string(), false},
+  } cases[] = {{(dir / "new.png").string(), true},
+               {(dir / "old.png").string(), true},
+               {"/dev/full", false},
+               {(dir / "pipe").string(), false},
+               {dir.path().string(), false},
+               {(dir / "link-to-device").string(), false},
                {"", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -213,8 +214,7 @@ TEST_F(ScreenshotTest, StreetSceneLooksLikeAStreet) {
   }
   place("Car", {-1.8f, 0, 6}, {0, 10, 0}).AddComponent<MeshRenderer>().model = models::Car({0.85f, 0.1f, 0.1f, 1});
   place("Car", {1.8f, 0, 20}, {0, 180, 0}).AddComponent<MeshRenderer>().model = models::Car({0.1f, 0.3f, 0.85f, 1});
-  for (float z : {2.0f, 14.0f, 26.0f})
-    place("Tree", {-7, 0, z}).AddComponent<MeshRenderer>().model = models::Tree();
+  for (float z : {2.0f, 14.0f, 26.0f}) place("Tree", {-7, 0, z}).AddComponent<MeshRenderer>().model = models::Tree();
   GameObject& person = place("Person", {-4.8f, 0, 3}, {0, 90, 0});
   models::BuildPerson(person, {0.9f, 0.7f, 0.1f, 1}, {0.2f, 0.25f, 0.4f, 1});
   auto& smoke = place("Smoke", {-1.8f, 0.4f, 4}, {-60, 0, 0}).AddComponent<ParticleSystem>();

@@ -17,8 +17,8 @@
 namespace {
 
 using ads_testing::EventLog;
-using engine::testing::ScopedSetting;
 using engine::Runtime;
+using engine::testing::ScopedSetting;
 using sdk::ads::Mediation;
 using Names = std::vector<std::string>;
 

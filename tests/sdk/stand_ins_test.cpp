@@ -28,7 +28,8 @@ TEST_F(StandInsTest, DeviceNamesLanguagesAndWholeHoursOfOffset) {
       {"C", "Unknown"},           {"", "Unknown"},         {"xx_YY", "Unknown"}};
   for (const auto& [locale, name] : languages) EXPECT_EQ(sdk::Device::LanguageName(locale), name) << locale;
 
-  const std::pair<long, int> offsets[] = {{19800, 5}, {-12600, -3}, {0, 0}, {-8 * 3600, -8}, {3599, 0}, {13 * 3600, 13}};
+  const std::pair<long, int> offsets[] = {{19800, 5},      {-12600, -3}, {0, 0},
+                                          {-8 * 3600, -8}, {3599, 0},    {13 * 3600, 13}};
   for (const auto& [seconds, hours] : offsets) EXPECT_EQ(sdk::Device::UtcOffsetHours(seconds), hours) << seconds;
   EXPECT_EQ(sdk::Device::DataPath(), dir_.path().string());
 }
@@ -40,7 +41,8 @@ TEST_F(StandInsTest, AdvertisingIdentifierArrivesNextFrameAndIsKeptPerInstallati
   EXPECT_TRUE(seen.empty());  // not during the call
   engine::Runtime::Step(0.01f);
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_TRUE(std::regex_match(seen[0], std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
+  EXPECT_TRUE(
+      std::regex_match(seen[0], std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
 
   engine::Runtime::Reset();  // a new run on the same installation
   ASSERT_TRUE(sdk::Device::RequestAdvertisingIdentifier(record));
@@ -69,9 +71,10 @@ TEST_F(StandInsTest, EachServiceRecordsWhatItWasSentInItsOwnFile) {
                                {{"kind", "user_property"}, {"name", "sign_up_method"}, {"value", "Google"}}}));
   EXPECT_EQ(Records(sdk::social::kRecordFile),
             (std::vector<json>{{{"kind", "activate_app"}}, {{"kind", "app_event"}, {"name", "share"}}}));
-  EXPECT_EQ(Records(sdk::attribution::kRecordFile),
-            (std::vector<json>{{{"kind", "init"}, {"appId", "app-1"}, {"devKeyGiven", true}},
-                               {{"kind", "event"}, {"name", "af_ad_opened_video"}, {"values", {{"af_type", "VIDEO"}}}}}));
+  EXPECT_EQ(
+      Records(sdk::attribution::kRecordFile),
+      (std::vector<json>{{{"kind", "init"}, {"appId", "app-1"}, {"devKeyGiven", true}},
+                         {{"kind", "event"}, {"name", "af_ad_opened_video"}, {"values", {{"af_type", "VIDEO"}}}}}));
   std::ifstream in(sdk::RecordFile::PathOf(sdk::attribution::kRecordFile));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}).find("secret-dev-key"), std::string::npos);
 }

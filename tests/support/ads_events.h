@@ -36,8 +36,7 @@ class EventLog {
     auto& e = sdk::ads::Mediation::events();
     Note(e.rewardedVideoAdOpened, "rewarded opened");
     Note(e.rewardedVideoAdClosed, "rewarded closed");
-    subs_.On(e.rewardedVideoAvailabilityChanged,
-             [this](bool a) { names.push_back(a ? "available" : "unavailable"); });
+    subs_.On(e.rewardedVideoAvailabilityChanged, [this](bool a) { names.push_back(a ? "available" : "unavailable"); });
     Note(e.rewardedVideoAdStarted, "rewarded started");
     Note(e.rewardedVideoAdEnded, "rewarded ended");
     subs_.On(e.rewardedVideoAdRewarded, [this](const sdk::ads::Placement&) { names.push_back("rewarded"); });

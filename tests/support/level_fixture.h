@@ -89,7 +89,8 @@ class LevelTest : public engine::testing::PrefsTest {
              const std::function<void(GamePlayController&)>& configure = {}) {
     car = &engine::GameObject::Create("Car");
     engine::GameObject& managerObject = Inactive("Manager");
-    managerObject.AddComponent<ManagerObjectGameplay>().Car_Transform = engine::Ref<engine::Transform>(&car->transform());
+    managerObject.AddComponent<ManagerObjectGameplay>().Car_Transform =
+        engine::Ref<engine::Transform>(&car->transform());
     managerObject.SetActive(true);
 
     BuildHud();
@@ -174,7 +175,8 @@ class LevelTest : public engine::testing::PrefsTest {
     hud->Panel_Notify_Wrong_Arrow_Direction = Panel("Notify");
     hud->x2Button = Panel("x2Button", true);
     hud->panel_Win = Panel("panel_Win");
-    hud->panel_Win_Canvas_Group = engine::Ref<engine::CanvasGroup>(&hud->panel_Win->AddComponent<engine::CanvasGroup>());
+    hud->panel_Win_Canvas_Group =
+        engine::Ref<engine::CanvasGroup>(&hud->panel_Win->AddComponent<engine::CanvasGroup>());
     hudObject.SetActive(true);
   }
 

@@ -55,7 +55,8 @@ bool MainQueue::runUntil(const std::function<bool()>& done, std::chrono::millise
     if (done()) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::unique_lock lock(mutex_);
-    wake_.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + 10ms), [&] { return !queue_.empty(); });
+    wake_.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + 10ms),
+                     [&] { return !queue_.empty(); });
   }
 }
 
@@ -81,8 +82,8 @@ void Recorder::listen(engine::net::SocketIoClient& client, const std::vector<std
 }
 
 void Recorder::listenLifecycle(engine::net::SocketIoClient& client) {
-  listen(client, {"connect", "disconnect", "error", "reconnect", "reconnecting", "reconnect_attempt",
-                  "reconnect_error", "reconnect_failed"});
+  listen(client, {"connect", "disconnect", "error", "reconnect", "reconnecting", "reconnect_attempt", "reconnect_error",
+                  "reconnect_failed"});
 }
 
 int Recorder::count(const std::string& event) const {
@@ -137,8 +138,10 @@ json httpRequest(int port, http::verb verb, const std::string& target, const std
 ServerProcess::ServerProcess(Options options) {
   db_ = options.db.empty() ? (dir_ / "telemetry.sqlite3").string() : options.db;
 
-  std::vector<std::string> args = {"node", std::string(ERRAND_SOURCE_DIR) + "/tools/telemetry-server/server.js",
-                                   "--port", std::to_string(options.port), "--db", db_, "--quiet"};
+  std::vector<std::string> args = {"node",   std::string(ERRAND_SOURCE_DIR) + "/tools/telemetry-server/server.js",
+                                   "--port", std::to_string(options.port),
+                                   "--db",   db_,
+                                   "--quiet"};
   if (!options.config.empty()) {
     std::ofstream(dir_ / "config.json") << options.config;
     args.insert(args.end(), {"--config", (dir_ / "config.json").string()});
@@ -243,8 +246,11 @@ class BeastConn final : public FakePeer::Conn {
 }  // namespace
 
 bool FakePeer::Conn::handshake(int pingIntervalMs, int pingTimeoutMs) {
-  send("0" + json{{"sid", "fake-engine-sid"}, {"upgrades", json::array()}, {"pingInterval", pingIntervalMs},
-                  {"pingTimeout", pingTimeoutMs}, {"maxPayload", 1000000}}
+  send("0" + json{{"sid", "fake-engine-sid"},
+                  {"upgrades", json::array()},
+                  {"pingInterval", pingIntervalMs},
+                  {"pingTimeout", pingTimeoutMs},
+                  {"maxPayload", 1000000}}
                  .dump());
   auto connect = recv();
   if (!connect || *connect != "40") return false;
@@ -270,7 +276,7 @@ FakePeer::FakePeer(Script script) : state_(std::make_shared<State>()) {
   acceptor.non_blocking(true);
   port_ = acceptor.local_endpoint().port();
   thread_ = std::thread([this, script = std::move(script), state = state_] {
-    for (int index = 0; !state->stop; ) {
+    for (int index = 0; !state->stop;) {
       beast::error_code ec;
       tcp::socket socket(state->io);
       state->acceptor.accept(socket, ec);
@@ -320,8 +326,10 @@ int deadPort() {
 LocalhostCertificate::LocalhostCertificate() : dir_("certificate") {
   cert_ = (dir_ / "cert.pem").string();
   key_ = (dir_ / "key.pem").string();
-  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost "
-                           "-addext subjectAltName=DNS:localhost -keyout " + key_ + " -out " + cert_ + " 2>/dev/null";
+  const std::string make =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost "
+      "-addext subjectAltName=DNS:localhost -keyout " +
+      key_ + " -out " + cert_ + " 2>/dev/null";
   if (std::system(make.c_str()) != 0) throw std::runtime_error("openssl could not make the test certificate");
 }
 

@@ -60,9 +60,9 @@ class Recorder {
 class ServerProcess {
  public:
   struct Options {
-    int port = 0;          // 0: a free one
-    std::string db;        // empty: a fresh file in a temporary folder
-    std::string config;    // JSON text of --config; empty: none
+    int port = 0;        // 0: a free one
+    std::string db;      // empty: a fresh file in a temporary folder
+    std::string config;  // JSON text of --config; empty: none
     std::vector<std::string> extraArgs;
   };
   explicit ServerProcess(Options options);
@@ -116,7 +116,7 @@ class FakePeer {
       }
     }
     bool stopping() const { return stop_ && *stop_; }  // the peer is being destroyed
-    std::string target;  // the request's path and query
+    std::string target;                                // the request's path and query
     const std::atomic<bool>* stop_ = nullptr;
   };
   using Script = std::function<void(Conn&, int index)>;  // index: 0 for the first connection

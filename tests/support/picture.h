@@ -18,8 +18,7 @@ struct Picture {
   int w = 0, h = 0;
   std::vector<unsigned char> rgb;
   // Pixels in the box of fractions [x0, x1) x [y0, y1), y from the top, that pass `test`.
-  template <class Test>
-  int Count(float x0, float x1, float y0, float y1, Test test) const {
+  template <class Test> int Count(float x0, float x1, float y0, float y1, Test test) const {
     int n = 0;
     for (int y = static_cast<int>(y0 * h); y < static_cast<int>(y1 * h); ++y)
       for (int x = static_cast<int>(x0 * w); x < static_cast<int>(x1 * w); ++x) {

@@ -28,27 +28,52 @@ TEST_F(MessagesTest, ClientMessagesCarryTheirEventAndEveryFieldByName) {
     json fields;  // without clientTime
   };
   const std::vector<Case> cases = {
-      {std::make_shared<CSLevelLog>(5, "easy", 73, "pass", ""), "cs_level_log",
+      {std::make_shared<CSLevelLog>(5, "easy", 73, "pass", ""),
+       "cs_level_log",
        {{"level", 5}, {"difficulty", "easy"}, {"duration", 73}, {"status", "pass"}, {"where", ""}}},
-      {std::make_shared<CSLevelLog>(), "cs_level_log",  // strings never set go out as null
+      {std::make_shared<CSLevelLog>(),
+       "cs_level_log",  // strings never set go out as null
        {{"level", 0}, {"difficulty", nullptr}, {"duration", 0}, {"status", nullptr}, {"where", nullptr}}},
-      {std::make_shared<CSInAppLog>("p", "t", "k", "USD", "0.99", "shop", 3), "cs_inapp_log",
-       {{"productId", "p"}, {"transactionId", "t"}, {"purchaseToken", "k"}, {"currencyCode", "USD"},
-        {"price", "0.99"}, {"where", "shop"}, {"level", 3}}},
-      {std::make_shared<CSResourceLog>("earn", "coin", "gold", "USD", 10, 2), "cs_resource_log",
-       {{"flowType", "earn"}, {"itemType", "coin"}, {"itemId", "gold"}, {"currency", "USD"}, {"amount", 10},
+      {std::make_shared<CSInAppLog>("p", "t", "k", "USD", "0.99", "shop", 3),
+       "cs_inapp_log",
+       {{"productId", "p"},
+        {"transactionId", "t"},
+        {"purchaseToken", "k"},
+        {"currencyCode", "USD"},
+        {"price", "0.99"},
+        {"where", "shop"},
+        {"level", 3}}},
+      {std::make_shared<CSResourceLog>("earn", "coin", "gold", "USD", 10, 2),
+       "cs_resource_log",
+       {{"flowType", "earn"},
+        {"itemType", "coin"},
+        {"itemId", "gold"},
+        {"currency", "USD"},
+        {"amount", 10},
         {"level", 2}}},
-      {std::make_shared<CSAdLog>("g", "RewardedVideo", "a", "s", "n", "w", 4), "cs_ad_log",
-       {{"sessionId", "g"}, {"type", "RewardedVideo"}, {"adId", "a"}, {"adSource", "s"}, {"adName", "n"},
-        {"adWhere", "w"}, {"level", 4}}},
-      {std::make_shared<CSUpdateAdLog>("g", "Success"), "cs_update_ad_log", {{"sessionId", "g"}, {"status", "Success"}}},
-      {std::make_shared<CSLoadGameLog>(int64_t{5000000000}, 1), "cs_load_game_log",
+      {std::make_shared<CSAdLog>("g", "RewardedVideo", "a", "s", "n", "w", 4),
+       "cs_ad_log",
+       {{"sessionId", "g"},
+        {"type", "RewardedVideo"},
+        {"adId", "a"},
+        {"adSource", "s"},
+        {"adName", "n"},
+        {"adWhere", "w"},
+        {"level", 4}}},
+      {std::make_shared<CSUpdateAdLog>("g", "Success"),
+       "cs_update_ad_log",
+       {{"sessionId", "g"}, {"status", "Success"}}},
+      {std::make_shared<CSLoadGameLog>(int64_t{5000000000}, 1),
+       "cs_load_game_log",
        {{"timeLoadGame", 5000000000}, {"level", 1}}},
-      {std::make_shared<CSSessionModeLog>("m", 1, 2, 3, 4), "cs_session_mode_log",
+      {std::make_shared<CSSessionModeLog>("m", 1, 2, 3, 4),
+       "cs_session_mode_log",
        {{"mode", "m"}, {"startTime", 1}, {"endTime", 2}, {"duration", 3}, {"maxPassedLevel", 4}}},
-      {std::make_shared<CSFCMReceivedLog>("id", "ok", true), "cs_fcm_received_log",
+      {std::make_shared<CSFCMReceivedLog>("id", "ok", true),
+       "cs_fcm_received_log",
        {{"messageId", "id"}, {"buttonClicked", "ok"}, {"gameRunning", true}}},
-      {std::make_shared<CSSubscribeTopicRsp>("t", true, false), "cs_subscribe_topic_rsp",
+      {std::make_shared<CSSubscribeTopicRsp>("t", true, false),
+       "cs_subscribe_topic_rsp",
        {{"topicName", "t"}, {"subscribe", true}, {"success", false}}},
       {std::make_shared<CSForceClose>(), "cs_force_close", json::object()},
       {std::make_shared<CSForceUpdateVersion>(), "cs_force_update_version", json::object()},
@@ -73,8 +98,13 @@ TEST_F(MessagesTest, SessionMessageFillsItselfFromAccountAndDevice) {
   AccountManager::Instance().Code(42);
   json body = CSInitSession().ToJson();
   body.erase("clientTime");
-  EXPECT_EQ(body, (json{{"code", 42}, {"gameId", "city.errand.test"}, {"deviceId", "dev-9"}, {"platform", "android"},
-                        {"appVersion", "2.5.0"}, {"deviceName", "test-box"}, {"deviceOS", "Linux test"},
+  EXPECT_EQ(body, (json{{"code", 42},
+                        {"gameId", "city.errand.test"},
+                        {"deviceId", "dev-9"},
+                        {"platform", "android"},
+                        {"appVersion", "2.5.0"},
+                        {"deviceName", "test-box"},
+                        {"deviceOS", "Linux test"},
                         {"fcmToken", nullptr}}));
 }
 
@@ -94,8 +124,10 @@ TEST_F(MessagesTest, ClientTimeIsLocalWallClockMilliseconds) {
                       std::chrono::microseconds(999);  // truncated, not rounded
     EXPECT_EQ(LocalClock::Millis(when), 86400000);
   }
-  if (saved) setenv("TZ", before.c_str(), 1);
-  else unsetenv("TZ");
+  if (saved)
+    setenv("TZ", before.c_str(), 1);
+  else
+    unsetenv("TZ");
   tzset();
 }
 
@@ -111,8 +143,7 @@ TEST_F(MessagesTest, EveryServerEventIsBoundToItsClass) {
   for (const auto& b : ServerMessages::All()) events.push_back(b.event);
   EXPECT_EQ(events, (std::vector<std::string>{"sc_init_session", "sc_client_config", "sc_remote_config",
                                               "sc_force_close", "sc_ad_log", "sc_update_ad_log", "sc_load_game_log",
-                                              "sc_session_mode_log", "sc_subscribe_topic",
-                                              "sc_force_update_version"}));
+                                              "sc_session_mode_log", "sc_subscribe_topic", "sc_force_update_version"}));
   auto config = Read("sc_client_config", {{"status", 0}, {"message", "Success"}, {"logLevel", true}, {"extra", 1}});
   EXPECT_EQ(config->ToString(), "SCClientConfig: Success");
   EXPECT_EQ(config->ToJson()["logLevel"], true);

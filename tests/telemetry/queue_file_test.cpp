@@ -21,9 +21,13 @@ class QueueFileTest : public TelemetryTest {};
 MessageQueue Sample(std::size_t count, const std::string& padding = "") {
   MessageQueue q;
   for (std::size_t i = 0; i < count; ++i) {
-    if (i % 3 == 0) q.push_back(std::make_unique<CSAdLog>("ad-" + std::to_string(i) + padding, "Interstitial", "a", std::nullopt, "n", "w", 2));
-    else if (i % 3 == 1) q.push_back(std::make_unique<CSUpdateAdLog>("ad-" + std::to_string(i), "Open"));
-    else q.push_back(std::make_unique<CSResourceLog>("earn", "coin", "gold", "USD", static_cast<int>(i), 1));
+    if (i % 3 == 0)
+      q.push_back(std::make_unique<CSAdLog>("ad-" + std::to_string(i) + padding, "Interstitial", "a", std::nullopt, "n",
+                                            "w", 2));
+    else if (i % 3 == 1)
+      q.push_back(std::make_unique<CSUpdateAdLog>("ad-" + std::to_string(i), "Open"));
+    else
+      q.push_back(std::make_unique<CSResourceLog>("earn", "coin", "gold", "USD", static_cast<int>(i), 1));
   }
   return q;
 }

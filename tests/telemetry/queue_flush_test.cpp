@@ -108,7 +108,7 @@ TEST_F(QueueFlushTest, AMessageKeptInMemoryAfterAFailedWriteJoinsTheFileAtTheSes
   std::ofstream(queuePath()) << R"({"format": "errand-city telemetry queue", "version": 1, "messages": [
     {"type": "CSAdLog", "message": {"sessionId": "old", "type": "Interstitial", "adId": "a", "adSource": "s",
                                     "adName": "n", "adWhere": "w", "level": 1, "clientTime": )"
-                            << LocalClock::NowMillis() << "}}]}\n";
+                             << LocalClock::NowMillis() << "}}]}\n";
   const std::filesystem::path blocker = queuePath().string() + ".tmp";
   std::filesystem::create_directory(blocker);  // the next write cannot make its temporary file
   StartClient(Nowhere());
@@ -131,13 +131,15 @@ TEST_F(QueueFlushTest, TheQueueDropsItsOldestBeyondItsAgeAndSizeAndSaysSo) {
     const char* name;
     const char* setting;
     const char* value;
-    std::int64_t firstAge;    // milliseconds before now
-    std::size_t padding;      // characters in each session id
+    std::int64_t firstAge;  // milliseconds before now
+    std::size_t padding;    // characters in each session id
     const char* logged;
   };
   const Case cases[] = {
-      {"age", OfflineQueue::kMaxDaysSetting, "30", 31LL * 24 * 3600 * 1000, 10, "dropped 1 message(s) older than 30 days"},
-      {"size", OfflineQueue::kMaxMegabytesSetting, "1", 0, 400000, "dropped the 1 oldest message(s) to stay under 1 MB"},
+      {"age", OfflineQueue::kMaxDaysSetting, "30", 31LL * 24 * 3600 * 1000, 10,
+       "dropped 1 message(s) older than 30 days"},
+      {"size", OfflineQueue::kMaxMegabytesSetting, "1", 0, 400000,
+       "dropped the 1 oldest message(s) to stay under 1 MB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

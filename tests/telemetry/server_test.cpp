@@ -31,10 +31,12 @@ class ServerTest : public TelemetryTest {
   // The server's stored events (after `since`), waiting up to a few seconds for `count`.
   json Events(ServerProcess& server, const std::string& event, std::size_t count, int since = 0) {
     json events;
-    RunUntil([&] {
-      events = server.get("/admin/events?event=" + event + "&since=" + std::to_string(since));
-      return events.size() >= count;
-    }, 5s);
+    RunUntil(
+        [&] {
+          events = server.get("/admin/events?event=" + event + "&since=" + std::to_string(since));
+          return events.size() >= count;
+        },
+        5s);
     return events;
   }
   static int LastEventId(ServerProcess& server) {
@@ -78,8 +80,7 @@ TEST_F(ServerTest, TheUrlSettingDecidesEvenWhenAnOldSceneNamesAnotherServer) {
   const std::string elsewhere = "ws://127.0.0.1:" + std::to_string(nettest::deadPort()) + "/publish/";
   const json old = {{"name", "NetMonobehavior"},
                     {"components", {{{"type", "NetMonobehavior"}, {"fields", {{"uri", elsewhere}}}}}}};
-  engine::GameObject& net =
-      engine::SceneFile::Build(old, engine::SceneManager::GetActiveScene(), nullptr, "old scene");
+  engine::GameObject& net = engine::SceneFile::Build(old, engine::SceneManager::GetActiveScene(), nullptr, "old scene");
   ASSERT_TRUE(RunUntil(Online));
   EXPECT_EQ(NetManager::Instance().uri, server.url() + "/publish/");
   engine::SaveContext context;
@@ -133,32 +134,68 @@ TEST_F(ServerTest, EveryLogCallSendsItsPayload) {
     json payload;  // without clientTime
   };
   const std::vector<Case> cases = {
-      {"level won", [] { LogManager::LogLevel(5, LevelDifficulty::Easy, 73, PassLevelStatus::Pass, ""); },
-       "cs_level_log", {{"level", 5}, {"difficulty", "easy"}, {"duration", 73}, {"status", "pass"}, {"where", ""}}},
-      {"level lost", [] { LogManager::LogLevel(2, LevelDifficulty::Easy, 9, PassLevelStatus::Fail, ""); },
-       "cs_level_log", {{"level", 2}, {"difficulty", "easy"}, {"duration", 9}, {"status", "fail"}, {"where", ""}}},
-      {"level names", [] { LogManager::LogLevel(3, LevelDifficulty::Hard, 1, PassLevelStatus::FailAfterPassed, "x"); },
+      {"level won",
+       [] { LogManager::LogLevel(5, LevelDifficulty::Easy, 73, PassLevelStatus::Pass, ""); },
+       "cs_level_log",
+       {{"level", 5}, {"difficulty", "easy"}, {"duration", 73}, {"status", "pass"}, {"where", ""}}},
+      {"level lost",
+       [] { LogManager::LogLevel(2, LevelDifficulty::Easy, 9, PassLevelStatus::Fail, ""); },
+       "cs_level_log",
+       {{"level", 2}, {"difficulty", "easy"}, {"duration", 9}, {"status", "fail"}, {"where", ""}}},
+      {"level names",
+       [] { LogManager::LogLevel(3, LevelDifficulty::Hard, 1, PassLevelStatus::FailAfterPassed, "x"); },
        "cs_level_log",
        {{"level", 3}, {"difficulty", "hard"}, {"duration", 1}, {"status", "failafterpassed"}, {"where", "x"}}},
-      {"in-app", [] { LogManager::LogInApp("Coins_100", "T1", "tok", "EUR", "1.99", "Shop", 4); }, "cs_inapp_log",
-       {{"productId", "Coins_100"}, {"transactionId", "T1"}, {"purchaseToken", "tok"}, {"currencyCode", "EUR"},
-        {"price", "1.99"}, {"where", "Shop"}, {"level", 4}}},
-      {"resource", [] { LogManager::LogResource("Earn", "Booster", "Heal_X", "USD", 3, 2); }, "cs_resource_log",
-       {{"flowType", "earn"}, {"itemType", "booster"}, {"itemId", "heal_x"}, {"currency", "USD"}, {"amount", 3},
+      {"in-app",
+       [] { LogManager::LogInApp("Coins_100", "T1", "tok", "EUR", "1.99", "Shop", 4); },
+       "cs_inapp_log",
+       {{"productId", "Coins_100"},
+        {"transactionId", "T1"},
+        {"purchaseToken", "tok"},
+        {"currencyCode", "EUR"},
+        {"price", "1.99"},
+        {"where", "Shop"},
+        {"level", 4}}},
+      {"resource",
+       [] { LogManager::LogResource("Earn", "Booster", "Heal_X", "USD", 3, 2); },
+       "cs_resource_log",
+       {{"flowType", "earn"},
+        {"itemType", "booster"},
+        {"itemId", "heal_x"},
+        {"currency", "USD"},
+        {"amount", 3},
         {"level", 2}}},
-      {"rewarded ad", [] { LogManager::LogAds("g-1", AdsType::RewardedVideo, "Ad", "Net", "Name", "revive", 6); },
+      {"rewarded ad",
+       [] { LogManager::LogAds("g-1", AdsType::RewardedVideo, "Ad", "Net", "Name", "revive", 6); },
        "cs_ad_log",
-       {{"sessionId", "g-1"}, {"type", "RewardedVideo"}, {"adId", "Ad"}, {"adSource", "Net"}, {"adName", "Name"},
-        {"adWhere", "revive"}, {"level", 6}}},
-      {"interstitial", [] { LogManager::LogAds("g-2", AdsType::Interstitial, "", "", "", "lose_game", 1); },
+       {{"sessionId", "g-1"},
+        {"type", "RewardedVideo"},
+        {"adId", "Ad"},
+        {"adSource", "Net"},
+        {"adName", "Name"},
+        {"adWhere", "revive"},
+        {"level", 6}}},
+      {"interstitial",
+       [] { LogManager::LogAds("g-2", AdsType::Interstitial, "", "", "", "lose_game", 1); },
        "cs_ad_log",
-       {{"sessionId", "g-2"}, {"type", "Interstitial"}, {"adId", ""}, {"adSource", ""}, {"adName", ""},
-        {"adWhere", "lose_game"}, {"level", 1}}},
-      {"ad update", [] { LogManager::UpdateLogAds("g-1", AdsStatus::Success); }, "cs_update_ad_log",
+       {{"sessionId", "g-2"},
+        {"type", "Interstitial"},
+        {"adId", ""},
+        {"adSource", ""},
+        {"adName", ""},
+        {"adWhere", "lose_game"},
+        {"level", 1}}},
+      {"ad update",
+       [] { LogManager::UpdateLogAds("g-1", AdsStatus::Success); },
+       "cs_update_ad_log",
        {{"sessionId", "g-1"}, {"status", "Success"}}},
-      {"load time", [] { LogManager::LogTimeLoadGame(1234, 7); }, "cs_load_game_log",
+      {"load time",
+       [] { LogManager::LogTimeLoadGame(1234, 7); },
+       "cs_load_game_log",
        {{"timeLoadGame", 1234}, {"level", 7}}},
-      {"session mode", [] { LogManager::LogSessionMode("Career", 100, 200, 100, 9); }, "cs_session_mode_log",
+      {"session mode",
+       [] { LogManager::LogSessionMode("Career", 100, 200, 100, 9); },
+       "cs_session_mode_log",
        {{"mode", "Career"}, {"startTime", 100}, {"endTime", 200}, {"duration", 100}, {"maxPassedLevel", 9}}},
   };
   ServerProcess server;
@@ -281,7 +318,8 @@ TEST_F(ServerTest, AServerMessageNestedTooDeepIsDroppedAndTheClientGoesOn) {
   const std::size_t depth = 100000;  // about 200 KB, under the packet size bound
   const std::string deep = std::string(depth, '[') + std::string(depth, ']');
   engine::Log::Capture log;
-  server.post("/admin/raw", {{"data", R"(2["sc_remote_config",{"remoteConfigData":{},"mapKeyValue":{"k":)" + deep + "}}]"}});
+  server.post("/admin/raw",
+              {{"data", R"(2["sc_remote_config",{"remoteConfigData":{},"mapKeyValue":{"k":)" + deep + "}}]"}});
   server.post("/admin/emit", {{"event", "sc_init_session"}, {"payload", {{"code", 42}}}});
   ASSERT_TRUE(RunUntil([] { return AccountManager::Instance().Code() == 42; }));
   EXPECT_FALSE(engine::Prefs::HasKey(RemoteConfigManager::REMOTE_CONFIG_KEY));

@@ -78,7 +78,9 @@ class TelemetryTest : public engine::testing::EngineTest {
     }
     return true;
   }
-  static void RunFor(std::chrono::milliseconds duration) { RunUntil([] { return false; }, duration); }
+  static void RunFor(std::chrono::milliseconds duration) {
+    RunUntil([] { return false; }, duration);
+  }
 
   std::filesystem::path queuePath() const { return dir_ / Zembra::QueueFile::kFileName; }
   Zembra::MessageQueue savedQueue() const {

@@ -68,9 +68,11 @@ TEST_F(ZembraSendTest, BadArgumentsAreAUsageErrorNamingTheArgument) {
       {{"--data-dir", d, "fly"}, "OPERATION: unknown operation \"fly\""},
       {{"--data-dir", d, "level", "one", "Easy", "5", "Pass", ""}, "LEVEL: expected an integer, got \"one\""},
       {{"--data-dir", d, "level", "1", "easy", "5", "Pass", ""}, "DIFFICULTY: expected one of Easy|Normal|Hard"},
-      {{"--data-dir", d, "level", "1", "Easy", "5", "Won", ""}, "STATUS: expected one of Fail|Pass|FailAfterPassed|Repass"},
+      {{"--data-dir", d, "level", "1", "Easy", "5", "Won", ""},
+       "STATUS: expected one of Fail|Pass|FailAfterPassed|Repass"},
       {{"--data-dir", d, "level", "1", "Easy", "5"}, "STATUS: missing"},
-      {{"--data-dir", d, "ads", "g", "Banner", "a", "s", "n", "w", "1"}, "TYPE: expected one of RewardedVideo|Interstitial"},
+      {{"--data-dir", d, "ads", "g", "Banner", "a", "s", "n", "w", "1"},
+       "TYPE: expected one of RewardedVideo|Interstitial"},
       {{"--data-dir", d, "update-ads", "g", "Done"}, "STATUS: expected one of Open|Fail|Success"},
       {{"--data-dir", d, "load-time", "99999999999999999999", "1"}, "MILLISECONDS: expected an integer"},
       {{"--data-dir", d, "resource", "f", "t", "i", "c", "5", "1", "extra"},
@@ -96,9 +98,19 @@ TEST_F(ZembraSendTest, HelpPrintsTheUsage) {
 
 TEST_F(ZembraSendTest, SeveralOperationsAreMadeInTheOrderGiven) {
   nettest::ServerProcess server;
-  const pid_t pid = Spawn({"--url", server.url() + "/publish/", "--data-dir", (dir_ / "tool").string(), "--linger",
-                           "0.5", "level", "1", "Easy", "10", "Pass", "", "resource", "Earn", "Coin", "Gold", "USD",
-                           "5", "1", "level", "2", "Hard", "20", "Fail", "GamePlay"});
+  const pid_t pid = Spawn({"--url",      server.url() + "/publish/",
+                           "--data-dir", (dir_ / "tool").string(),
+                           "--linger",   "0.5",
+                           "level",      "1",
+                           "Easy",       "10",
+                           "Pass",       "",
+                           "resource",   "Earn",
+                           "Coin",       "Gold",
+                           "USD",        "5",
+                           "1",          "level",
+                           "2",          "Hard",
+                           "20",         "Fail",
+                           "GamePlay"});
   ASSERT_EQ(Wait(pid, 20s), 0) << Stderr();
   std::vector<std::string> sent;
   json levels;

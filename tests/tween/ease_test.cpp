@@ -9,14 +9,13 @@
 namespace engine::tween {
 namespace {
 
-constexpr Ease kAll[] = {
-    Ease::Linear,    Ease::InSine,    Ease::OutSine,    Ease::InOutSine,    Ease::InQuad,
-    Ease::OutQuad,   Ease::InOutQuad, Ease::InCubic,    Ease::OutCubic,     Ease::InOutCubic,
-    Ease::InQuart,   Ease::OutQuart,  Ease::InOutQuart, Ease::InQuint,      Ease::OutQuint,
-    Ease::InOutQuint, Ease::InExpo,   Ease::OutExpo,    Ease::InOutExpo,    Ease::InCirc,
-    Ease::OutCirc,   Ease::InOutCirc, Ease::InBack,     Ease::OutBack,      Ease::InOutBack,
-    Ease::InElastic, Ease::OutElastic, Ease::InOutElastic, Ease::InBounce, Ease::OutBounce,
-    Ease::InOutBounce};
+constexpr Ease kAll[] = {Ease::Linear,     Ease::InSine,     Ease::OutSine,      Ease::InOutSine, Ease::InQuad,
+                         Ease::OutQuad,    Ease::InOutQuad,  Ease::InCubic,      Ease::OutCubic,  Ease::InOutCubic,
+                         Ease::InQuart,    Ease::OutQuart,   Ease::InOutQuart,   Ease::InQuint,   Ease::OutQuint,
+                         Ease::InOutQuint, Ease::InExpo,     Ease::OutExpo,      Ease::InOutExpo, Ease::InCirc,
+                         Ease::OutCirc,    Ease::InOutCirc,  Ease::InBack,       Ease::OutBack,   Ease::InOutBack,
+                         Ease::InElastic,  Ease::OutElastic, Ease::InOutElastic, Ease::InBounce,  Ease::OutBounce,
+                         Ease::InOutBounce};
 
 std::string Name(Ease e) { return EnumName(e); }
 
@@ -55,7 +54,7 @@ TEST(EaseTest, KnownValues) {
     Ease ease;
     float t, expected;
   } cases[] = {
-      {Ease::Linear, 0.3f, 0.3f},      {Ease::InQuad, 0.5f, 0.25f},   {Ease::OutQuad, 0.5f, 0.75f},
+      {Ease::Linear, 0.3f, 0.3f},      {Ease::InQuad, 0.5f, 0.25f},     {Ease::OutQuad, 0.5f, 0.75f},
       {Ease::InCubic, 0.5f, 0.125f},   {Ease::OutSine, 0.5f, 0.70711f}, {Ease::InCirc, 0.6f, 0.2f},
       {Ease::OutBounce, 1 / 2.75f, 1}, {Ease::InExpo, 0.5f, 0.03125f},
   };

@@ -29,7 +29,7 @@ TEST(PathTest, PointAndFacingByDistance) {
       {&open, 5, PathEnd::Loop, {5, 0, 0}, {1, 0, 0}},
       {&open, 10, PathEnd::Loop, {10, 0, 0}, {0, 0, 1}},  // a corner faces the next leg
       {&open, 15, PathEnd::Loop, {10, 0, 5}, {0, 0, 1}},
-      {&open, 25, PathEnd::Loop, {5, 0, 0}, {1, 0, 0}},   // wraps around the length
+      {&open, 25, PathEnd::Loop, {5, 0, 0}, {1, 0, 0}},  // wraps around the length
       {&open, -5, PathEnd::Loop, {10, 0, 5}, {0, 0, 1}},
       {&open, 20, PathEnd::Stop, {10, 0, 10}, {0, 0, 1}},
       {&open, 25, PathEnd::Stop, {10, 0, 10}, {0, 0, 1}},

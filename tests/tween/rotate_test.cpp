@@ -49,9 +49,7 @@ TEST_F(TweenTest, EndlessSpinAboutItsOwnAxisAndWorldRotation) {
   parent.rotation(FromEuler({0, 0, 30}));
   Transform& arrow = Make("arrow");
   arrow.SetParent(&parent, false);
-  Tween spin = DOLocalRotate(arrow, {0, 360, 0}, 3, RotateMode::LocalAxisAdd)
-                   .SetEase(Ease::Linear)
-                   .SetLoops(-1);
+  Tween spin = DOLocalRotate(arrow, {0, 360, 0}, 3, RotateMode::LocalAxisAdd).SetEase(Ease::Linear).SetLoops(-1);
   Run(1.5f);
   EXPECT_NEAR(DeltaAngle(arrow.localEulerAngles().y, 180), 0, 1e-2f);
   Run(3);

@@ -8,8 +8,8 @@
 namespace engine::tween {
 namespace {
 
-using testing::TweenTest;
 using testing::kFrame;
+using testing::TweenTest;
 
 int gHits = 0;
 
@@ -35,11 +35,13 @@ TEST_F(SafetyTest, TweenStopsWhenItsTargetIsDestroyed) {
   float alpha = 1;
   Tween move = DOMoveX(t, 10, 1).OnComplete([] { ++gHits; });
   // Getter and setter capture the component by reference, as the user interface does.
-  Tween fade = DOFade(own, [&own] { return static_cast<float>(own.hits); },
-                      [&own, &alpha](float a) {
-                        own.hits = 0;
-                        alpha = a;
-                      }, 0, 1);
+  Tween fade = DOFade(
+      own, [&own] { return static_cast<float>(own.hits); },
+      [&own, &alpha](float a) {
+        own.hits = 0;
+        alpha = a;
+      },
+      0, 1);
   Run(0.5f);
   Runtime::Destroy(t.gameObject());
   Run(1);
@@ -51,7 +53,9 @@ TEST_F(SafetyTest, TweenStopsWhenItsTargetIsDestroyed) {
 TEST_F(SafetyTest, CallbacksOfADestroyedOwnerAreSkipped) {
   Transform& t = Make("t");
   Listener& owner = GameObject::Create("owner").AddComponent<Listener>();
-  Tween call = DOVirtual::DelayedCall(0.5f, [&owner] { owner.Hit(); }, true).SetOwner(owner);
+  Tween call = DOVirtual::DelayedCall(
+                   0.5f, [&owner] { owner.Hit(); }, true)
+                   .SetOwner(owner);
   Tween value = DOVirtual::Float(0, 1, 1, [&owner](float) { owner.Hit(); }).SetOwner(owner);
   // The move has its own target: it plays on, only its owner's callback is dropped.
   Tween move = DOMoveX(t, 1, 1).SetOwner(owner).OnComplete([&owner] { owner.Hit(); });
@@ -69,7 +73,8 @@ TEST_F(SafetyTest, CallbacksOfADestroyedOwnerAreSkipped) {
 TEST_F(SafetyTest, TargetDestroyedByAnotherTweenInTheSameFrame) {
   Transform& a = Make("a");
   Transform& b = Make("b");
-  DOVirtual::DelayedCall(0.25f, [&b] { Runtime::DestroyImmediate(b.gameObject()); }, false);
+  DOVirtual::DelayedCall(
+      0.25f, [&b] { Runtime::DestroyImmediate(b.gameObject()); }, false);
   Tween move = DOMoveX(b, 1, 1).OnUpdate([] { ++gHits; });
   DOMoveX(a, 1, 1);
   Run(0.25f);

@@ -34,8 +34,8 @@ TEST_F(TweenTest, WalkOfMovesJoinedTurnsAndPausesHitsEachPointOnTime) {
   } samples[] = {
       {0.25f, {0, 0, 10 * 0.4375f}, 0},  // out-quad at a quarter: 7/16 of the leg
       {1, {0, 0, 10}, 0},
-      {2.5f, {0, 0, 10}, 0},             // pausing
-      {3.25f, {4.375f, 0, 10}, 90},      // turned to +x within the first quarter second
+      {2.5f, {0, 0, 10}, 0},         // pausing
+      {3.25f, {4.375f, 0, 10}, 90},  // turned to +x within the first quarter second
       {4, {10, 0, 10}, 90},
       {7, {10, 0, 0}, 180},
       {9, {10, 0, 0}, 180},
@@ -65,8 +65,8 @@ TEST_F(TweenTest, BackAndForthSequenceReversesEveryOtherPass) {
   // One pass is 4 s. Out-quad at half a swing covers 3/4 of it.
   struct Sample {
     float at, angle;
-  } samples[] = {{0.5f, 60}, {1, 80}, {3, 80}, {3.5f, 20}, {4, 0}, {4.5f, 20},
-                 {5, 80}, {7, 80}, {7.5f, 60}, {8, 0}, {8.5f, 60}, {12, 0}};
+  } samples[] = {{0.5f, 60}, {1, 80}, {3, 80},    {3.5f, 20}, {4, 0},     {4.5f, 20},
+                 {5, 80},    {7, 80}, {7.5f, 60}, {8, 0},     {8.5f, 60}, {12, 0}};
   float now = 0;
   for (auto& s : samples) {
     Run(s.at - now);

@@ -14,8 +14,8 @@ namespace engine::tween {
 namespace {
 
 using testing::ExpectNear;
-using testing::TweenTest;
 using testing::kFrame;
+using testing::TweenTest;
 
 // Each kind of transform tween changes what it names and nothing else.
 TEST_F(TweenTest, TransformTweensChangeTheirOwnProperty) {
@@ -25,22 +25,52 @@ TEST_F(TweenTest, TransformTweensChangeTheirOwnProperty) {
     std::function<Vector3(const Transform&)> read;
     Vector3 half, end;  // linear ease, start position (1, 2, 3) under a parent at (10, 0, 0)
   } cases[] = {
-      {"DOMove", [](Transform& t) { return DOMove(t, {13, 2, 3}, 1); },
-       [](const Transform& t) { return t.position(); }, {12, 2, 3}, {13, 2, 3}},
-      {"DOLocalMove", [](Transform& t) { return DOLocalMove(t, {3, 2, 3}, 1); },
-       [](const Transform& t) { return t.localPosition(); }, {2, 2, 3}, {3, 2, 3}},
-      {"DOMoveY", [](Transform& t) { return DOMoveY(t, 6, 1); },
-       [](const Transform& t) { return t.position(); }, {11, 4, 3}, {11, 6, 3}},
-      {"DOLocalMoveZ", [](Transform& t) { return DOLocalMoveZ(t, -1, 1); },
-       [](const Transform& t) { return t.localPosition(); }, {1, 2, 1}, {1, 2, -1}},
-      {"DOMoveX", [](Transform& t) { return DOMoveX(t, 15, 1); },
-       [](const Transform& t) { return t.position(); }, {13, 2, 3}, {15, 2, 3}},
-      {"DOScale", [](Transform& t) { return DOScale(t, {3, 1, 1}, 1); },
-       [](const Transform& t) { return t.localScale(); }, {2, 1, 1}, {3, 1, 1}},
-      {"DOScale uniform", [](Transform& t) { return DOScale(t, 0.0f, 1); },
-       [](const Transform& t) { return t.localScale(); }, {0.5f, 0.5f, 0.5f}, {0, 0, 0}},
-      {"DOScaleX", [](Transform& t) { return DOScaleX(t, 0.5f, 1); },
-       [](const Transform& t) { return t.localScale(); }, {0.75f, 1, 1}, {0.5f, 1, 1}},
+      {"DOMove",
+       [](Transform& t) {
+         return DOMove(t, {13, 2, 3}, 1);
+       },
+       [](const Transform& t) { return t.position(); },
+       {12, 2, 3},
+       {13, 2, 3}},
+      {"DOLocalMove",
+       [](Transform& t) {
+         return DOLocalMove(t, {3, 2, 3}, 1);
+       },
+       [](const Transform& t) { return t.localPosition(); },
+       {2, 2, 3},
+       {3, 2, 3}},
+      {"DOMoveY",
+       [](Transform& t) { return DOMoveY(t, 6, 1); },
+       [](const Transform& t) { return t.position(); },
+       {11, 4, 3},
+       {11, 6, 3}},
+      {"DOLocalMoveZ",
+       [](Transform& t) { return DOLocalMoveZ(t, -1, 1); },
+       [](const Transform& t) { return t.localPosition(); },
+       {1, 2, 1},
+       {1, 2, -1}},
+      {"DOMoveX",
+       [](Transform& t) { return DOMoveX(t, 15, 1); },
+       [](const Transform& t) { return t.position(); },
+       {13, 2, 3},
+       {15, 2, 3}},
+      {"DOScale",
+       [](Transform& t) {
+         return DOScale(t, {3, 1, 1}, 1);
+       },
+       [](const Transform& t) { return t.localScale(); },
+       {2, 1, 1},
+       {3, 1, 1}},
+      {"DOScale uniform",
+       [](Transform& t) { return DOScale(t, 0.0f, 1); },
+       [](const Transform& t) { return t.localScale(); },
+       {0.5f, 0.5f, 0.5f},
+       {0, 0, 0}},
+      {"DOScaleX",
+       [](Transform& t) { return DOScaleX(t, 0.5f, 1); },
+       [](const Transform& t) { return t.localScale(); },
+       {0.75f, 1, 1},
+       {0.5f, 1, 1}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -82,7 +112,9 @@ TEST_F(TweenTest, TweenMadeDuringAFrameEndsItsDurationLater) {
     double made = -1, fired = -1;
     void Start() override {
       made = Time::time();
-      DOVirtual::DelayedCall(0.25f, [this] { fired = Time::time(); }, false).SetOwner(*this);
+      DOVirtual::DelayedCall(
+          0.25f, [this] { fired = Time::time(); }, false)
+          .SetOwner(*this);
     }
   };
   Run(0.5f);
@@ -111,9 +143,9 @@ TEST_F(TweenTest, LoopKinds) {
     Runtime::Reset();
     Transform& t = Make("t");
     int steps = 0, completions = 0;
-    DOMoveX(t, 4, 1).SetEase(Ease::Linear).SetLoops(c.loops, c.type)
-        .OnStepComplete([&] { ++steps; })
-        .OnComplete([&] { ++completions; });
+    DOMoveX(t, 4, 1).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnStepComplete([&] { ++steps; }).OnComplete([&] {
+      ++completions;
+    });
     float now = 0;
     for (auto [at, x] : c.samples) {
       Run(at - now);
@@ -129,8 +161,7 @@ TEST_F(TweenTest, LoopKinds) {
 TEST_F(TweenTest, LongFrameCrossesSeveralPasses) {
   Transform& t = Make("t");
   int steps = 0;
-  DOMoveX(t, 4, 0.125f).SetEase(Ease::Linear).SetLoops(5, LoopType::Incremental)
-      .OnStepComplete([&] { ++steps; });
+  DOMoveX(t, 4, 0.125f).SetEase(Ease::Linear).SetLoops(5, LoopType::Incremental).OnStepComplete([&] { ++steps; });
   Runtime::Step(0.3125f);
   EXPECT_NEAR(t.position().x, 10, 1e-5f);  // 2.5 passes of +4
   EXPECT_EQ(steps, 2);
@@ -145,8 +176,10 @@ TEST_F(TweenTest, TimeScaleZeroFreezesOnlyScaledTweensAndCalls) {
   DOMoveX(scaled, 1, 1).SetEase(Ease::Linear);
   DOMoveX(unscaled, 1, 1).SetEase(Ease::Linear).SetUpdate(true);
   bool realFired = false, scaledFired = false;
-  DOVirtual::DelayedCall(0.5f, [&] { realFired = true; }, true);
-  DOVirtual::DelayedCall(0.5f, [&] { scaledFired = true; }, false);
+  DOVirtual::DelayedCall(
+      0.5f, [&] { realFired = true; }, true);
+  DOVirtual::DelayedCall(
+      0.5f, [&] { scaledFired = true; }, false);
   Time::timeScale(0);
   Run(0.5f);
   EXPECT_EQ(scaled.position().x, 0);
@@ -167,10 +200,14 @@ TEST_F(TweenTest, ValueTweens) {
   Vector2 anchored{100, 50};
   Color color{1, 1, 1, 1};
   std::vector<float> counted;
-  DOFade(t, [&] { return alpha; }, [&](float a) { alpha = a; }, 0, 1).SetEase(Ease::Linear);
-  DOAnchorPosY(t, [&] { return anchored; }, [&](Vector2 p) { anchored = p; }, 250, 1)
+  DOFade(
+      t, [&] { return alpha; }, [&](float a) { alpha = a; }, 0, 1)
       .SetEase(Ease::Linear);
-  To<Color>(t, [&] { return color; }, [&](Color c) { color = c; }, Color{0, 0.5f, 1, 0}, 1)
+  DOAnchorPosY(
+      t, [&] { return anchored; }, [&](Vector2 p) { anchored = p; }, 250, 1)
+      .SetEase(Ease::Linear);
+  To<Color>(
+      t, [&] { return color; }, [&](Color c) { color = c; }, Color{0, 0.5f, 1, 0}, 1)
       .SetEase(Ease::Linear);
   DOVirtual::Float(5, 0, 5, [&](float v) { counted.push_back(v); }).SetEase(Ease::Linear);
   Run(0.5f);
@@ -248,7 +285,8 @@ TEST_F(TweenTest, SceneUnloadClearAndResetKillTweens) {
   Runtime::DontDestroyOnLoad(survivor.gameObject());
   Tween local = DOMoveX(inScene, 1, 5);
   Tween kept = DOMoveX(survivor, 1, 5);
-  Tween free = DOVirtual::DelayedCall(5, [] {}, true);
+  Tween free = DOVirtual::DelayedCall(
+      5, [] {}, true);
   Run(0.25f);
   SceneManager::LoadSceneNow("B");
   EXPECT_FALSE(local.IsActive());
@@ -271,7 +309,10 @@ TEST_F(TweenTest, MisuseIsLoggedByNameAndIgnored) {
     const char* expected;
     std::function<void()> act;
   } cases[] = {
-      {"DOMove was given a duration of -1", [&] { DOMove(t, {1, 1, 1}, -1); }},
+      {"DOMove was given a duration of -1",
+       [&] {
+         DOMove(t, {1, 1, 1}, -1);
+       }},
       {"SetLoops on a DOMoveX that is already playing",
        [&] {
          Tween p = DOMoveX(t, 1, 1);
@@ -298,8 +339,7 @@ TEST_F(TweenTest, MisuseIsLoggedByNameAndIgnored) {
          Sequence s = NewSequence();
          s.Append(s);
        }},
-      {"looping forever cannot be part of a sequence",
-       [&] { NewSequence().Append(DOMoveX(t, 1, 1).SetLoops(-1)); }},
+      {"looping forever cannot be part of a sequence", [&] { NewSequence().Append(DOMoveX(t, 1, 1).SetLoops(-1)); }},
       {"AppendInterval on a sequence that is already playing",
        [&] {
          Sequence s = NewSequence().AppendInterval(1);

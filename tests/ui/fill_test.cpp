@@ -71,8 +71,10 @@ TEST(FillTest, FillGrowsFromItsOriginAndTurnsTheChosenWay) {
     image.fillClockwise = clockwise;
     for (const Vector2& p : image.FillShape(r)) {
       EXPECT_GE(p.y, 50 - 1e-3f);
-      if (clockwise) EXPECT_GE(p.x, 50 - 1e-3f);
-      else EXPECT_LE(p.x, 50 + 1e-3f);
+      if (clockwise)
+        EXPECT_GE(p.x, 50 - 1e-3f);
+      else
+        EXPECT_LE(p.x, 50 + 1e-3f);
     }
   }
 }

@@ -40,7 +40,9 @@ TEST_F(JoystickTest, AxesFollowADragAndReturnToZeroOnRelease) {
 
 class FrameRateLabel final : public Behaviour {
  protected:
-  void OnGUI() override { GUI::Label({0, 0, 1280, 14}, "<color=#ff0000>16.7</color> ms", {14, TextAnchor::UpperRight}); }
+  void OnGUI() override {
+    GUI::Label({0, 0, 1280, 14}, "<color=#ff0000>16.7</color> ms", {14, TextAnchor::UpperRight});
+  }
 };
 
 TEST_F(JoystickTest, ImmediateLabelsLastOneFrameAndCountFromTheTop) {

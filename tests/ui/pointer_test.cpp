@@ -122,7 +122,7 @@ TEST_F(PointerTest, EventsSkipDisabledHandlersAndMissesHitNothing) {
   child.gameObject().AddComponent<Image>();
   child.enabled(false);  // the event goes up to the parent
   Runtime::Step(kFrame);
-  Click({0, 0});         // outside the image: nothing
+  Click({0, 0});  // outside the image: nothing
   Click({150, 150});
   EXPECT_TRUE(child.events.empty());
   EXPECT_EQ(parent.events, (std::vector<std::string>{"down", "up", "click"}));

@@ -32,7 +32,10 @@ TEST(TextLayoutTest, WrapsAtSpacesAndShrinksToFitItsBox) {
     std::vector<std::string> lines;
   } cases[] = {
       {"fits on one line", "Go now", {100, 20}, 20, {"Go now"}},
-      {"wraps where the box ends", "Stop on the street past the park", {120, 80}, 20,
+      {"wraps where the box ends",
+       "Stop on the street past the park",
+       {120, 80},
+       20,
        {"Stop on the", "street past", "the park"}},
       {"explicit line break", "one\ntwo", {100, 60}, 20, {"one", "two"}},
       // Two lines of 20 do not fit 30 pixels: the font shrinks until one line takes it.

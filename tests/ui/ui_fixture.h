@@ -25,16 +25,17 @@ class UITest : public EngineTest {
     return c;
   }
   // An element under `parent` with its rectangle centred at `center` (pixels).
-  template <class T>
-  T& Add(Transform& parent, const std::string& name, Vector2 center, Vector2 size) {
+  template <class T> T& Add(Transform& parent, const std::string& name, Vector2 center, Vector2 size) {
     GameObject& go = GameObject::Create(name);
     go.transform().SetParent(&parent, false);
     RectTransform& rt = go.AddComponent<RectTransform>();
     rt.anchorMin = rt.anchorMax = {0, 0};
     rt.anchoredPosition = center;
     rt.sizeDelta = size;
-    if constexpr (std::is_same_v<T, RectTransform>) return rt;
-    else return go.AddComponent<T>();
+    if constexpr (std::is_same_v<T, RectTransform>)
+      return rt;
+    else
+      return go.AddComponent<T>();
   }
   void Press(Vector2 at) {
     Input::SimulateMousePosition(at);

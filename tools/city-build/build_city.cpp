@@ -221,7 +221,8 @@ class CityBuilder {
     int k = 0;
     for (float sx : {-1.0f, 1.0f})
       for (float sz : {-1.0f, 1.0f}) {
-        const Vector3 size{dice_.Between(0.65f, 0.95f) * plotW, dice_.Between(9, 34), dice_.Between(0.65f, 0.95f) * plotD};
+        const Vector3 size{dice_.Between(0.65f, 0.95f) * plotW, dice_.Between(9, 34),
+                           dice_.Between(0.65f, 0.95f) * plotD};
         // Pushed out toward the streets, leaving a courtyard in the middle.
         const Vector3 at{sx * (lotW / 2 - size.x / 2 - 0.5f), kKerb, sz * (lotD / 2 - size.z / 2 - 0.5f)};
         Building(block, "Tower_" + Cell(c, r) + "_" + std::to_string(k++), at, size);
@@ -254,8 +255,8 @@ class CityBuilder {
 
   void Houses(Transform& block, int c, int r, float, float) {
     const Color roofs[] = {{0.62f, 0.25f, 0.2f, 1}, {0.35f, 0.36f, 0.42f, 1}, {0.5f, 0.32f, 0.22f, 1}};
-    const Color walls[] = {{0.96f, 0.92f, 0.82f, 1}, {0.86f, 0.9f, 0.95f, 1}, {0.95f, 0.85f, 0.75f, 1},
-                           {0.9f, 0.95f, 0.86f, 1}};
+    const Color walls[] = {
+        {0.96f, 0.92f, 0.82f, 1}, {0.86f, 0.9f, 0.95f, 1}, {0.95f, 0.85f, 0.75f, 1}, {0.9f, 0.95f, 0.86f, 1}};
     const Vector3 size{CityLayout::kHouseWidth, CityLayout::kHouseHeight, CityLayout::kHouseDepth};
     const float setback = CityLayout::kHouseSetback;
     const Vector3 origin = block.position();
@@ -272,8 +273,9 @@ class CityBuilder {
       // Where a character leaves and enters (on the path in front of the door), and
       // where it meets the car (the kerb in front of the door); both face the street.
       Transform& door = Make(h.transform(), "Door", {0, 0, size.z / 2 + 1.2f}).transform();
-      Transform& contact = Make(block, "Contact_" + std::to_string(k), place.contact - origin + Vector3(0, kKerb, 0),
-                                place.yaw).transform();
+      Transform& contact =
+          Make(block, "Contact_" + std::to_string(k), place.contact - origin + Vector3(0, kKerb, 0), place.yaw)
+              .transform();
       parts_.doors[{c, r, k}] = {&door, &contact};
       Look(Make(h.transform(), "Path", {0, 0.01f, size.z / 2 + setback / 2 + 0.1f}), PrimitiveType::Box,
            {1.4f, 0.01f, setback + 0.2f}, Shade(d_.look.pavement, 0.95f));
@@ -375,10 +377,22 @@ class CityBuilder {
       Vector3 size;
       switch (o.kind) {
         case ObstacleKind::Barrier:
-        case ObstacleKind::SwingBarrier: m = StripedBarrier(3); size = {3, 1.1f, 0.5f}; break;
-        case ObstacleKind::Blocks: m = ConcreteBlocks(4); size = {4, 0.8f, 0.7f}; break;
-        case ObstacleKind::Cones: m = Cones(3); size = {3, 0.8f, 0.6f}; break;
-        case ObstacleKind::Crates: m = Crates(); size = {2.5f, 2.4f, 1.3f}; break;
+        case ObstacleKind::SwingBarrier:
+          m = StripedBarrier(3);
+          size = {3, 1.1f, 0.5f};
+          break;
+        case ObstacleKind::Blocks:
+          m = ConcreteBlocks(4);
+          size = {4, 0.8f, 0.7f};
+          break;
+        case ObstacleKind::Cones:
+          m = Cones(3);
+          size = {3, 0.8f, 0.6f};
+          break;
+        case ObstacleKind::Crates:
+          m = Crates();
+          size = {2.5f, 2.4f, 1.3f};
+          break;
       }
       go.AddComponent<engine::MeshRenderer>().model = m;
       Solid(go, size, {0, size.y / 2, 0});

@@ -18,8 +18,8 @@ struct DoorPoints {
 };
 
 struct CityParts {
-  engine::Transform* barrier = nullptr;          // the station's barrier arm pivot
-  engine::GameObject* barrierSafe = nullptr;     // the collider that closes the station's gate
+  engine::Transform* barrier = nullptr;            // the station's barrier arm pivot
+  engine::GameObject* barrierSafe = nullptr;       // the collider that closes the station's gate
   std::map<std::array<int, 3>, DoorPoints> doors;  // by [column, row, house number]
 };
 

@@ -35,8 +35,8 @@ Zone& MakeZone(engine::Transform& parent, const std::string& name, const ZoneSpe
   ArrowDirectionOnLocationStat rule;
   rule.Mode = zone.arrowDirectionOnLocationStat.Mode;
   rule.InitStat(alongX ? 90.0f : 0.0f);
-  zone.groundMarker = engine::Ref<engine::GameObject>(
-      &BuildZoneMarker(parent, name + "_Ground_Marker", spec.pose.at, hx, hz, rule));
+  zone.groundMarker =
+      engine::Ref<engine::GameObject>(&BuildZoneMarker(parent, name + "_Ground_Marker", spec.pose.at, hx, hz, rule));
   return zone;
 }
 

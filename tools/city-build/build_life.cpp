@@ -52,7 +52,8 @@ void Traffic(const Description& d, const CityLayout& layout, Transform& parent) 
         try {
           it = looks.emplace(spec.look, engine::Template::Load(spec.look)).first;
         } catch (const engine::SceneLoadError& e) {
-          throw DescriptionError("traffic[" + std::to_string(i) + "].cars[" + std::to_string(k) + "].look: " + e.what());
+          throw DescriptionError("traffic[" + std::to_string(i) + "].cars[" + std::to_string(k) +
+                                 "].look: " + e.what());
         }
       }
       CarInTraffic car;
@@ -60,8 +61,8 @@ void Traffic(const Description& d, const CityLayout& layout, Transform& parent) 
       car.speed_Car = loop.speed;
       car.Time_Delay_Start_Delay = spec.delay;
       car.Path_Creator = FromPoint(lane, spec.at);
-      engine::GameObject& body = engine::Instantiate(it->second, car.Path_Creator.PointAt(0),
-                                                     car.Path_Creator.RotationAt(0), &go.transform());
+      engine::GameObject& body =
+          engine::Instantiate(it->second, car.Path_Creator.PointAt(0), car.Path_Creator.RotationAt(0), &go.transform());
       body.name("Traffic_Car_" + std::to_string(n++));
       if (auto* trigger = body.GetComponentInChildren<CarTaxiInterable>(true)) trigger->ID = loop.id;
       car.Car_Transform = engine::Ref<Transform>(&body.transform());

@@ -122,7 +122,9 @@ void MiniMapMarker(Transform& icon) {
     const char* name;
     Vector3 at;
     float length, yaw;
-  } pieces[] = {{"Shaft", {0, 0, -1.5f}, 6, 0}, {"Head_Left", {-1.3f, 0, 1.7f}, 4.6f, 35}, {"Head_Right", {1.3f, 0, 1.7f}, 4.6f, -35}};
+  } pieces[] = {{"Shaft", {0, 0, -1.5f}, 6, 0},
+                {"Head_Left", {-1.3f, 0, 1.7f}, 4.6f, 35},
+                {"Head_Right", {1.3f, 0, 1.7f}, 4.6f, -35}};
   for (const Piece& p : pieces) {
     GameObject& under = Make(icon, std::string("Rim_") + p.name, p.at - Vector3(0, 0.3f, 0), p.yaw);
     Look(under, engine::PrimitiveType::Box, {2.6f, 0.2f, p.length + 1}, rim, false).gameObject().layer(kMiniMapLayer);
@@ -134,7 +136,8 @@ void MiniMapMarker(Transform& icon) {
 // The car with its mini-map camera riding high above it, looking down.
 Transform& Car(const Description& d, Transform& world) {
   const Pose& start = d.levels.front().start;
-  PlayerCarRig rig = BuildPlayerCar(start.at, engine::FromEuler({0, FacingYaw(start.facing), 0}), d.car.paint, d.car.speed);
+  PlayerCarRig rig =
+      BuildPlayerCar(start.at, engine::FromEuler({0, FacingYaw(start.facing), 0}), d.car.paint, d.car.speed);
   rig.root->name(kPlayerCar);
   rig.root->transform().SetParent(&world, true);
   rig.mapIcon->gameObject().layer(kMiniMapLayer);

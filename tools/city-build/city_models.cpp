@@ -48,7 +48,8 @@ Model Tower(const Vector3& size) {
   m.parts.push_back(Part(PrimitiveType::Box, {0, size.y / 2, 0}, size, {1, 1, 1, 1}));
   m.parts.push_back(Part(PrimitiveType::Box, {0, size.y + 0.2f, 0}, {size.x + 0.4f, 0.4f, size.z + 0.4f}, kFrame));
   // A plinth at the street and a band of glass on every floor, all round.
-  m.parts.push_back(Part(PrimitiveType::Box, {0, 0.6f, 0}, {size.x + 0.1f, 1.2f, size.z + 0.1f}, {0.6f, 0.6f, 0.62f, 1}));
+  m.parts.push_back(
+      Part(PrimitiveType::Box, {0, 0.6f, 0}, {size.x + 0.1f, 1.2f, size.z + 0.1f}, {0.6f, 0.6f, 0.62f, 1}));
   for (float y = 2.4f; y + 1.2f < size.y; y += 3.2f) {
     m.parts.push_back(Part(PrimitiveType::Box, {0, y, 0}, {size.x - 1.2f, 1.5f, size.z + 0.08f}, kWindow));
     m.parts.push_back(Part(PrimitiveType::Box, {0, y, 0}, {size.x + 0.08f, 1.5f, size.z - 1.2f}, kWindow));

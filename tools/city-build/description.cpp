@@ -60,9 +60,10 @@ const char* ObstacleKindName(ObstacleKind k) {
 
 const std::vector<std::string>& TemplateFields() {
   static const std::vector<std::string> fields = {
-      "Template_Person_Cake", "Template_Person_Taxi",    "Template_Bad_Car",  "Template_Day_1",
-      "Template_Day_2",       "Template_Day_3",         "Template_People_Walking", "Template_Effect_Coin",
-      "Template_Effect_Car_Collision", "arrowGreenTemplate", "arrowTemplate", "targetTemplate"};
+      "Template_Person_Cake",    "Template_Person_Taxi", "Template_Bad_Car",
+      "Template_Day_1",          "Template_Day_2",       "Template_Day_3",
+      "Template_People_Walking", "Template_Effect_Coin", "Template_Effect_Car_Collision",
+      "arrowGreenTemplate",      "arrowTemplate",        "targetTemplate"};
   return fields;
 }
 

@@ -87,8 +87,8 @@ struct ObstacleSpec {
 };
 
 struct PickupSpec {
-  bool shield = false;                           // else a coin
-  engine::Vector3 from{0, 0, 0}, to{0, 0, 0};    // a row; a single one has from == to
+  bool shield = false;                         // else a coin
+  engine::Vector3 from{0, 0, 0}, to{0, 0, 0};  // a row; a single one has from == to
   int count = 1;
 };
 
@@ -135,11 +135,11 @@ struct ZoneSpec {
   // Towing: where the broken car stands (getcar) or is left (servecar), by the kerb
   // ahead of the zone, facing its way.
   Pose brokenCar;
-  Pose pose;           // the rectangle's centre and the way the car must face
-  float along = 12;    // metres along `facing`
-  float across = 8;    // metres across it
-  std::string title;   // the quest's line in the mission panel
-  std::string text;    // its longer content
+  Pose pose;          // the rectangle's centre and the way the car must face
+  float along = 12;   // metres along `facing`
+  float across = 8;   // metres across it
+  std::string title;  // the quest's line in the mission panel
+  std::string text;   // its longer content
   int coin = 0;
 };
 

@@ -24,8 +24,7 @@ void CheckOnStreet(const std::string& path, const Pose& pose, const StreetGraph&
   const float off = graph.DistanceToStreet(pose.at, &edge);
   if (!graph.OnStreet(pose.at))
     throw DescriptionError(path + ": " + Where(pose.at) + " is not on a street (" + Shortest(off) +
-                           " m from the nearest centre line, the road is " + Shortest(graph.Road_Width) +
-                           " m wide)");
+                           " m from the nearest centre line, the road is " + Shortest(graph.Road_Width) + " m wide)");
   const int node = graph.NearestNode(pose.at);
   const engine::Vector3 n = graph.Nodes[node];
   if (std::abs(n.x - pose.at.x) <= graph.Road_Width / 2 && std::abs(n.z - pose.at.z) <= graph.Road_Width / 2) return;
@@ -98,8 +97,8 @@ void CheckTraffic(const Description& d, const CityLayout& layout) {
       for (std::size_t l = 0; l < d.levels.size(); ++l)
         for (auto [pose, label] : {std::pair{&d.levels[l].start, ".start"}, std::pair{&d.levels[l].safe, ".safe"}})
           if (glm::distance(p, pose->at) < 15)
-            throw DescriptionError(cpath + ".at: starts at " + Where(p) + ", within 15 m of levels[" + std::to_string(l) +
-                                   "]" + label + " " + Where(pose->at));
+            throw DescriptionError(cpath + ".at: starts at " + Where(p) + ", within 15 m of levels[" +
+                                   std::to_string(l) + "]" + label + " " + Where(pose->at));
     }
   }
   for (std::size_t i = 0; i < d.pedestrians.size(); ++i) {
@@ -108,16 +107,19 @@ void CheckTraffic(const Description& d, const CityLayout& layout) {
     for (std::size_t k = 0; k < route.points.size(); ++k) {
       const engine::Vector3 p = route.points[k];
       if (!Walkable(d, layout, p))
-        throw DescriptionError(path + "[" + std::to_string(k) + "]: " + Where(p) + " is neither on a pavement nor on a zebra crossing");
+        throw DescriptionError(path + "[" + std::to_string(k) + "]: " + Where(p) +
+                               " is neither on a pavement nor on a zebra crossing");
       if (k == 0) continue;
       const engine::Vector3 a = route.points[k - 1];
       if (std::abs(a.x - p.x) > 0.01f && std::abs(a.z - p.z) > 0.01f)
-        throw DescriptionError(path + "[" + std::to_string(k) + "]: the leg from " + Where(a) + " runs neither along x nor along z");
+        throw DescriptionError(path + "[" + std::to_string(k) + "]: the leg from " + Where(a) +
+                               " runs neither along x nor along z");
       const float length = glm::distance(a, p);
       for (float t = 0.5f; t < length; t += 0.5f)
         if (!Walkable(d, layout, a + (p - a) * (t / length)))
-          throw DescriptionError(path + "[" + std::to_string(k) + "]: the leg from " + Where(a) + " leaves the pavement at " +
-                                 Where(a + (p - a) * (t / length)) + " (cross the road on a zebra)");
+          throw DescriptionError(path + "[" + std::to_string(k) + "]: the leg from " + Where(a) +
+                                 " leaves the pavement at " + Where(a + (p - a) * (t / length)) +
+                                 " (cross the road on a zebra)");
     }
   }
 }
@@ -218,7 +220,9 @@ void CheckDescription(const Description& d) {
           CheckParkingPlace(d, layout, graph, zpath, z.brokenCar.at);
       }
       auto deliver = [&](int& pending, const char* what) {
-        if (pending == 0) throw DescriptionError(zpath + ".kind: " + QuestModeName(z.mode) + " with no " + what + " picked up before it");
+        if (pending == 0)
+          throw DescriptionError(zpath + ".kind: " + QuestModeName(z.mode) + " with no " + what +
+                                 " picked up before it");
         --pending;
       };
       switch (z.mode) {
@@ -232,11 +236,13 @@ void CheckDescription(const Description& d) {
       }
       const bool alongX = z.pose.facing == Facing::PlusX || z.pose.facing == Facing::MinusX;
       const float hx = (alongX ? z.along : z.across) / 2, hz = (alongX ? z.across : z.along) / 2;
-      for (const engine::Vector3 corner : {z.pose.at + engine::Vector3(-hx, 0, -hz), z.pose.at + engine::Vector3(hx, 0, hz)})
+      for (const engine::Vector3 corner :
+           {z.pose.at + engine::Vector3(-hx, 0, -hz), z.pose.at + engine::Vector3(hx, 0, hz)})
         inside(zpath + " rectangle", corner);
     }
     if (!std::isfinite(level.drive))
-      throw DescriptionError(path + ".zones: no drive along the streets reaches every zone in turn, each the way it faces");
+      throw DescriptionError(path +
+                             ".zones: no drive along the streets reaches every zone in turn, each the way it faces");
     const float needed = level_rules::LeastTime(level.drive, static_cast<int>(level.zones.size()));
     if (level.time < needed)
       throw DescriptionError(path + ".time: " + Shortest(level.time) + " s is too short: the shortest drive is " +

@@ -63,13 +63,15 @@ class Field {
   }
   float Number(float min, float max) const {
     const float v = Number();
-    if (v < min || v > max) Fail(streets::Shortest(v) + " is outside " + streets::Shortest(min) + " to " + streets::Shortest(max));
+    if (v < min || v > max)
+      Fail(streets::Shortest(v) + " is outside " + streets::Shortest(min) + " to " + streets::Shortest(max));
     return v;
   }
   int Integer(int min, int max) const {
     if (!j_.is_number_integer()) Fail("expected an integer, got " + engine::JsonTypeName(j_));
     const long long v = j_.get<long long>();
-    if (v < min || v > max) Fail(std::to_string(v) + " is outside " + std::to_string(min) + " to " + std::to_string(max));
+    if (v < min || v > max)
+      Fail(std::to_string(v) + " is outside " + std::to_string(min) + " to " + std::to_string(max));
     return static_cast<int>(v);
   }
   std::string Text() const {
@@ -93,7 +95,8 @@ class Field {
     return {j_[0].get<float>(), 0, j_[1].get<float>()};
   }
   engine::Vector3 Angles() const {
-    if (!j_.is_array() || j_.size() != 3 || !std::all_of(j_.begin(), j_.end(), [](const Json& v) { return v.is_number(); }))
+    if (!j_.is_array() || j_.size() != 3 ||
+        !std::all_of(j_.begin(), j_.end(), [](const Json& v) { return v.is_number(); }))
       Fail("expected [x, y, z] in degrees, got " + j_.dump());
     return {j_[0].get<float>(), j_[1].get<float>(), j_[2].get<float>()};
   }
@@ -104,8 +107,7 @@ class Field {
     Fail("unknown facing '" + s + "' (one of +x, -x, +z, -z)");
   }
   // A name among `names`, as its index.
-  template <class E>
-  E Choice(std::initializer_list<E> values, const char* (*name)(E), const char* what) const {
+  template <class E> E Choice(std::initializer_list<E> values, const char* (*name)(E), const char* what) const {
     const std::string s = Text();
     for (E v : values)
       if (s == name(v)) return v;
@@ -299,15 +301,18 @@ void ReadLevels(const Field& f, Description& d) {
       z.Object({"kind", "house", "at", "facing", "along", "across", "title", "text", "coin"});
       ZoneSpec zone;
       if (z.Has("kind"))
-        zone.mode = z["kind"].Choice({QUESTMODE::roadrace, QUESTMODE::getcake, QUESTMODE::servecake, QUESTMODE::getperson,
-                                      QUESTMODE::serveperson, QUESTMODE::getcar, QUESTMODE::servecar},
-                                     QuestModeName, "zone kind");
+        zone.mode =
+            z["kind"].Choice({QUESTMODE::roadrace, QUESTMODE::getcake, QUESTMODE::servecake, QUESTMODE::getperson,
+                              QUESTMODE::serveperson, QUESTMODE::getcar, QUESTMODE::servecar},
+                             QuestModeName, "zone kind");
       if (AtHouse(zone.mode)) {
-        if (z.Has("at") || z.Has("facing")) z.Fail("a zone at a house takes its place from the house: drop 'at' and 'facing'");
+        if (z.Has("at") || z.Has("facing"))
+          z.Fail("a zone at a house takes its place from the house: drop 'at' and 'facing'");
         const Field h = z["house"];
         const auto parts = h.Items();
         if (parts.size() != 3) h.Fail("expected [column, row, house number]");
-        zone.house = {parts[0].Integer(0, 19), parts[1].Integer(0, 19), parts[2].Integer(0, CityLayout::kHousesPerBlock - 1)};
+        zone.house = {parts[0].Integer(0, 19), parts[1].Integer(0, 19),
+                      parts[2].Integer(0, CityLayout::kHousesPerBlock - 1)};
       } else {
         if (z.Has("house")) z["house"].Fail("only cake and passenger errands stop at a house");
         zone.pose = {z["at"].Place(), z["facing"].Way()};

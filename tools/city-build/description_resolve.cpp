@@ -40,7 +40,8 @@ void ResolveDescription(Description& d) {
     }
     // The drive as the autopilot takes it: from the start the way it faces, through each
     // zone the way the zone wants.
-    level.drive = streets::DriveLength(graph.Nodes, graph.Edges, level.start.at, FacingVector(level.start.facing), stops);
+    level.drive =
+        streets::DriveLength(graph.Nodes, graph.Edges, level.start.at, FacingVector(level.start.facing), stops);
   }
 }
 

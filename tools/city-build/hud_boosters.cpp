@@ -34,7 +34,8 @@ void PlayMark(engine::GameObject& parent, float size) {
   engine::GameObject& mark = Element(parent, "Play", Centre({reach / 2, 0}, {0, 0}));
   const float half = reach * std::tan(30.0f * 3.14159265f / 180);
   for (bool clockwise : {true, false}) {
-    engine::Image& part = Panel(mark, clockwise ? "Upper" : "Lower", Centre({0, 0}, {2 * reach, 2 * half}), colour::kText);
+    engine::Image& part =
+        Panel(mark, clockwise ? "Upper" : "Lower", Centre({0, 0}, {2 * reach, 2 * half}), colour::kText);
     part.type = engine::ImageType::Filled;
     part.fillMethod = engine::FillMethod::Radial360;
     part.fillOrigin = 3;  // left: the point sits at the centre, facing right

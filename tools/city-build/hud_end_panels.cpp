@@ -22,12 +22,14 @@ void BuildWinPanel(HudParts& hud) {
                                                     colour::kText, engine::TextAnchor::MiddleLeft));
   hud.x2Coin = &CaptionedButton(card, "ButtonX2Coin", Centre({-205, -95}, {390, 110}), "x2 COINS", colour::kGreen);
   engine::GameObject& badge =
-      Panel(hud.x2Coin->gameObject(), "Ad_Badge", {{1, 1}, {1, 1}, {1, 1}, {14, 22}, {70, 40}}, colour::kGold).gameObject();
+      Panel(hud.x2Coin->gameObject(), "Ad_Badge", {{1, 1}, {1, 1}, {1, 1}, {14, 22}, {70, 40}}, colour::kGold)
+          .gameObject();
   badge.GetComponent<engine::Image>()->raycastTarget = false;
   Label(badge, "Caption", Stretch(), "AD", kSmallText, {0.15f, 0.10f, 0.02f, 1});
   ui.x2Button = engine::Ref<engine::GameObject>(&hud.x2Coin->gameObject());
   hud.win = &CaptionedButton(card, "Button_Win", Centre({205, -95}, {390, 110}), "CLAIM", colour::kSlate);
-  hud.homeWin = &CaptionedButton(card, "Button_Home_In_Panel_Win", Centre({-205, -240}, {390, 110}), "HOME", colour::kBlue);
+  hud.homeWin =
+      &CaptionedButton(card, "Button_Home_In_Panel_Win", Centre({-205, -240}, {390, 110}), "HOME", colour::kBlue);
   hud.nextLevel =
       &CaptionedButton(card, "Button_Next_Level", Centre({205, -240}, {390, 110}), "NEXT LEVEL", colour::kOrange);
 }
@@ -44,8 +46,7 @@ engine::GameObject& BuildEndPanel(HudParts& hud, const std::string& name, const 
   ReasonLabel(modal.card, Centre({0, 50}, {820, 70}), kBodyText, colour::kText);
   home = &CaptionedButton(modal.card, "Button_Home_In_Panel_Lose", Centre({-180, -130}, {320, 110}), "HOME",
                           colour::kBlue);
-  replay =
-      &CaptionedButton(modal.card, "Button_Replay", Centre({180, -130}, {320, 110}), "REPLAY", colour::kOrange);
+  replay = &CaptionedButton(modal.card, "Button_Replay", Centre({180, -130}, {320, 110}), "REPLAY", colour::kOrange);
   return modal.panel;
 }
 
@@ -59,8 +60,8 @@ void BuildRevivePanel(HudParts& hud) {
   Label(modal.card, "Body", Centre({0, -10}, {820, 44}), "Carry on from a safe spot", kSmallText, colour::kMuted);
   hud.revive = &CaptionedButton(modal.card, "Button_Reviail", Centre({0, -120}, {420, 110}), "REVIVE", colour::kGreen,
                                 kTitleText);
-  hud.noThanks =
-      &CaptionedButton(modal.card, "Button_No_Thanks", Centre({0, -255}, {320, 76}), "No thanks", colour::kSlate, kSmallText);
+  hud.noThanks = &CaptionedButton(modal.card, "Button_No_Thanks", Centre({0, -255}, {320, 76}), "No thanks",
+                                  colour::kSlate, kSmallText);
   countDown.Button_No_Thanks = engine::Ref<engine::GameObject>(&hud.noThanks->gameObject());
   hud.noThanks->gameObject().SetActive(false);
   hud.revivePanel = &modal.panel;

@@ -60,8 +60,8 @@ engine::GameObject& BuildOverlay() {
       Panel(root, "Coin_Info", At({0, 1}, {40, -36}, {300, 96}), colour::kPill, false).gameObject();
   Diamond(coinInfo, "Coin_Icon", {-96, 0}, 46, colour::kGold);
   Diamond(coinInfo, "Coin_Icon_Inner", {-96, 0}, 22, {0.85f, 0.60f, 0.10f, 1});
-  engine::Text& coins = Label(coinInfo, "coinText", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {45, 0}, {-110, 0}}, "0",
-                              kTitleText, colour::kText, engine::TextAnchor::MiddleLeft);
+  engine::Text& coins = Label(coinInfo, "coinText", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {45, 0}, {-110, 0}}, "0", kTitleText,
+                              colour::kText, engine::TextAnchor::MiddleLeft);
 
   // The floating message, drawn over everything of the overlay; it never takes a touch.
   engine::Text& message =

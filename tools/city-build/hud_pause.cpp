@@ -22,7 +22,8 @@ void BuildPausePanel(HudParts& hud) {
                  {"Button_Restart", "RESTART", colour::kOrange, -30},
                  {"Button_Home", "HOME", colour::kSlate, -170}};
   for (const auto& b : buttons) {
-    engine::Button& button = CaptionedButton(modal.card, b.name, Centre({0, b.y}, {480, 110}), b.caption, b.colour, kTitleText);
+    engine::Button& button =
+        CaptionedButton(modal.card, b.name, Centre({0, b.y}, {480, 110}), b.caption, b.colour, kTitleText);
     Call(button.onClick, root, "PanelPause", b.name);
   }
   Call(hud.pauseButton->onClick, root, "PanelPause", "Button_Pause_Game");

@@ -18,9 +18,8 @@ void BuildCoinCounter(engine::GameObject& root, UIManager& ui) {
   engine::GameObject& pill = Panel(root, "Coin_Counter", At({0, 1}, {40, -36}, {300, 96}), colour::kPill).gameObject();
   Diamond(pill, "Coin_Icon", {-96, 0}, 46, colour::kGold);
   Diamond(pill, "Coin_Icon_Inner", {-96, 0}, 22, {0.85f, 0.60f, 0.10f, 1});
-  ui.Text_Coin = engine::Ref<engine::Text>(
-      &Label(pill, "Text_Coin", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {45, 0}, {-110, 0}}, "0", kTitleText, colour::kText,
-             engine::TextAnchor::MiddleLeft));
+  ui.Text_Coin = engine::Ref<engine::Text>(&Label(pill, "Text_Coin", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {45, 0}, {-110, 0}},
+                                                  "0", kTitleText, colour::kText, engine::TextAnchor::MiddleLeft));
 }
 
 void BuildClock(engine::GameObject& root, UIManager& ui) {
@@ -67,7 +66,8 @@ void BuildStick(engine::GameObject& controls, HudParts& hud) {
   stick.handleColor = {1, 1, 1, 0.9f};
   stick.handleSize = 0.42f;
   stick.deadZone = 0.08f;
-  engine::GameObject& hint = Panel(controls, "Hint_Drive", At({0, 0}, {70, 470}, {420, 70}), colour::kPill).gameObject();
+  engine::GameObject& hint =
+      Panel(controls, "Hint_Drive", At({0, 0}, {70, 470}, {420, 70}), colour::kPill).gameObject();
   hint.GetComponent<engine::Image>()->raycastTarget = false;
   Label(hint, "Caption", Stretch(), "Drag to drive", kBodyText, colour::kText);
   hint.AddComponent<HintDrive>();
@@ -81,7 +81,8 @@ void BuildQuestArrow(engine::GameObject& root, engine::GameObject& controls, con
   const float tilt[2] = {-45, 45};
   const float side[2] = {-21, 21};
   for (int i = 0; i < 2; ++i) {
-    engine::Image& arm = Panel(arrow, i == 0 ? "Head_Left" : "Head_Right", Centre({side[i], 28}, {24, 66}), colour::kOrange);
+    engine::Image& arm =
+        Panel(arrow, i == 0 ? "Head_Left" : "Head_Right", Centre({side[i], 28}, {24, 66}), colour::kOrange);
     arm.raycastTarget = false;
     arm.transform().localEulerAngles({0, 0, tilt[i]});
   }

@@ -19,16 +19,16 @@ void BuildMissionPanel(HudParts& hud) {
   auto& panel = modal.panel.AddComponent<PanelMission>();
   Label(card, "Time_Caption", Centre({-230, 150}, {440, 70}), "Finish within", kBodyText, colour::kMuted,
         engine::TextAnchor::MiddleRight);
-  panel.text_Time_Finish = engine::Ref<engine::Text>(&Label(card, "text_Time_Finish", Centre({150, 150}, {260, 80}),
-                                                            "", kTitleText, colour::kGold, engine::TextAnchor::MiddleLeft));
+  panel.text_Time_Finish = engine::Ref<engine::Text>(&Label(card, "text_Time_Finish", Centre({150, 150}, {260, 80}), "",
+                                                            kTitleText, colour::kGold, engine::TextAnchor::MiddleLeft));
   Label(card, "Errand_Caption", Centre({0, 70}, {880, 40}), "YOUR ERRAND", kSmallText, colour::kMuted);
-  engine::GameObject& slot = Panel(card, "Content_Slot_Mission", Centre({0, -5}, {880, 100}), colour::kPill).gameObject();
+  engine::GameObject& slot =
+      Panel(card, "Content_Slot_Mission", Centre({0, -5}, {880, 100}), colour::kPill).gameObject();
   panel.Transform_Content_Slot_Mission = engine::Ref<engine::Transform>(&slot.transform());
   panel.Template_Slot_Quest_Content = SlotQuestContentTemplate();
-  panel.Text_Time_Finish = engine::Ref<engine::Text>(
-      &Label(card, "Text_Time_Finish", Centre({0, -100}, {880, 44}),
-             "Stop in each zone for <color=#ffd040>one second</color>, facing the arrow's way", kSmallText,
-             colour::kMuted));
+  panel.Text_Time_Finish = engine::Ref<engine::Text>(&Label(
+      card, "Text_Time_Finish", Centre({0, -100}, {880, 44}),
+      "Stop in each zone for <color=#ffd040>one second</color>, facing the arrow's way", kSmallText, colour::kMuted));
   hud.startMission = &CaptionedButton(card, "Button_Start_Mission", Centre({0, -215}, {420, 110}), "START",
                                       colour::kOrange, kTitleText);
   hud.missionPanel = &modal.panel;
@@ -39,8 +39,8 @@ void BuildNotice(HudParts& hud) {
       Modal(*hud.canvas, "Panel_Notify_Wrong_Arrow_Direction", {860, 440}, "WRONG DIRECTION", colour::kRed);
   engine::GameObject& card = modal.card;
   Label(card, "Body", Centre({0, 40}, {780, 80}), "Park facing the arrow's way", kBodyText);
-  hud.okNotice = &CaptionedButton(card, "Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction", Centre({0, -120}, {300, 100}),
-                                  "OK", colour::kOrange, kTitleText);
+  hud.okNotice = &CaptionedButton(card, "Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction",
+                                  Centre({0, -120}, {300, 100}), "OK", colour::kOrange, kTitleText);
   hud.ui->Panel_Notify_Wrong_Arrow_Direction = engine::Ref<engine::GameObject>(&modal.panel);
   hud.notice = &modal.panel;
 }
@@ -66,12 +66,14 @@ struct DialogRefs {
 };
 
 void BuildDialog(engine::GameObject& root, const Dialog& d, const DialogRefs& refs) {
-  engine::GameObject& card = Panel(root, d.name, At({0.5f, 0}, {0, 40}, {1400, 280}), colour::kCard, false).gameObject();
+  engine::GameObject& card =
+      Panel(root, d.name, At({0.5f, 0}, {0, 40}, {1400, 280}), colour::kCard, false).gameObject();
   Panel(card, "Accent", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 10}}, d.colour).raycastTarget = false;
   Label(card, "Title", {{0, 1}, {1, 1}, {0, 1}, {40, -34}, {-80, 60}}, d.title, kTitleText, d.colour,
         engine::TextAnchor::MiddleLeft);
-  engine::Text& text = Label(card, std::string("Text_Description_") + d.name, {{0, 0}, {1, 1}, {0, 0}, {40, 30}, {-460, -120}},
-                             "", kBodyText, colour::kText, engine::TextAnchor::MiddleLeft);
+  engine::Text& text =
+      Label(card, std::string("Text_Description_") + d.name, {{0, 0}, {1, 1}, {0, 0}, {40, 30}, {-460, -120}}, "",
+            kBodyText, colour::kText, engine::TextAnchor::MiddleLeft);
   const Box button{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-40, -10}, {340, 120}};
   engine::Button& get = CaptionedButton(card, d.getName, button, d.getCaption, colour::kGreen);
   engine::Button& serve = CaptionedButton(card, d.serveName, button, d.serveCaption, colour::kOrange);
@@ -98,11 +100,11 @@ void BuildQuestPanels(HudParts& hud) {
                "Button_Giao_Nguoi", "DROP OFF"},
               {&ui.Panel_Dialog_Quest_Person, &ui.Text_Description_Dialog_Quest_Person, &ui.Button_Get_Person,
                &ui.Button_Serve_Person});
-  BuildDialog(*hud.canvas,
-              {"Panel_Dialog_Quest_Car", "BROKEN CAR", colour::kGreen, "Button_Nhan_Xe", "HOOK CAR", "Button_Giao_Xe",
-               "LEAVE CAR"},
-              {&ui.Panel_Dialog_Quest_Car, &ui.Text_Description_Dialog_Quest_Car, &ui.Button_Get_Car,
-               &ui.Button_Serve_Car});
+  BuildDialog(
+      *hud.canvas,
+      {"Panel_Dialog_Quest_Car", "BROKEN CAR", colour::kGreen, "Button_Nhan_Xe", "HOOK CAR", "Button_Giao_Xe",
+       "LEAVE CAR"},
+      {&ui.Panel_Dialog_Quest_Car, &ui.Text_Description_Dialog_Quest_Car, &ui.Button_Get_Car, &ui.Button_Serve_Car});
   BuildNotice(hud);
   BuildMissionPanel(hud);
 }

@@ -79,7 +79,7 @@ engine::GameObject& NewCanvas(const std::string& name, int sortingOrder) {
 }
 
 ModalParts Modal(engine::GameObject& parent, const std::string& name, engine::Vector2 cardSize,
-                          const std::string& title, const engine::Color& titleColour, bool active) {
+                 const std::string& title, const engine::Color& titleColour, bool active) {
   engine::Image& backdrop = Panel(parent, name, Stretch(), colour::kBackdrop, active);
   engine::Image& card = Panel(backdrop.gameObject(), "Card", Centre({0, 0}, cardSize), colour::kCard);
   Panel(card.gameObject(), "Accent", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 10}}, titleColour).raycastTarget = false;

@@ -52,8 +52,7 @@ inline const engine::Color kGold{1.00f, 0.82f, 0.25f, 1};
 inline constexpr int kSmallText = 26, kBodyText = 39, kTitleText = 52, kHugeText = 104;
 
 // A new object with a RectTransform placed by `box`, under `parent`, on the UI layer.
-engine::GameObject& Element(engine::GameObject& parent, const std::string& name, const Box& box,
-                            bool active = true);
+engine::GameObject& Element(engine::GameObject& parent, const std::string& name, const Box& box, bool active = true);
 // An element showing a plain rectangle.
 engine::Image& Panel(engine::GameObject& parent, const std::string& name, const Box& box, const engine::Color& c,
                      bool active = true);
@@ -75,7 +74,7 @@ struct ModalParts {
   engine::GameObject& card;
 };
 ModalParts Modal(engine::GameObject& parent, const std::string& name, engine::Vector2 cardSize,
-                          const std::string& title, const engine::Color& titleColour, bool active = false);
+                 const std::string& title, const engine::Color& titleColour, bool active = false);
 
 // Persistent listeners: a registered method of a component on `target` (with no
 // argument when `argument` is null), or the target's SetActive.

@@ -55,11 +55,12 @@ DayReward& BuildCell(engine::GameObject& row, int day, engine::Vector2 at, engin
   highlight.raycastTarget = false;
   engine::GameObject& open = Panel(cell, "Face_Open", Stretch(), kCellOpen).gameObject();
   engine::GameObject& later = Panel(cell, "Face_Later", Stretch(), kCellLater, false).gameObject();
-  engine::Text& dayText = Label(cell, "Text_Day", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -14}, {0, 48}}, "Day " + std::to_string(day),
-                                kBodyText);
+  engine::Text& dayText =
+      Label(cell, "Text_Day", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -14}, {0, 48}}, "Day " + std::to_string(day), kBodyText);
   engine::Image& icon = SwappableIcon(cell, "Image_Item_Reward", Centre({0, 8}, {120, 120}), 120);
   Label(cell, "Amount", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 62}, {0, 48}}, "+" + std::to_string(plan.amount), kBodyText);
-  Label(cell, "Kind", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 24}, {0, 30}}, KindCaption(plan.item), kSmallText, colour::kMuted);
+  Label(cell, "Kind", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 24}, {0, 30}}, KindCaption(plan.item), kSmallText,
+        colour::kMuted);
   engine::Image& claimed = Panel(cell, "Image_V", Stretch(), kClaimedShade, false);
   claimed.raycastTarget = false;
   Tick(claimed.gameObject(), {0, 4}, 110);
@@ -77,10 +78,10 @@ DayReward& BuildCell(engine::GameObject& row, int day, engine::Vector2 at, engin
 void BuildResult(engine::GameObject& screen, engine::GameObject& root, DailyReward& calendar) {
   ModalParts result = Modal(screen, "Panel_Reward_Daily_Result", {760, 620}, "YOUR REWARD", colour::kGold);
   engine::Image& icon = SwappableIcon(result.card, "Image_Item_Reward_Result", Centre({0, 70}, {220, 220}), 220);
-  engine::Text& amount = Label(result.card, "Txt_Amount_Item_Reward_Result", Centre({0, -85}, {600, 110}), "+0",
-                               kHugeText, colour::kGold);
-  engine::Button& take = CaptionedButton(result.card, "Button_Claim_Daily_Reward_Main", Centre({-180, -225}, {320, 110}),
-                                         "TAKE", colour::kOrange);
+  engine::Text& amount =
+      Label(result.card, "Txt_Amount_Item_Reward_Result", Centre({0, -85}, {600, 110}), "+0", kHugeText, colour::kGold);
+  engine::Button& take = CaptionedButton(result.card, "Button_Claim_Daily_Reward_Main",
+                                         Centre({-180, -225}, {320, 110}), "TAKE", colour::kOrange);
   engine::Button& twice = CaptionedButton(result.card, "Button_X2Claim_Daily_Reward_Main",
                                           Centre({180, -225}, {320, 110}), "x2  VIDEO", colour::kGreen);
   Call(take.onClick, root, "DailyReward", "Button_Claim_Daily_Reward_Main");
@@ -97,7 +98,8 @@ void BuildResult(engine::GameObject& screen, engine::GameObject& root, DailyRewa
 CalendarParts BuildCalendar(engine::GameObject& root, DailyReward& calendar) {
   engine::GameObject& screen = Element(root, "Daily_Reward_Root", Stretch(), false);
   Panel(screen, "Backdrop", Stretch(), {0, 0, 0, 0.7f});
-  engine::GameObject& card = Panel(screen, "Daily_Reward_Panel", Centre({0, 0}, {1580, 800}), colour::kCard).gameObject();
+  engine::GameObject& card =
+      Panel(screen, "Daily_Reward_Panel", Centre({0, 0}, {1580, 800}), colour::kCard).gameObject();
   Panel(card, "Accent", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 10}}, colour::kGold).raycastTarget = false;
   Label(card, "Title", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -34}, {0, 70}}, "DAILY REWARD", kTitleText, colour::kGold);
   Label(card, "Subtitle", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -108}, {0, 40}},
@@ -110,8 +112,8 @@ CalendarParts BuildCalendar(engine::GameObject& root, DailyReward& calendar) {
     calendar.dayRewards.emplace_back(&BuildCell(row, day, {x, 0}, cellSize));
   }
 
-  engine::Button& claim =
-      CaptionedButton(card, "Button_Claim_Daily_Reward", Centre({0, -290}, {400, 120}), "CLAIM", colour::kGreen, kTitleText);
+  engine::Button& claim = CaptionedButton(card, "Button_Claim_Daily_Reward", Centre({0, -290}, {400, 120}), "CLAIM",
+                                          colour::kGreen, kTitleText);
   Call(claim.onClick, root, "DailyReward", "Button_Claim_Daily_Reward");
   engine::Button& close = CaptionedButton(card, "Button_Close_Daily_Reward", At({1, 1}, {-24, -24}, {96, 96}), "X",
                                           colour::kRed, kTitleText);

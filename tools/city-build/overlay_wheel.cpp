@@ -35,7 +35,8 @@ constexpr Segment kSegments[8] = {{Reward::x2Coin, 1}, {Reward::coin, 10}, {Rewa
 void Slice(engine::GameObject& parent, const std::string& name, float radius, const engine::Color& c) {
   engine::GameObject& slice = Element(parent, name, Centre({0, 0}, {0, 0}));
   for (bool clockwise : {true, false}) {
-    engine::Image& half = Panel(slice, clockwise ? "Right" : "Left", Centre({0, 0}, {2 * kHalfEdge * radius, 2 * radius}), c);
+    engine::Image& half =
+        Panel(slice, clockwise ? "Right" : "Left", Centre({0, 0}, {2 * kHalfEdge * radius, 2 * radius}), c);
     half.type = engine::ImageType::Filled;
     half.fillMethod = engine::FillMethod::Radial360;
     half.fillOrigin = 2;  // top
@@ -56,8 +57,8 @@ void BuildSegment(engine::GameObject& wheel, int a) {
   Slice(turn, "Slice", kRadius, s.icon == Reward::coin ? kCoinSegment : kBoosterSegment);
   engine::GameObject& icon = Element(turn, "Icon", Centre({0, 0.50f * kRadius}, {100, 100}));
   Glyph(icon, s.icon, 100);
-  Label(turn, "Amount", Centre({0, 0.80f * kRadius}, {130, 56}), (s.icon == Reward::coin ? "" : "x") + std::to_string(s.amount),
-        kBodyText, colour::kText);
+  Label(turn, "Amount", Centre({0, 0.80f * kRadius}, {130, 56}),
+        (s.icon == Reward::coin ? "" : "x") + std::to_string(s.amount), kBodyText, colour::kText);
 }
 
 // The pop-up that shows the segment's reward; starts hidden.
@@ -65,10 +66,10 @@ void BuildPopUp(engine::GameObject& screen, LuckySpin& spin) {
   ModalParts pop = Modal(screen, "Reward_Popup", {760, 620}, "YOU WON!", colour::kGold);
   engine::Image& icon = SwappableIcon(pop.card, "Reward_Image", Centre({0, 70}, {220, 220}), 220);
   engine::Text& amount = Label(pop.card, "Reward_Amount", Centre({0, -85}, {600, 110}), "+0", kHugeText, colour::kGold);
-  engine::Button& take = CaptionedButton(pop.card, "Button_Claim_Spin_Reward", Centre({-180, -225}, {320, 110}), "TAKE",
-                                         colour::kOrange);
-  engine::Button& twice = CaptionedButton(pop.card, "Button_X2_Spin_Reward", Centre({180, -225}, {320, 110}), "x2  VIDEO",
-                                          colour::kGreen);
+  engine::Button& take =
+      CaptionedButton(pop.card, "Button_Claim_Spin_Reward", Centre({-180, -225}, {320, 110}), "TAKE", colour::kOrange);
+  engine::Button& twice =
+      CaptionedButton(pop.card, "Button_X2_Spin_Reward", Centre({180, -225}, {320, 110}), "x2  VIDEO", colour::kGreen);
   Call(take.onClick, screen, "LuckySpin", "OnClaimReward");
   Call(twice.onClick, screen, "LuckySpin", "OnX2Reward");
   spin.rewardRoot = engine::Ref<engine::GameObject>(&pop.panel);
@@ -108,12 +109,10 @@ WheelParts BuildWheel(engine::GameObject& root) {
 
   engine::GameObject& column = Element(screen, "Spin_Buttons", Centre({560, -50}, {520, 640}));
   Label(column, "Hint", Centre({0, 270}, {520, 60}), "Coins and boosters to win", kBodyText, colour::kMuted);
-  engine::Button& coinSpin =
-      SpinButton(column, "Button_Coin_Spin", 130, "SPIN", "costs 5 coins", colour::kOrange);
-  engine::Button& freeSpin =
-      SpinButton(column, "Button_Free_Spin", -50, "FREE SPIN", "watch a video", colour::kGreen);
-  engine::Button& close = CaptionedButton(column, "Button_Hide_Lucky_Spin", Centre({0, -220}, {460, 110}), "CLOSE",
-                                          colour::kSlate);
+  engine::Button& coinSpin = SpinButton(column, "Button_Coin_Spin", 130, "SPIN", "costs 5 coins", colour::kOrange);
+  engine::Button& freeSpin = SpinButton(column, "Button_Free_Spin", -50, "FREE SPIN", "watch a video", colour::kGreen);
+  engine::Button& close =
+      CaptionedButton(column, "Button_Hide_Lucky_Spin", Centre({0, -220}, {460, 110}), "CLOSE", colour::kSlate);
   Call(coinSpin.onClick, screen, "LuckySpin", "OnButtonCoinSpin");
   Call(freeSpin.onClick, screen, "LuckySpin", "OnButtonFreeSpin");
 

@@ -8,10 +8,10 @@
 namespace city_build {
 
 struct CityScale {
-  int tiles = 3;        // odd, so that the middle copy's streets stay where they were
-  int cars = 88;        // traffic cars kept, the middle copy's first, then the next copies'
-  int pedestrians = 96; // walkers' routes kept, in the same order
-  int levels = 3;       // the first levels kept: the road races
+  int tiles = 3;         // odd, so that the middle copy's streets stay where they were
+  int cars = 88;         // traffic cars kept, the middle copy's first, then the next copies'
+  int pedestrians = 96;  // walkers' routes kept, in the same order
+  int levels = 3;        // the first levels kept: the road races
 };
 
 // The description (JSON as in assets/city/gameplay.json) of the scaled city: the grid,

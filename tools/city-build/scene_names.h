@@ -4,8 +4,8 @@
 
 namespace city_build {
 
-inline constexpr const char* kPlayerCar = "Player Car";  // carries CarController2, CarHealth...
-inline constexpr const char* kMainCamera = "Main Camera";  // Camera tagged MainCamera, CameraFollow
+inline constexpr const char* kPlayerCar = "Player Car";          // carries CarController2, CarHealth...
+inline constexpr const char* kMainCamera = "Main Camera";        // Camera tagged MainCamera, CameraFollow
 inline constexpr const char* kMiniMapCamera = "MiniMap Camera";  // child of the car; carries MiniMap
 inline constexpr const char* kStreetGraph = "Street Graph";
 inline constexpr const char* kManager = "ManagerObjectGameplay";

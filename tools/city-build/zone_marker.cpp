@@ -15,14 +15,14 @@ using engine::PrimitiveType;
 using engine::Vector3;
 
 const engine::Color kMarkPaint{1, 0.85f, 0.2f, 1};
-constexpr float kMarkLift = 0.05f;   // metres over the road, clear of its markings
-constexpr float kMarkLine = 0.3f;    // outline width
-constexpr float kMarkThin = 0.02f;   // paint thickness
+constexpr float kMarkLift = 0.05f;  // metres over the road, clear of its markings
+constexpr float kMarkLine = 0.3f;   // outline width
+constexpr float kMarkThin = 0.02f;  // paint thickness
 
 // The mini-map's copy of the marks: bold enough to read from the map camera's height, and
 // blue so that it is never taken for the player's yellow arrow.
 const engine::Color kMapPaint{0.15f, 0.75f, 1, 1};
-constexpr float kMapLift = 32;  // metres: over the map icons of the car (30 m) and the target
+constexpr float kMapLift = 32;    // metres: over the map icons of the car (30 m) and the target
 constexpr float kMapLine = 1.2f;  // outline and arrow width on the map
 
 // An arrow pointing along +z, `length` long and `width` wide, centred on its object.
@@ -48,9 +48,9 @@ std::vector<engine::ModelPart> Outline(float hx, float hz, float line, const eng
 }
 
 // One arrow a way, `length` long; with two ways each lies in its own lane, right of its way.
-void HeadingArrows(engine::GameObject& parent, const std::string& prefix, const std::vector<Vector3>& ways,
-                   float hx, float hz, float width, const engine::Color& paint, int layer, float lengthScale,
-                   float minLength, float maxLength) {
+void HeadingArrows(engine::GameObject& parent, const std::string& prefix, const std::vector<Vector3>& ways, float hx,
+                   float hz, float width, const engine::Color& paint, int layer, float lengthScale, float minLength,
+                   float maxLength) {
   for (std::size_t i = 0; i < ways.size(); ++i) {
     const Vector3 d = ways[i];
     const float length = std::clamp((std::abs(d.x) > 0 ? hx : hz) * lengthScale, minLength, maxLength);
@@ -84,8 +84,8 @@ std::vector<Vector3> AllowedWays(const ArrowDirectionOnLocationStat& rule) {
   return allowed;
 }
 
-engine::GameObject& BuildZoneMarker(engine::Transform& parent, const std::string& name, const Vector3& centre,
-                                    float hx, float hz, const ArrowDirectionOnLocationStat& rule) {
+engine::GameObject& BuildZoneMarker(engine::Transform& parent, const std::string& name, const Vector3& centre, float hx,
+                                    float hz, const ArrowDirectionOnLocationStat& rule) {
   engine::GameObject& marker = Make(parent, name, {centre.x, kMarkLift, centre.z});
   engine::MeshRenderer& outline = marker.AddComponent<engine::MeshRenderer>();
   outline.model.parts = Outline(hx, hz, kMarkLine, kMarkPaint);

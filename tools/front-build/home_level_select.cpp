@@ -24,18 +24,17 @@ engine::GameObject& BuildLevelSelectPanel(engine::GameObject& canvas, const city
   for (int i = 0; i < count; ++i) {
     const int row = i / kColumns, column = i % kColumns;
     const engine::Vector2 at{(column - (kColumns - 1) / 2.0f) * kPitch.x, 250 - row * kPitch.y};
-    engine::Button& button =
-        CaptionedButton(list.gameObject(), "Button_Level_" + std::to_string(i + 1), Centre(at, kCell),
-                        std::to_string(i + 1), colour::kBlue);
+    engine::Button& button = CaptionedButton(list.gameObject(), "Button_Level_" + std::to_string(i + 1),
+                                             Centre(at, kCell), std::to_string(i + 1), colour::kBlue);
     auto& select = button.gameObject().AddComponent<ButtonSelecLevel>();
     select.m_index_Level = i;
-    select.Text_Title_Index_Level = engine::Ref<engine::Text>(button.gameObject().transform().Find("Caption")
-                                                                  ->gameObject()
-                                                                  .GetComponent<engine::Text>());
+    select.Text_Title_Index_Level = engine::Ref<engine::Text>(
+        button.gameObject().transform().Find("Caption")->gameObject().GetComponent<engine::Text>());
     Call(button.onClick, button.gameObject(), "ButtonSelecLevel", "On_Click");
     list.Buttons.emplace_back(&button.gameObject());
   }
-  engine::Button& close = CaptionedButton(modal.card, "Button_Close", Centre({0, -370}, {300, 90}), "CLOSE", colour::kSlate);
+  engine::Button& close =
+      CaptionedButton(modal.card, "Button_Close", Centre({0, -370}, {300, 90}), "CLOSE", colour::kSlate);
   SetActive(close.onClick, modal.panel, false);
   return modal.panel;
 }

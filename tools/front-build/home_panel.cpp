@@ -19,10 +19,7 @@ const Color kPurple{0.58f, 0.36f, 0.90f, 1};
 const Color kTrack{0.05f, 0.07f, 0.11f, 1};
 const Color kCoinInner{0.85f, 0.60f, 0.10f, 1};
 
-template <class T>
-engine::Ref<T> RefTo(T& t) {
-  return engine::Ref<T>(&t);
-}
+template <class T> engine::Ref<T> RefTo(T& t) { return engine::Ref<T>(&t); }
 
 void Coin(GameObject& parent, Vector2 at, float side) {
   Diamond(parent, "Coin_Icon", at, side, colour::kGold);
@@ -64,7 +61,8 @@ void WheelIcon(GameObject& icon) {
   const Color sectors[] = {colour::kRed, colour::kGold, colour::kGreen, colour::kBlue};
   for (int i = 0; i < 8; ++i) {
     const float a = glm::radians(45.0f * static_cast<float>(i));
-    engine::Image& piece = Panel(icon, "Sector", Centre({28 * std::cos(a), 28 * std::sin(a)}, {34, 34}), sectors[i % 4]);
+    engine::Image& piece =
+        Panel(icon, "Sector", Centre({28 * std::cos(a), 28 * std::sin(a)}, {34, 34}), sectors[i % 4]);
     piece.raycastTarget = false;
     piece.transform().localEulerAngles({0, 0, 45.0f * static_cast<float>(i) + 45});
   }
@@ -91,12 +89,12 @@ StatRow Stat(GameObject& card, const std::string& name, const std::string& capti
         engine::TextAnchor::MiddleLeft);
   engine::Image& track = Panel(card, name + "_Track", At({0, 1}, {170, y - 13}, {330, 24}), kTrack);
   track.raycastTarget = false;
-  engine::Image& fill = Panel(track.gameObject(), "Image_Fill_" + name + "_Car",
-                              {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {330, 0}}, c);
+  engine::Image& fill =
+      Panel(track.gameObject(), "Image_Fill_" + name + "_Car", {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {330, 0}}, c);
   fill.raycastTarget = false;
   fill.transform().localScale({0, 1, 1});
-  engine::Text& number = Label(card, "Text_Car_" + name, At({1, 1}, {-24, y}, {110, 50}), "0", kBodyText,
-                               colour::kText, engine::TextAnchor::MiddleRight);
+  engine::Text& number = Label(card, "Text_Car_" + name, At({1, 1}, {-24, y}, {110, 50}), "0", kBodyText, colour::kText,
+                               engine::TextAnchor::MiddleRight);
   return {&fill, &number};
 }
 
@@ -104,8 +102,8 @@ StatRow Stat(GameObject& card, const std::string& name, const std::string& capti
 engine::Button& Arrow(GameObject& panel, const std::string& name, float x, bool left) {
   engine::Image& face = Panel(panel, name, Centre({x, 60}, {130, 170}), colour::kPill);
   for (float sign : {1.0f, -1.0f}) {
-    engine::Image& bar = Panel(face.gameObject(), "Chevron", Centre({left ? -6.0f : 6.0f, sign * 22}, {72, 20}),
-                               colour::kText);
+    engine::Image& bar =
+        Panel(face.gameObject(), "Chevron", Centre({left ? -6.0f : 6.0f, sign * 22}, {72, 20}), colour::kText);
     bar.raycastTarget = false;
     bar.transform().localEulerAngles({0, 0, (left ? 1 : -1) * sign * 45});
   }
@@ -129,9 +127,8 @@ GameObject& BuildHomePanel(GameObject& canvas, UIHome& home, const HomePanels& p
   engine::Image& levelPill = Panel(panel, "Level_Pill", At({0.5f, 1}, {0, -36}, {420, 96}), colour::kPill);
   levelPill.raycastTarget = false;
   home.levelText = RefTo(Label(levelPill.gameObject(), "levelText", Stretch(), "Level 1", kTitleText, colour::kGold));
-  engine::Button& settings =
-      CaptionedButton(panel, "Button_Settings", At({1, 1}, {-40, -36}, {240, 96}), "SETTINGS", colour::kSlate,
-                      kSmallText);
+  engine::Button& settings = CaptionedButton(panel, "Button_Settings", At({1, 1}, {-40, -36}, {240, 96}), "SETTINGS",
+                                             colour::kSlate, kSmallText);
   engine::Button& levels =
       CaptionedButton(panel, "Button_Levels", At({1, 1}, {-300, -36}, {240, 96}), "LEVELS", colour::kBlue, kSmallText);
   if (panels.settings) SetActive(settings.onClick, *panels.settings, true);
@@ -177,8 +174,8 @@ GameObject& BuildHomePanel(GameObject& canvas, UIHome& home, const HomePanels& p
   home.text_Coin_Buy_Car = RefTo(Label(byCoin.gameObject(), "text_Coin_Buy_Car", At({1, 0.5f}, {-26, 0}, {150, 80}),
                                        "0", kTitleText, colour::kText, engine::TextAnchor::MiddleRight));
   engine::Button& byVideo = CaptionedButton(panel, "Button_Buy_Car_By_Video", offer, "UNLOCK", kPurple, kTitleText);
-  Label(Panel(byVideo.gameObject(), "Ad_Badge", At({1, 1}, {10, 22}, {110, 56}), colour::kGold).gameObject(),
-        "Caption", Stretch(), "AD", kSmallText, colour::kCard);
+  Label(Panel(byVideo.gameObject(), "Ad_Badge", At({1, 1}, {10, 22}, {110, 56}), colour::kGold).gameObject(), "Caption",
+        Stretch(), "AD", kSmallText, colour::kCard);
   engine::Button& select = CaptionedButton(panel, "Button_Select_Car", offer, "SELECT", colour::kBlue, kTitleText);
   engine::Image& inUse = Panel(panel, "GO_Selected", offer, {0.10f, 0.35f, 0.24f, 0.92f});
   inUse.raycastTarget = false;

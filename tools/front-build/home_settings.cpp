@@ -32,7 +32,8 @@ void Steps(engine::GameObject& card, engine::GameObject& panel, float y, const s
 
 // The whole row is the switch's button; the value shows ON or OFF.
 void Switch(engine::GameObject& card, engine::GameObject& panel, float y, const std::string& method) {
-  engine::Button& button = CaptionedButton(card, "Button_" + method, Centre({kValueX, y}, {250, 80}), "", colour::kSlate);
+  engine::Button& button =
+      CaptionedButton(card, "Button_" + method, Centre({kValueX, y}, {250, 80}), "", colour::kSlate);
   Call(button.onClick, panel, "SettingsPanel", method);
 }
 }  // namespace

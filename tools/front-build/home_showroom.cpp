@@ -25,10 +25,10 @@ using engine::Vector3;
 // Metres between turntables; the row runs along -x, which is rightwards for the camera
 // looking down -z, so the next car is to the right.
 constexpr float kBaySpacing = 8;
-constexpr float kDeckTop = 0.3f;     // the turntable's top, where a car stands
+constexpr float kDeckTop = 0.3f;  // the turntable's top, where a car stands
 constexpr float kCameraHeight = 3.4f;
 constexpr float kCameraDistance = 11;  // in front of the cars, along +z
-constexpr float kCarYaw = 35;        // the car shows its front three-quarter to the camera
+constexpr float kCarYaw = 35;          // the car shows its front three-quarter to the camera
 
 const Color kFloor{0.13f, 0.15f, 0.22f, 1};
 const Color kWall{0.10f, 0.11f, 0.18f, 1};
@@ -51,8 +51,8 @@ void Backdrop(engine::Transform& bay) {
   Look(Make(bay, "Screen", {0, 3.4f, -9.7f}), PrimitiveType::Box, {6.4f, 4.0f, 0.1f}, kScreen, false);
   for (int i = 0; i < 5; ++i)  // the lit wall's bands, brighter towards the floor
     Look(Make(bay, "Screen_Band", {0, 1.8f + 0.8f * static_cast<float>(i), -9.64f}), PrimitiveType::Box,
-         {6.4f, 0.36f, 0.02f}, {kScreen.r + 0.05f * (5 - i), kScreen.g + 0.05f * (5 - i), kScreen.b + 0.06f * (5 - i), 1},
-         false);
+         {6.4f, 0.36f, 0.02f},
+         {kScreen.r + 0.05f * (5 - i), kScreen.g + 0.05f * (5 - i), kScreen.b + 0.06f * (5 - i), 1}, false);
   Look(Make(bay, "Screen_Glow", {0, 1.35f, -9.6f}), PrimitiveType::Box, {6.4f, 0.1f, 0.1f}, kRing, false);
   for (float x : {-3.6f, 3.6f})
     Look(Make(bay, "Column", {x, 3.4f, -9.6f}), PrimitiveType::Box, {0.14f, 4.0f, 0.14f}, kNeon, false);
@@ -120,8 +120,7 @@ Showroom BuildShowroom(engine::Transform& world, const city_build::Description& 
 
 void BuildDragArea(engine::GameObject& canvas) {
   // Invisible but hit: a drag anywhere the home panel leaves free reaches the turntable.
-  engine::Image& area =
-      city_build::hud::Panel(canvas, "Showroom_Drag_Area", city_build::hud::Stretch(), {0, 0, 0, 0});
+  engine::Image& area = city_build::hud::Panel(canvas, "Showroom_Drag_Area", city_build::hud::Stretch(), {0, 0, 0, 0});
   auto& turntable = area.gameObject().AddComponent<CarSelectedHelper>();
   turntable.speed_Rotate_Nature = 20;
   turntable.force_Rotate_By_Handler = 4;

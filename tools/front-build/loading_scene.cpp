@@ -39,9 +39,9 @@ void Skyline(engine::GameObject& canvas) {
   // Buildings standing on the road's far kerb: x, width, height.
   static constexpr struct {
     float x, w, h;
-  } kBuildings[] = {{-900, 160, 230}, {-730, 120, 320}, {-590, 180, 190}, {-420, 140, 270}, {-260, 110, 350},
-                    {-130, 170, 220}, {40, 130, 300},   {190, 160, 250},  {360, 120, 340},  {500, 190, 200},
-                    {680, 140, 290},  {830, 170, 240}};
+  } kBuildings[] = {{-900, 160, 230}, {-730, 120, 320}, {-590, 180, 190}, {-420, 140, 270},
+                    {-260, 110, 350}, {-130, 170, 220}, {40, 130, 300},   {190, 160, 250},
+                    {360, 120, 340},  {500, 190, 200},  {680, 140, 290},  {830, 170, 240}};
   engine::GameObject& row = Element(canvas, "Skyline", Stretch());
   for (const auto& b : kBuildings) {
     engine::Image& block = Panel(row, "Building", At({0.5f, 0.5f}, {b.x, -120 + b.h / 2}, {b.w, b.h}), kSkyline);
@@ -98,8 +98,8 @@ engine::GameObject& BuildLoadingScene(const city_build::Description& d) {
 
   auto& loading = Element(canvas, "Dots", Centre({0, -400}, {300, 60})).AddComponent<LoadingScene>();
   for (int i = 0; i < 3; ++i)
-    loading.dots.emplace_back(&Disc(loading.gameObject(), "Dot " + std::to_string(i + 1), {-70.0f + 70 * i, 0}, 20,
-                                       colour::kGold));
+    loading.dots.emplace_back(
+        &Disc(loading.gameObject(), "Dot " + std::to_string(i + 1), {-70.0f + 70 * i, 0}, 20, colour::kGold));
 
   canvas.transform().SetParent(&world.transform(), false);
   BuildOverlay().transform().SetParent(&world.transform(), false);

@@ -162,7 +162,8 @@ Samples EngineStart() {
       const double crank = 0.5 + 0.5 * std::sin(kTau * crankPhase);
       crankPhase += 9.0 / kRate;
       hiss += 0.15 * (random.Next() - hiss);
-      v += (0.5 * Oscillator(Wave::Saw, 90 * time) + 1.4 * hiss) * crank * crank * (time < 0.45 ? 1 : (0.5 - time) / 0.05);
+      v += (0.5 * Oscillator(Wave::Saw, 90 * time) + 1.4 * hiss) * crank * crank *
+           (time < 0.45 ? 1 : (0.5 - time) / 0.05);
     }
     if (time > 0.4) {
       const double x = time - 0.4;
@@ -182,7 +183,8 @@ Samples EngineStart() {
 void Drums(Track& t) {
   for (int beat = 0; beat < kBars * 4; ++beat) {
     const double at = beat * kBeat;
-    if (beat % 2 == 0) t.Add(Sweep(Wave::Sine, 150, 45, 0.22, 14), at, 0.9f);  // kick
+    if (beat % 2 == 0)
+      t.Add(Sweep(Wave::Sine, 150, 45, 0.22, 14), at, 0.9f);  // kick
     else
       t.Add(NoiseBurst(0.16, 3000, 22, 100 + beat), at, 0.5f);  // snare
     for (int half = 0; half < 2; ++half)
@@ -243,13 +245,20 @@ Samples MusicHome() {
 
 const std::vector<Recipe>& Recipes() {
   static const std::vector<Recipe> all = {
-      {"button_click", false, ButtonClick},   {"arrow_click", false, ArrowClick},
-      {"quest_chime", false, QuestChime},     {"hand_over", false, HandOver},
-      {"level_complete", false, LevelComplete}, {"coin", false, Coin},
-      {"crash", false, Crash},                {"buy_success", false, BuySuccess},
-      {"buy_fail", false, BuyFail},           {"reward", false, Reward},
-      {"engine_start", false, EngineStart},   {"engine_loop", true, EngineLoop},
-      {"music_gameplay", true, MusicGameplay}, {"music_home", true, MusicHome},
+      {"button_click", false, ButtonClick},
+      {"arrow_click", false, ArrowClick},
+      {"quest_chime", false, QuestChime},
+      {"hand_over", false, HandOver},
+      {"level_complete", false, LevelComplete},
+      {"coin", false, Coin},
+      {"crash", false, Crash},
+      {"buy_success", false, BuySuccess},
+      {"buy_fail", false, BuyFail},
+      {"reward", false, Reward},
+      {"engine_start", false, EngineStart},
+      {"engine_loop", true, EngineLoop},
+      {"music_gameplay", true, MusicGameplay},
+      {"music_home", true, MusicHome},
   };
   return all;
 }

@@ -25,14 +25,10 @@ double EnvelopeAt(const Envelope& e, double t, double length) {
 float Oscillator(Wave wave, double phase) {
   const double p = phase - std::floor(phase);
   switch (wave) {
-    case Wave::Sine:
-      return static_cast<float>(std::sin(kTau * p));
-    case Wave::Triangle:
-      return static_cast<float>(p < 0.5 ? 4 * p - 1 : 3 - 4 * p);
-    case Wave::Square:
-      return p < 0.5 ? 1.0f : -1.0f;
-    case Wave::Saw:
-      return static_cast<float>(2 * p - 1);
+    case Wave::Sine: return static_cast<float>(std::sin(kTau * p));
+    case Wave::Triangle: return static_cast<float>(p < 0.5 ? 4 * p - 1 : 3 - 4 * p);
+    case Wave::Square: return p < 0.5 ? 1.0f : -1.0f;
+    case Wave::Saw: return static_cast<float>(2 * p - 1);
   }
   return 0;
 }

@@ -38,7 +38,7 @@ std::vector<std::uint8_t> EncodeWav(const Samples& samples, int rate) {
   Put(out, 1, 2);  // mono
   Put(out, static_cast<std::uint32_t>(rate), 4);
   Put(out, static_cast<std::uint32_t>(rate * 2), 4);  // bytes per second
-  Put(out, 2, 2);                                      // bytes per frame
+  Put(out, 2, 2);                                     // bytes per frame
   Put(out, 16, 2);
   Put(out, "data");
   Put(out, dataBytes, 4);

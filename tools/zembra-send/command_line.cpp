@@ -56,8 +56,7 @@ double Seconds(const std::string& name, const std::string& text) {
   throw UsageError(name + ": expected a number of seconds (0 or more), got \"" + text + "\"");
 }
 
-template <class E>
-E Enumerator(const std::string& name, const std::string& text) {
+template <class E> E Enumerator(const std::string& name, const std::string& text) {
   if (auto value = Zembra::Parse<E>(text)) return *value;
   throw UsageError(name + ": expected one of " + Zembra::Names<E>() + ", got \"" + text + "\"");
 }
@@ -118,8 +117,7 @@ const std::map<std::string, Operation>& Operations() {
           const std::int64_t end = Long("END", a[2]);
           const int duration = Int("DURATION", a[3]);
           const int maxLevel = Int("MAXLEVEL", a[4]);
-          return std::function<void()>(
-              [=] { LogManager::LogSessionMode(a[0], start, end, duration, maxLevel); });
+          return std::function<void()>([=] { LogManager::LogSessionMode(a[0], start, end, duration, maxLevel); });
         }}},
   };
   return operations;
@@ -135,12 +133,18 @@ CommandLine Parse(const std::vector<std::string>& args) {
   };
   for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
     const std::string& flag = args[i];
-    if (flag == "--help") cl.help = true;
-    else if (flag == "--url") cl.url = value(flag);
-    else if (flag == "--data-dir") cl.dataDir = value(flag);
-    else if (flag == "--wait-session") cl.waitSession = Seconds(flag, value(flag));
-    else if (flag == "--linger") cl.linger = Seconds(flag, value(flag));
-    else throw UsageError(flag + ": unknown option");
+    if (flag == "--help")
+      cl.help = true;
+    else if (flag == "--url")
+      cl.url = value(flag);
+    else if (flag == "--data-dir")
+      cl.dataDir = value(flag);
+    else if (flag == "--wait-session")
+      cl.waitSession = Seconds(flag, value(flag));
+    else if (flag == "--linger")
+      cl.linger = Seconds(flag, value(flag));
+    else
+      throw UsageError(flag + ": unknown option");
   }
   if (cl.help) return cl;
   if (cl.dataDir.empty()) throw UsageError("--data-dir: required");

@@ -15,9 +15,9 @@ struct UsageError : std::runtime_error {
 struct CommandLine {
   std::string url;  // empty: the setting telemetry.url
   std::string dataDir;
-  double waitSession = 5;  // seconds
-  double linger = 1;       // seconds
-  bool help = false;                      // --help: print the usage and do nothing else
+  double waitSession = 5;                    // seconds
+  double linger = 1;                         // seconds
+  bool help = false;                         // --help: print the usage and do nothing else
   std::vector<std::function<void()>> calls;  // the LogManager calls, in the order given
 };
 

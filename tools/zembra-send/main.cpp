@@ -19,8 +19,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Runs frames on the real clock until `done` holds, the time is up or the server ends us.
-template <class Done>
-void RunFor(double seconds, Done done) {
+template <class Done> void RunFor(double seconds, Done done) {
   const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   auto last = Clock::now();
   while (!engine::Runtime::quitRequested() && !done() && Clock::now() < end) {

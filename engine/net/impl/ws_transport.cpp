@@ -24,12 +24,14 @@ using PlainStream = websocket::stream<beast::tcp_stream>;
 using TlsStream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
 // One connection; Stream is PlainStream or TlsStream.
-template <class Stream>
-class Session final : public Transport, public std::enable_shared_from_this<Session<Stream>> {
+template <class Stream> class Session final : public Transport, public std::enable_shared_from_this<Session<Stream>> {
  public:
   template <class... StreamArgs>
   Session(asio::io_context& io, TransportOptions options, TransportHandlers handlers, StreamArgs&&... streamArgs)
-      : resolver_(io), ws_(std::forward<StreamArgs>(streamArgs)...), options_(options), handlers_(std::move(handlers)) {}
+      : resolver_(io),
+        ws_(std::forward<StreamArgs>(streamArgs)...),
+        options_(options),
+        handlers_(std::move(handlers)) {}
 
   void start(const Url& url, std::string target) override {
     host_ = url.host;
@@ -117,8 +119,9 @@ class Session final : public Transport, public std::enable_shared_from_this<Sess
     websocket::stream_base::timeout timeouts = websocket::stream_base::timeout::suggested(beast::role_type::client);
     timeouts.handshake_timeout = options_.connectTimeout;
     ws_.set_option(timeouts);
-    ws_.set_option(websocket::stream_base::decorator(
-        [](websocket::request_type& request) { request.set(beast::http::field::user_agent, "errand-city engine_net"); }));
+    ws_.set_option(websocket::stream_base::decorator([](websocket::request_type& request) {
+      request.set(beast::http::field::user_agent, "errand-city engine_net");
+    }));
     ws_.read_message_max(options_.maxMessageBytes);
     ws_.auto_fragment(false);
     ws_.async_handshake(hostHeader_, target_,
@@ -169,7 +172,8 @@ class Session final : public Transport, public std::enable_shared_from_this<Sess
 
   void sendClose() {
     closeAfterWrites_ = false;
-    ws_.async_close(websocket::close_code::normal, [self = this->shared_from_this()](error_code) { self->dropSocket(); });
+    ws_.async_close(websocket::close_code::normal,
+                    [self = this->shared_from_this()](error_code) { self->dropSocket(); });
   }
 
   tcp::resolver resolver_;

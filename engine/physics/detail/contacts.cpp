@@ -14,18 +14,14 @@ namespace {
 // A manifold point closer than this counts as touching (metres).
 constexpr float kTouching = 0.01f;
 
-
-GameObject* BodyObject(const ColliderSlot& c) {
-  return c.body ? &c.body->owner->gameObject() : nullptr;
-}
+GameObject* BodyObject(const ColliderSlot& c) { return c.body ? &c.body->owner->gameObject() : nullptr; }
 
 // Velocity of the collider's body at a point, before the step (dynamic) or during it
 // (kinematic); zero for static colliders.
 btVector3 PointVelocity(const ColliderSlot& c, const btVector3& point) {
   if (!c.body || !c.body->body) return {0, 0, 0};
   const BodySlot& b = *c.body;
-  if (b.kinematic)
-    return b.body->getVelocityInLocalPoint(point - b.body->getCenterOfMassPosition());
+  if (b.kinematic) return b.body->getVelocityInLocalPoint(point - b.body->getCenterOfMassPosition());
   return b.preVelocity + b.preAngular.cross(point - b.preCom);
 }
 
@@ -73,8 +69,8 @@ void World::FindPairs() {
       ColliderSlot* c1 = ColliderOf(m->getBody1(), pt.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
       const bool swapped = c0->id > c1->id;
-      touching_.push_back({{swapped ? c1->id : c0->id, swapped ? c0->id : c1->id},
-                           swapped ? c1 : c0, swapped ? c0 : c1, swapped, &pt});
+      touching_.push_back(
+          {{swapped ? c1->id : c0->id, swapped ? c0->id : c1->id}, swapped ? c1 : c0, swapped ? c0 : c1, swapped, &pt});
     }
   }
   std::stable_sort(touching_.begin(), touching_.end(),

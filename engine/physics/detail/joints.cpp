@@ -34,10 +34,9 @@ void World::SyncJoints() {
     Vector3 axis = h.axis;
     const float lo = std::clamp(std::min(h.limits.min, h.limits.max), -180.0f, 180.0f);
     const float hi = std::clamp(std::max(h.limits.min, h.limits.max), -180.0f, 180.0f);
-    const bool same = j.constraint && a == j.a && b == j.b && conn == j.connected &&
-                      a->generation == j.genA && (!b || b->generation == j.genB) &&
-                      h.anchor == j.anchor && h.axis == j.axis && h.useLimits == j.useLimits &&
-                      lo == j.lo && hi == j.hi &&
+    const bool same = j.constraint && a == j.a && b == j.b && conn == j.connected && a->generation == j.genA &&
+                      (!b || b->generation == j.genB) && h.anchor == j.anchor && h.axis == j.axis &&
+                      h.useLimits == j.useLimits && lo == j.lo && hi == j.hi &&
                       (h.autoConfigureConnectedAnchor || h.connectedAnchor == j.connectedAnchor);
     if (same) continue;
     DropJoint(j);

@@ -32,15 +32,14 @@ struct MaskedRay final : btCollisionWorld::RayResultCallback {
   btVector3 normal{0, 0, 0};
 };
 
-
 }  // namespace
 
-bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
-                      float maxDistance, LayerMask mask) {
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                      LayerMask mask) {
   auto& world = physics_detail::World::Get();
   const float length = glm::length(direction);
-  if (!world.bullet() || !Finite(origin) || !Finite(direction) || !(length > 1e-12f) ||
-      std::isnan(maxDistance) || maxDistance <= 0)
+  if (!world.bullet() || !Finite(origin) || !Finite(direction) || !(length > 1e-12f) || std::isnan(maxDistance) ||
+      maxDistance <= 0)
     return false;
   const float reach = std::min(maxDistance, kMaxRayDistance);
   const Vector3 dir = direction / length;

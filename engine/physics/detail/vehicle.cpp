@@ -53,13 +53,13 @@ float Squared(float impulse, float limit) {
 // One grounded wheel's contact during the tyre solve.
 struct Tyre {
   WheelSlot* wheel = nullptr;
-  btRigidBody* ground = nullptr;  // a dynamic body under the wheel, pushed back
+  btRigidBody* ground = nullptr;        // a dynamic body under the wheel, pushed back
   btRigidBody* groundMoving = nullptr;  // any body under the wheel, for its velocity
   btVector3 rel, groundRel, at, along, across;
   float massAlong = 0, massAcross = 0;
   float alongLo = 0, alongHi = 0;  // bounds of the impulse along: drive -/+ brake
   float gripAlong = 0, gripAcross = 0, slideAlong = 0, slideAcross = 0;
-  float jAlong = 0, jAcross = 0;   // accumulated this step
+  float jAlong = 0, jAcross = 0;  // accumulated this step
   float radius = 0;
 };
 
@@ -133,7 +133,8 @@ void World::UpdateWheels(BodySlot& slot, float dt) {
     const float spring = std::isfinite(js.spring) ? js.spring : 0;
     const float target = std::isfinite(js.targetPosition) ? std::clamp(js.targetPosition, 0.0f, 1.0f) : 0.5f;
     const float maxDamping = std::abs(compressing) * massUp / dt;
-    const float damping = std::clamp(std::isfinite(js.damper) ? js.damper * compressing : 0.0f, -maxDamping, maxDamping);
+    const float damping =
+        std::clamp(std::isfinite(js.damper) ? js.damper * compressing : 0.0f, -maxDamping, maxDamping);
     float load = std::max(0.0f, spring * ((d - length) - target * d) + damping);
     if (length <= 0 && compressing > 0) load += compressing * massUp / dt;
     // The ground pushes along its normal; along the suspension it would shove the car

@@ -43,13 +43,11 @@ struct PairFilter final : btOverlapFilterCallback {
   }
 };
 
-
 // Bit-for-bit equality, so that a NaN setting does not read as a change every step.
-template <class T>
-bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+template <class T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
 bool SameShape(const ColliderShape& a, const ColliderShape& b) {
-  return a.kind == b.kind && a.direction == b.direction && SameBits(a.size, b.size) &&
-         SameBits(a.radius, b.radius) && SameBits(a.height, b.height);
+  return a.kind == b.kind && a.direction == b.direction && SameBits(a.size, b.size) && SameBits(a.radius, b.radius) &&
+         SameBits(a.height, b.height);
 }
 
 float Volume(const btCollisionShape& shape) {
@@ -142,8 +140,7 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const ColliderSha
     case ColliderShape::Kind::Capsule: {
       int dir = s.direction;
       if (dir < 0 || dir > 2) {
-        Log::Error(who + ": direction " + std::to_string(dir) +
-                   " is not 0 (x), 1 (y) or 2 (z); using 1 (y)");
+        Log::Error(who + ": direction " + std::to_string(dir) + " is not 0 (x), 1 (y) or 2 (z); using 1 (y)");
         dir = 1;
       }
       const float across = std::max(scale[(dir + 1) % 3], scale[(dir + 2) % 3]);
@@ -157,8 +154,7 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const ColliderSha
   return bad("unknown shape");
 }
 
-template <class T>
-void EraseSlot(std::vector<std::unique_ptr<T>>& v, T* slot) {
+template <class T> void EraseSlot(std::vector<std::unique_ptr<T>>& v, T* slot) {
   v.erase(std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == slot; }));
 }
 
@@ -196,8 +192,8 @@ void World::EnsureWorld() {
   filter_ = std::make_unique<PairFilter>();
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                     solver_.get(), config_.get());
+  world_ =
+      std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   world_->setGravity(gravity);
   // Statics sleep; their bounds are refreshed by hand when code moves them.
   world_->setForceUpdateAllAabbs(false);
@@ -549,8 +545,8 @@ void World::SyncColliders() {
     Vector3 relPos{0, 0, 0};
     Quaternion relRot = IdentityRotation();
     if (c.body) RelativePose(t, c.body->owner->transform(), relPos, relRot);
-    const bool changed = c.dirty || !SameShape(s, c.built) || !SameBits(scale, c.scale) ||
-                         col.isTrigger != c.trigger || col.meetsStatic != c.meetsStatic || !SameBits(relPos, c.relPos) || !SameBits(relRot, c.relRot);
+    const bool changed = c.dirty || !SameShape(s, c.built) || !SameBits(scale, c.scale) || col.isTrigger != c.trigger ||
+                         col.meetsStatic != c.meetsStatic || !SameBits(relPos, c.relPos) || !SameBits(relRot, c.relRot);
     if (changed) {
       c.dirty = false;
       c.built = s;
@@ -591,8 +587,8 @@ void World::SyncBodies(float dt) {
     BodySlot& b = *bp;
     Rigidbody& rb = *b.owner;
     const Vector3 com = Finite(rb.centerOfMass) ? rb.centerOfMass : vec3::zero;
-    if (b.rebuild || !b.inWorld || rb.isKinematic != b.kinematic || com != b.com ||
-        rb.constraints != b.constraints || rb.useGravity != b.gravity) {
+    if (b.rebuild || !b.inWorld || rb.isKinematic != b.kinematic || com != b.com || rb.constraints != b.constraints ||
+        rb.useGravity != b.gravity) {
       BuildBody(b);
     } else if (!SameBits(rb.mass, b.mass)) {
       b.mass = rb.mass;
@@ -646,8 +642,7 @@ void World::SyncWheels() {
     auto safe = [&](float v, const char* what, bool infinityAllowed = false) {
       if (std::isnan(v) || (std::isinf(v) && !infinityAllowed)) {
         if (!w.warned)
-          Log::Error("WheelCollider on '" + wc.gameObject().name() + "': " + what +
-                     " is not a finite number; using 0");
+          Log::Error("WheelCollider on '" + wc.gameObject().name() + "': " + what + " is not a finite number; using 0");
         w.warned = true;
         return 0.0f;
       }

@@ -33,8 +33,8 @@ enum Group : int {
   kKinematicSolid = 1 << 7,
   kDynamicSolid = 1 << 8,
   kStaticTrigger = 1 << 9,
-  kBodyTrigger = 1 << 10,        // a trigger on a body: meets only what moves
-  kBodyTriggerAll = 1 << 11,     // one that meets static colliders too (meetsStatic)
+  kBodyTrigger = 1 << 10,     // a trigger on a body: meets only what moves
+  kBodyTriggerAll = 1 << 11,  // one that meets static colliders too (meetsStatic)
 };
 
 struct ColliderSlot;
@@ -73,8 +73,8 @@ struct ColliderSlot {
   Collider* owner = nullptr;
   Transform* transform = nullptr;  // the owner's, kept: read for every collider every step
   std::uint32_t id = 0;
-  std::size_t index = 0;     // its place in the world's list
-  BodySlot* body = nullptr;  // null: static
+  std::size_t index = 0;        // its place in the world's list
+  BodySlot* body = nullptr;     // null: static
   Transform* parent = nullptr;  // the parent when the owner was resolved
   bool dirty = true;            // the shape must be (re)built
   bool valid = false;           // the shape could be built
@@ -106,9 +106,9 @@ struct WheelSlot {
   bool warned = false;
   // State after the last step.
   bool grounded = false;
-  float length = 0;    // metres from the suspension top to the wheel centre
-  float omega = 0;     // radians per second about the axle
-  float spin = 0;      // degrees
+  float length = 0;  // metres from the suspension top to the wheel centre
+  float omega = 0;   // radians per second about the axle
+  float spin = 0;    // degrees
 };
 
 struct JointSlot {
@@ -118,7 +118,7 @@ struct JointSlot {
   BodySlot* b = nullptr;
   int genA = 0, genB = 0;
   Rigidbody* connected = nullptr;  // connectedBody when built
-  bool lost = false;  // the connected body went away: no constraint until it changes
+  bool lost = false;               // the connected body went away: no constraint until it changes
   Vector3 anchor{0, 0, 0}, axis{0, 0, 0}, connectedAnchor{0, 0, 0};
   bool useLimits = false;
   float lo = 0, hi = 0;

@@ -103,11 +103,9 @@ void SetAttributes() {
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(MeshVertex, color)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, color)));
 }
 
 // The per-instance attributes, read from `buffer` one step per instance.
@@ -210,8 +208,7 @@ class GLBackend final : public Backend {
     if (items.empty()) return;
     const DrawItem& first = *items.front();
     const GpuMesh& m = Mesh(first.mesh);
-    const GLsizei count =
-        first.indexCount < 0 ? m.count - first.firstIndex : static_cast<GLsizei>(first.indexCount);
+    const GLsizei count = first.indexCount < 0 ? m.count - first.firstIndex : static_cast<GLsizei>(first.indexCount);
     if (count <= 0) return;
     Blend(first.transparent);
     glUniform1f(uLit_, first.lit ? 1.0f : 0.0f);
@@ -227,9 +224,10 @@ class GLBackend final : public Backend {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed_.size() * sizeof(Instance)), packed_.data(),
                  GL_STREAM_DRAW);
     glBindVertexArray(m.vao);
-    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                            reinterpret_cast<const void*>(static_cast<std::size_t>(first.firstIndex) * sizeof(std::uint32_t)),
-                            static_cast<GLsizei>(items.size()));
+    glDrawElementsInstanced(
+        GL_TRIANGLES, count, GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(static_cast<std::size_t>(first.firstIndex) * sizeof(std::uint32_t)),
+        static_cast<GLsizei>(items.size()));
   }
 
   void DrawTriangles(const std::vector<MeshVertex>& vertices, bool lit) override {
@@ -243,8 +241,8 @@ class GLBackend final : public Backend {
     glUniform1f(uLit_, lit ? 1.0f : 0.0f);
     glBindVertexArray(dynamic_.vao);
     glBindBuffer(GL_ARRAY_BUFFER, dynamic_.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
-                 vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
+                 GL_STREAM_DRAW);
     glDisable(GL_CULL_FACE);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
     glEnable(GL_CULL_FACE);
@@ -283,8 +281,7 @@ class GLBackend final : public Backend {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                  data.vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     SetAttributes();
     SetInstanceAttributes(instances_);

@@ -36,9 +36,10 @@ void Append(MeshData& out, const DrawItem& item) {
   const MeshData& piece = MeshLibrary::Get(item.mesh);
   const auto base = static_cast<std::uint32_t>(out.vertices.size());
   for (const MeshVertex& v : piece.vertices)
-    out.vertices.push_back({Vector3(item.model * Vector4(v.position, 1)), item.normalMatrix * v.normal,
-                            {v.color.r * item.color.r, v.color.g * item.color.g, v.color.b * item.color.b,
-                             v.color.a * item.color.a}});
+    out.vertices.push_back(
+        {Vector3(item.model * Vector4(v.position, 1)),
+         item.normalMatrix * v.normal,
+         {v.color.r * item.color.r, v.color.g * item.color.g, v.color.b * item.color.b, v.color.a * item.color.a}});
   for (std::uint32_t i : piece.indices) out.indices.push_back(base + i);
 }
 

@@ -53,7 +53,7 @@ class StaticBatches {
     std::uint32_t takenIn = 0;  // the frame it was last drawn by its chunk
   };
   struct Chunk {
-    DrawItem item;     // the whole chunk
+    DrawItem item;  // the whole chunk
     int firstMember = 0, memberCount = 0;
   };
 
@@ -64,7 +64,7 @@ class StaticBatches {
 
   std::vector<Member> members_;  // by chunk, each chunk's in index order
   std::vector<Chunk> chunks_;
-  std::vector<int> meshes_;      // library ids this owns, reused by each merge
+  std::vector<int> meshes_;  // library ids this owns, reused by each merge
   std::uint32_t frame_ = 0;
   std::uint32_t generation_ = 0;  // of the merge the renderers' slots refer to
   bool geometry_ = false;         // the chunks' vertices were built

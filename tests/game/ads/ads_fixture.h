@@ -27,8 +27,7 @@ class AdsTest : public engine::testing::EngineTest {
   }
 
   // The ad logs kept in the offline telemetry queue, in order.
-  template <class Message>
-  std::vector<Message> Queued() const {
+  template <class Message> std::vector<Message> Queued() const {
     std::vector<Message> out;
     for (const auto& m : Zembra::NetManager::Instance().queueImportantMessage())
       if (const auto* typed = dynamic_cast<const Message*>(m.get())) out.push_back(*typed);
@@ -59,7 +58,8 @@ class AdsTest : public engine::testing::EngineTest {
   }
 
   engine::testing::TempDataDir dataDir;
-  engine::testing::ScopedSetting inventory{"sdk.ads.inventory", "Orchard:nofill:0.2:orch-7781;Meadow:fill:0.3:mdw-2040"};
+  engine::testing::ScopedSetting inventory{"sdk.ads.inventory",
+                                           "Orchard:nofill:0.2:orch-7781;Meadow:fill:0.3:mdw-2040"};
   engine::testing::ScopedSetting seconds{"sdk.ads.video_seconds", "2"};
   engine::testing::ScopedSetting dependencies{sdk::analytics::kDependencySetting, "available"};
 };

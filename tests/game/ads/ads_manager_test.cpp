@@ -10,8 +10,8 @@
 
 namespace {
 
-using engine::testing::ScopedSetting;
 using engine::Runtime;
+using engine::testing::ScopedSetting;
 using Names = std::vector<std::string>;
 
 class AdsManagerTest : public ads_testing::AdsTest {
@@ -114,7 +114,7 @@ TEST_F(AdsManagerTest, RequestsBeforeTheVideoOpensEachLogButARequestWhileOpenDoe
   EXPECT_NE(AdLogs()[0].sessionId, AdLogs()[1].sessionId);
   const std::string second = AdLogs()[1].sessionId.value_or("");
 
-  Runtime::Step(kFrame);  // the video opens
+  Runtime::Step(kFrame);    // the video opens
   ads.isVideoAvail = true;  // as if the SDK had announced another video
   ads.ShowRewardedAds([&] { ++callbacks; }, "x2_coin", 3);
   EXPECT_EQ(AdLogs().size(), 2u);
@@ -135,7 +135,8 @@ TEST_F(AdsManagerTest, AnInterstitialCloseSendsBothFullscreenEventsAndSuccess) {
   ads.ShowInterstitialAd("lose_game", 4);
   RunFor(2.1f);
   EXPECT_EQ(AttributionEvents(), (Names{"af_ad_opened_fullscreen", "af_ad_complete_fullscreen"}));
-  for (const nlohmann::json& r : AttributionRecords()) EXPECT_EQ(r["values"], (nlohmann::json{{"af_type", "FULLSCREEN"}}));
+  for (const nlohmann::json& r : AttributionRecords())
+    EXPECT_EQ(r["values"], (nlohmann::json{{"af_type", "FULLSCREEN"}}));
   ASSERT_EQ(AdLogs().size(), 1u);
   EXPECT_EQ(AdLogs()[0].type, "Interstitial");
   EXPECT_EQ(AdLogs()[0].adWhere, "lose_game");

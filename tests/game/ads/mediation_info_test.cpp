@@ -23,10 +23,7 @@ TEST(MediationInfoTest, ReadsRecordsSkipsBadOnesAndFindsEachNetworksId) {
     std::vector<std::string> errors;  // parts of the "GetAdsInformation: " lines
   } cases[] = {
       {"empty report", "", {}, {}},
-      {"empty pieces are dropped",
-       "$$$$$$0~~~A~~~~~~1~~~{\"placementId\":\"a-1\"}$$$",
-       {{"A", true, "a-1"}},
-       {}},
+      {"empty pieces are dropped", "$$$$$$0~~~A~~~~~~1~~~{\"placementId\":\"a-1\"}$$$", {{"A", true, "a-1"}}, {}},
       {"the first present id member wins, in order",
        "0~~~A~~~1~~~{\"unitId\":\"u\",\"zoneId\":\"z\",\"adUnitId\":\"au\"}$$$"
        "1~~~B~~~1~~~{\"PlacementId\":\"P\",\"adUnitId\":\"au\"}$$$"

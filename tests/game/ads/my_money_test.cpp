@@ -9,8 +9,8 @@
 
 namespace {
 
-using engine::testing::ScopedSetting;
 using engine::Runtime;
+using engine::testing::ScopedSetting;
 
 class MyMoneyTest : public ads_testing::AdsTest {
  protected:

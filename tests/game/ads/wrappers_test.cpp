@@ -76,12 +76,11 @@ TEST_F(WrappersTest, SocialActivatesAfterInitialisationAndDropsEarlierEvents) {
   social->LogEvent("early");  // before the SDK is ready: dropped
   engine::Runtime::StepFrames(2);
   social->LogEvent("later");
-  EXPECT_EQ(Records(sdk::social::kRecordFile),
-            (std::vector<json>{{{"kind", "init"}, {"success", true}},
-                               {{"kind", "activate_app"}},
-                               {{"kind", "init"}, {"success", true}},
-                               {{"kind", "activate_app"}},
-                               {{"kind", "app_event"}, {"name", "later"}}}));
+  EXPECT_EQ(Records(sdk::social::kRecordFile), (std::vector<json>{{{"kind", "init"}, {"success", true}},
+                                                                  {{"kind", "activate_app"}},
+                                                                  {{"kind", "init"}, {"success", true}},
+                                                                  {{"kind", "activate_app"}},
+                                                                  {{"kind", "app_event"}, {"name", "later"}}}));
 }
 
 TEST_F(WrappersTest, SocialFailureIsLoggedAndNothingActivated) {

@@ -30,9 +30,7 @@ TEST_F(AutopilotDriveTest, StopsInTheZoneFacingAnAllowedWay) {
       {"angle 90, forward: +x at the first crossing", {{25, 0, 48}, 90, ModeArrowDirection::foward}, 0},
       {"angle 90, backward: -x, where exactly -x is refused", {{75, 0, 52}, 90, ModeArrowDirection::backward}, 0},
       {"starting in the zone facing the wrong way", {{2, 0, 14}, 0, ModeArrowDirection::backward}, 1},
-      {"a dead end, left facing back: turns round at its end",
-       {{125, 0, 52}, 90, ModeArrowDirection::backward, 3},
-       0},
+      {"a dead end, left facing back: turns round at its end", {{125, 0, 52}, 90, ModeArrowDirection::backward, 3}, 0},
   };
   for (const DriveCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -40,9 +38,8 @@ TEST_F(AutopilotDriveTest, StopsInTheZoneFacingAnAllowedWay) {
     okPresses = 0;
     BuildCity(LevelSpec{"Level_1", {c.zone}, {QUESTMODE::roadrace}, 120, {2, 0, 10}});
     DriveUntilWon(90);
-    ASSERT_EQ(wins, 1) << "car at " << rig.root->transform().position().x << ", "
-                       << rig.root->transform().position().z << " heading "
-                       << HeadingOf(rig.root->transform().forward());
+    ASSERT_EQ(wins, 1) << "car at " << rig.root->transform().position().x << ", " << rig.root->transform().position().z
+                       << " heading " << HeadingOf(rig.root->transform().forward());
     EXPECT_EQ(okPresses, c.okPresses);
     EXPECT_GT(rig.root->transform().position().y, -1) << "left the streets";
     EXPECT_FLOAT_EQ(rig.health->m_Current_Health, rig.health->m_Max_Health) << "hit something";

@@ -32,9 +32,11 @@ TEST_F(AutopilotErrandTest, CompletesEachErrandPressingItsDialogButtons) {
     std::vector<std::string> buttons;  // pressed once each, in this order
   };
   const Case cases[] = {
-      {"cake: taken from a customer, handed to another", {QUESTMODE::getcake, QUESTMODE::servecake},
+      {"cake: taken from a customer, handed to another",
+       {QUESTMODE::getcake, QUESTMODE::servecake},
        {"Button_Nhan_Banh", "Button_Giao_Banh"}},
-      {"passenger: picked up, dropped off", {QUESTMODE::getperson, QUESTMODE::serveperson},
+      {"passenger: picked up, dropped off",
+       {QUESTMODE::getperson, QUESTMODE::serveperson},
        {"Button_Nhan_Nguoi", "Button_Giao_Nguoi"}},
       {"towing: hooked, towed, left", {QUESTMODE::getcar, QUESTMODE::servecar}, {"Button_Nhan_Xe", "Button_Giao_Xe"}},
   };
@@ -66,8 +68,8 @@ TEST_F(AutopilotErrandTest, CompletesEachErrandPressingItsDialogButtons) {
     DriveUntilWon(120, [&] {
       if (rig.hitch->bad_Car_GO_Selected) towedCap = rig.controller->MaxVelocityVariable;
     });
-    ASSERT_EQ(wins, 1) << "car at " << rig.root->transform().position().x << ", "
-                       << rig.root->transform().position().z << "; quest " << SystemQuest::INSTANCE()->index_Quest;
+    ASSERT_EQ(wins, 1) << "car at " << rig.root->transform().position().x << ", " << rig.root->transform().position().z
+                       << "; quest " << SystemQuest::INSTANCE()->index_Quest;
     EXPECT_EQ(order, c.buttons);
     EXPECT_EQ(pressesWithCharacterAway, 0) << "pressed before the character walked up";
     EXPECT_EQ(pressesWithGateOpen, 0);
@@ -86,8 +88,8 @@ TEST_F(AutopilotErrandTest, CompletesEachErrandPressingItsDialogButtons) {
 }
 
 TEST_F(AutopilotErrandTest, DropOffEndsOnlyWhenThePassengerReachesTheHouse) {
-  BuildErrandCity(LevelSpec{"Level_1", {{{2, 0, 30}, 0}, {{52, 0, 75}, 0}},
-                            {QUESTMODE::getperson, QUESTMODE::serveperson}, 150, {2, 0, 10}});
+  BuildErrandCity(LevelSpec{
+      "Level_1", {{{2, 0, 30}, 0}, {{52, 0, 75}, 0}}, {QUESTMODE::getperson, QUESTMODE::serveperson}, 150, {2, 0, 10}});
   float droppedAt = -1, wonAt = -1, time = 0;
   onPress = [&](const std::string& name) {
     if (name == "Button_Giao_Nguoi") droppedAt = time;

@@ -69,7 +69,8 @@ class CityTest : public game_testing::LevelTest {
     BuildStreets();
     Build({level});
     rig = BuildPlayerCar(level.start, engine::IdentityRotation(), {0.8f, 0.1f, 0.1f, 1});
-    engine::FindObjectOfType<ManagerObjectGameplay>()->Car_Transform = engine::Ref<engine::Transform>(&rig.root->transform());
+    engine::FindObjectOfType<ManagerObjectGameplay>()->Car_Transform =
+        engine::Ref<engine::Transform>(&rig.root->transform());
     if (dress) dress();
     engine::GameObject& ok = engine::GameObject::Create("Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction");
     ok.transform().SetParent(&hud->Panel_Notify_Wrong_Arrow_Direction->transform());

@@ -75,7 +75,8 @@ class ErrandCityTest : public CityTest {
       ++presses[name];
       if (onPress) onPress(name);
     });
-    button.onClick.AddPersistentListener({engine::Ref<engine::GameObject>(&hud->gameObject()), "UIManager", name, nullptr});
+    button.onClick.AddPersistentListener(
+        {engine::Ref<engine::GameObject>(&hud->gameObject()), "UIManager", name, nullptr});
     return engine::Ref<engine::GameObject>(&go);
   }
 

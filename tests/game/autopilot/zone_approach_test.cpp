@@ -16,9 +16,9 @@ struct ApproachCase {
   std::string name;
   float angle;
   ModeArrowDirection mode;
-  Vector3 centre;    // of a 10 m square zone
+  Vector3 centre;  // of a 10 m square zone
   bool found;
-  Vector3 stop;      // expected stop point (x, z)
+  Vector3 stop;  // expected stop point (x, z)
 };
 
 TEST(ZoneApproachTest, StopsInTheLaneOfTheAllowedWayWithRoomInTheHeading) {
@@ -30,11 +30,19 @@ TEST(ZoneApproachTest, StopsInTheLaneOfTheAllowedWayWithRoomInTheHeading) {
       {"angle 0, backward: -z, right lane x = -2", 0, ModeArrowDirection::backward, {0, 0, 50}, true, {-2, 0, 50}},
       {"angle 90, forward: +x, right lane z = -2", 90, ModeArrowDirection::foward, {50, 0, 0}, true, {50, 0, -2}},
       {"angle 90, backward: -x, right lane z = +2", 90, ModeArrowDirection::backward, {50, 0, 0}, true, {50, 0, 2}},
-      {"a lane outside the zone: the stop is pulled 1 m inside", 0, ModeArrowDirection::foward, {-4.5f, 0, 50}, true,
+      {"a lane outside the zone: the stop is pulled 1 m inside",
+       0,
+       ModeArrowDirection::foward,
+       {-4.5f, 0, 50},
+       true,
        {-0.5f, 0, 50}},
       {"angle 45 accepts no heading", 45, ModeArrowDirection::foward, {0, 0, 50}, false, {}},
-      {"angle 0 on a street along x: no street runs the way it wants", 0, ModeArrowDirection::foward, {50, 0, 0},
-       false, {}},
+      {"angle 0 on a street along x: no street runs the way it wants",
+       0,
+       ModeArrowDirection::foward,
+       {50, 0, 0},
+       false,
+       {}},
   };
   for (const ApproachCase& c : cases) {
     SCOPED_TRACE(c.name);

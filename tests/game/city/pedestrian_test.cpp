@@ -43,9 +43,7 @@ class PedestrianTest : public CityTest {
   static engine::GameObject* Walker(TrafficPeoplePoint& people, std::size_t route) {
     return people.Array_Sequence_Point_Walking[route].temp.get();
   }
-  static std::string State(engine::GameObject& person) {
-    return person.GetComponent<engine::Animator>()->stateName();
-  }
+  static std::string State(engine::GameObject& person) { return person.GetComponent<engine::Animator>()->stateName(); }
   // Advances the clock to `t` seconds after the routes were made.
   void At(float t) {
     Seconds(t - elapsed_);
@@ -68,7 +66,9 @@ TEST_F(PedestrianTest, RoutesAreWalkedLegByLegWithPausesAndStopAtTheLastPoint) {
   };
   const Vector3 a{4, 0, 0}, b{4, 0, 4}, c{0, 0, 4};
   const Case cases[] = {
-      {"no way points: spawned and never moves", {}, {{1, Vector3(0, 0, 0), "idle", {}}, {9, Vector3(0, 0, 0), "idle", {}}}},
+      {"no way points: spawned and never moves",
+       {},
+       {{1, Vector3(0, 0, 0), "idle", {}}, {9, Vector3(0, 0, 0), "idle", {}}}},
       {"one way point: turns, walks there and idles",
        {a},
        {{1, {}, "walk", Vector3(1, 0, 0)}, {2.5f, a, "idle", Vector3(1, 0, 0)}, {9, a, "idle", {}}}},

@@ -146,9 +146,8 @@ TEST_F(QuestCharacterTest, DroppedPassengerAdvancesTheQuestOnlyAtTheHouse) {
   engine::Ref<engine::GameObject> walker(&dropped->gameObject());
   EXPECT_EQ(walker->transform().position(), farContact);
   EXPECT_EQ(State(*dropped), "walk");
-  ASSERT_TRUE(WalkToward(walker, kHouse, dropped->Time_Move - 0.1f, [&] {
-    EXPECT_EQ(SystemQuest::Get_Index_Quest(), quest);
-  }));
+  ASSERT_TRUE(
+      WalkToward(walker, kHouse, dropped->Time_Move - 0.1f, [&] { EXPECT_EQ(SystemQuest::Get_Index_Quest(), quest); }));
   EXPECT_FALSE(WalkToward(walker, kHouse, 0.2f)) << "gone at the house";
   EXPECT_EQ(SystemQuest::Get_Index_Quest(), quest + 1);
 }

@@ -36,8 +36,7 @@ TEST_F(CityTest, EveryTemplateInstantiatesWithoutError) {
     engine::Log::Capture log;
     EXPECT_NO_THROW(engine::Instantiate(engine::Template::Load(name)));
     Seconds(0.1f);  // set up and a few frames of life
-    for (const engine::LogEntry& e : log.entries())
-      EXPECT_NE(e.level, engine::LogLevel::Error) << e.message;
+    for (const engine::LogEntry& e : log.entries()) EXPECT_NE(e.level, engine::LogLevel::Error) << e.message;
   }
 }
 

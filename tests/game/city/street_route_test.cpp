@@ -11,11 +11,11 @@
 
 namespace {
 
+using engine::Vector3;
 using streets::DriveLength;
 using streets::PlanRoute;
 using streets::Route;
 using streets::RouteGoal;
-using engine::Vector3;
 
 struct Graph {
   std::vector<Vector3> nodes;
@@ -70,14 +70,7 @@ TEST(StreetRouteTest, RoutesOnASmallGraph) {
        east,
        true,
        {{0, 0, 0}, {50, 0, 0}, {50, 0, 50}, {50, 0, 100}, {0, 0, 100}, {0, 0, 50}}},
-      {"a dead end is reached by turning round at its end",
-       {52, 0, 60},
-       north,
-       {140, 0, 52},
-       west,
-       true,
-       {},
-       true},
+      {"a dead end is reached by turning round at its end", {52, 0, 60}, north, {140, 0, 52}, west, true, {}, true},
       {"a street that joins nothing has no route", {2, 0, 10}, north, {320, 0, 2}, east, false, {}},
   };
   const Graph g = SmallCity();

@@ -38,8 +38,10 @@ class BoostControllerTest : public LevelTest {
       Number(kind) = engine::Ref<engine::GameObject>(&number);
       Marker(kind) = engine::Ref<engine::GameObject>(&marker);
     }
-    boosts->shieldOverlay = engine::Ref<engine::Image>(&engine::GameObject::Create("ShieldFill").AddComponent<engine::Image>());
-    boosts->coinX2Overlay = engine::Ref<engine::Image>(&engine::GameObject::Create("CoinFill").AddComponent<engine::Image>());
+    boosts->shieldOverlay =
+        engine::Ref<engine::Image>(&engine::GameObject::Create("ShieldFill").AddComponent<engine::Image>());
+    boosts->coinX2Overlay =
+        engine::Ref<engine::Image>(&engine::GameObject::Create("CoinFill").AddComponent<engine::Image>());
     boostObject.SetActive(true);
     engine::Runtime::Step(0.02f);
     health->m_Current_Health = 100;
@@ -75,7 +77,7 @@ TEST_F(BoostControllerTest, APressWithStockUsesOneBoosterAndRedraws) {
     Booster kind;
     int stock;
     const char* event;
-    float health;       // after the press
+    float health;  // after the press
     float secondsAdded;
     bool shield, x2;
   } cases[] = {

@@ -181,8 +181,8 @@ TEST_F(DailyRewardTest, DaysMissedOnlyMakeTheCalendarWaitAndDaySevenStartsANewCy
 TEST_F(DailyRewardTest, TheResultPanelGrantsThePendingRewardOnceOrDoubledAfterAVideo) {
   struct Case {
     const char* name;
-    int day;          // day 3 holds shields, the others coins
-    bool video;       // the double button, then the video
+    int day;     // day 3 holds shields, the others coins
+    bool video;  // the double button, then the video
     const char* outcome;
     bool takeDuringVideo;
     int coins, shields;
@@ -276,9 +276,9 @@ TEST_F(DailyRewardTest, TheWaitingSettingReadsDaysOrSeconds) {
     bool valid, bySecond;
     int count;
   } cases[] = {
-      {"1d", true, false, 1}, {"3d", true, false, 3}, {"45s", true, true, 45}, {"0s", true, true, 0},
-      {"d", false, false, 1}, {"1h", false, false, 1}, {"-1d", false, false, 1},
-      {"1.5d", false, false, 1}, {"two d", false, false, 1},
+      {"1d", true, false, 1},   {"3d", true, false, 3},    {"45s", true, true, 45},
+      {"0s", true, true, 0},    {"d", false, false, 1},    {"1h", false, false, 1},
+      {"-1d", false, false, 1}, {"1.5d", false, false, 1}, {"two d", false, false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rule);

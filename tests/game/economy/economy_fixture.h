@@ -59,7 +59,8 @@ class EconomyTest : public game_testing::LevelTest {
   void OfferVideos(const std::string& outcome = "watched") {
     if (!dataDir) {
       dataDir = std::make_unique<engine::testing::TempDataDir>();
-      settings.push_back(std::make_unique<engine::testing::ScopedSetting>("sdk.ads.inventory", "Meadow:fill:0.3:mdw-2040"));
+      settings.push_back(
+          std::make_unique<engine::testing::ScopedSetting>("sdk.ads.inventory", "Meadow:fill:0.3:mdw-2040"));
       settings.push_back(std::make_unique<engine::testing::ScopedSetting>("sdk.ads.video_seconds", "1"));
       settings.push_back(std::make_unique<engine::testing::ScopedSetting>("sdk.ads.outcome", outcome));
     }

@@ -135,10 +135,10 @@ TEST_F(LuckySpinTest, EachSegmentGrantsItsRewardOnceOrDoubledAfterAVideo) {
     int coins, heal, shield, time, x2;  // single grant; the doubled one is twice
   } cases[] = {
       {Index::free_spin, 0, 0, 0, 0, 1},  // its pop-up shows entry 0 of the amounts
-      {Index::coin_1, 10, 0, 0, 0, 0},       {Index::time_booster, 0, 0, 0, 1, 0},
-      {Index::coin_2, 20, 0, 0, 0, 0},       {Index::guard_booster, 0, 0, 1, 0, 0},
-      {Index::coin_3, 30, 0, 0, 0, 0},       {Index::heart_booster, 0, 1, 0, 0, 0},
-      {Index::coin_4, 50, 0, 0, 0, 0},       {Index::rewardCount, 0, 0, 0, 0, 1},  // before any spin
+      {Index::coin_1, 10, 0, 0, 0, 0},   {Index::time_booster, 0, 0, 0, 1, 0},
+      {Index::coin_2, 20, 0, 0, 0, 0},   {Index::guard_booster, 0, 0, 1, 0, 0},
+      {Index::coin_3, 30, 0, 0, 0, 0},   {Index::heart_booster, 0, 1, 0, 0, 0},
+      {Index::coin_4, 50, 0, 0, 0, 0},   {Index::rewardCount, 0, 0, 0, 0, 1},  // before any spin
   };
   for (int multiply : {1, 2}) {
     for (const Case& c : cases) {

@@ -79,10 +79,10 @@ TEST_F(ShopUITest, ABoosterIsBoughtWhenTheBalanceReachesItsPrice) {
     bool bought;
     const char* event;
   } cases[] = {
-      {ShopItem::time, 7, true, "shop_buy_booster_time"},   {ShopItem::time, 6, false, "shop_buy_booster_time"},
-      {ShopItem::heal, 10, true, "shop_buy_booster_heal"},  {ShopItem::heal, 9, false, "shop_buy_booster_heal"},
+      {ShopItem::time, 7, true, "shop_buy_booster_time"},      {ShopItem::time, 6, false, "shop_buy_booster_time"},
+      {ShopItem::heal, 10, true, "shop_buy_booster_heal"},     {ShopItem::heal, 9, false, "shop_buy_booster_heal"},
       {ShopItem::shield, 11, true, "shop_buy_booster_shield"}, {ShopItem::shield, 0, false, "shop_buy_booster_shield"},
-      {ShopItem::x2Coin, 5, true, "shop_buy_booster_coinx2"}, {ShopItem::x2Coin, 4, false, "shop_buy_booster_coinx2"},
+      {ShopItem::x2Coin, 5, true, "shop_buy_booster_coinx2"},  {ShopItem::x2Coin, 4, false, "shop_buy_booster_coinx2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.event) + " with " + std::to_string(c.coins));

@@ -27,8 +27,8 @@
 
 namespace errand_testing {
 
-using engine::Vector3;
 using city_testing::kFrame;
+using engine::Vector3;
 
 // A zone's points, relative to the zone.
 struct ZonePoints {
@@ -53,8 +53,7 @@ class ErrandTest : public city_testing::CityTest {
   void BuildErrands(const std::vector<QUESTMODE>& modes, const ZonePoints& points = {},
                     const std::function<void(GamePlayController&)>& configure = {}) {
     game_testing::LevelSpec level{"Level_1", {}, modes, 300, {0, 0, -20}};
-    for (std::size_t i = 0; i < modes.size(); ++i)
-      level.zones.push_back({{0, 0, 60.0f * static_cast<float>(i)}});
+    for (std::size_t i = 0; i < modes.size(); ++i) level.zones.push_back({{0, 0, 60.0f * static_cast<float>(i)}});
     Build({level}, false, configure);
     WireSpawner(*Spawner::INSTANCE());
     WireDialogs();

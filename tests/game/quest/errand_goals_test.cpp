@@ -33,9 +33,9 @@ TEST_F(ErrandTest, ACharacterWalksToTheCarThenTheDialogsButtonMovesOn) {
        &UIManager::Button_Serve_Cake, &UIManager::Text_Description_Dialog_Quest_Cake, "Button_Nhan_Banh", false, false},
       {"cake delivery", QUESTMODE::servecake, &UIManager::Panel_Dialog_Quest_Cake, &UIManager::Button_Serve_Cake,
        &UIManager::Button_Get_Cake, &UIManager::Text_Description_Dialog_Quest_Cake, "Button_Giao_Banh", false, true},
-      {"passenger pickup", QUESTMODE::getperson, &UIManager::Panel_Dialog_Quest_Person,
-       &UIManager::Button_Get_Person, &UIManager::Button_Serve_Person,
-       &UIManager::Text_Description_Dialog_Quest_Person, "Button_Nhan_Nguoi", true, false},
+      {"passenger pickup", QUESTMODE::getperson, &UIManager::Panel_Dialog_Quest_Person, &UIManager::Button_Get_Person,
+       &UIManager::Button_Serve_Person, &UIManager::Text_Description_Dialog_Quest_Person, "Button_Nhan_Nguoi", true,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -55,8 +55,8 @@ TEST_F(ErrandTest, ACharacterWalksToTheCarThenTheDialogsButtonMovesOn) {
     ASSERT_NE(character, nullptr) << "spawned at completion";
     engine::Ref<engine::GameObject> walker(&character->gameObject());
     EXPECT_EQ(walker->transform().position(), house);
-    const float walk = c.passenger ? people.Current_Persontaxi->Time_Move
-                                   : people.Current_Personcake->Time_Nhan_Hoac_Giao_Banh;
+    const float walk =
+        c.passenger ? people.Current_Persontaxi->Time_Move : people.Current_Personcake->Time_Nhan_Hoac_Giao_Banh;
     const float turn = c.passenger ? 0.5f : 0.25f;
 
     // Walking out: the quest has completed, the gate stays closed, no dialog yet.
@@ -98,8 +98,7 @@ TEST_F(ErrandTest, ACharacterWalksToTheCarThenTheDialogsButtonMovesOn) {
       EXPECT_EQ(people.Current_Personcake->Cake_GO->activeSelf(), c.cakeAfterPress);
       engine::Runtime::StepFrames(static_cast<int>(walk / kFrame) - 5, kFrame);
       ASSERT_TRUE(walker) << "walking home";
-      EXPECT_LT(glm::length(walker->transform().position() - house),
-                glm::length(contact - house));
+      EXPECT_LT(glm::length(walker->transform().position() - house), glm::length(contact - house));
       engine::Runtime::StepFrames(10, kFrame);
       EXPECT_FALSE(walker) << "gone at the house";
     }

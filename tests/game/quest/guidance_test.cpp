@@ -34,14 +34,14 @@ TEST_F(GuidanceTest, TheScreenArrowPointsFromTheCarToTheTargetAndStaysInTheSafeA
     bool shown;
     Where where;
   } cases[] = {
-      {{1, 0, 10}, 270, true, Where::OnTarget},     // to the right: -90
-      {{0, 1, 10}, 0, true, Where::OnTarget},       // straight up
-      {{-500, 0, 10}, 90, true, Where::LeftEdge},   // beyond the left edge
-      {{0, 500, 10}, 0, true, Where::TopEdge},      // above: below the clock's band
-      {{500, 500, 10}, -1, true, Where::TopEdge},   // the top-right corner: off the mini-map
+      {{1, 0, 10}, 270, true, Where::OnTarget},      // to the right: -90
+      {{0, 1, 10}, 0, true, Where::OnTarget},        // straight up
+      {{-500, 0, 10}, 90, true, Where::LeftEdge},    // beyond the left edge
+      {{0, 500, 10}, 0, true, Where::TopEdge},       // above: below the clock's band
+      {{500, 500, 10}, -1, true, Where::TopEdge},    // the top-right corner: off the mini-map
       {{0, -3, -10}, 180, true, Where::BottomEdge},  // behind and below the camera: at the bottom, pointing down
-      {{0, 0, 10.001f}, 0, false, Where::OnTarget}, // the same point on screen
-      {{0, 0, 40}, 0, true, Where::OnTarget},       // the same point, 30 deeper: still shown
+      {{0, 0, 10.001f}, 0, false, Where::OnTarget},  // the same point on screen
+      {{0, 0, 40}, 0, true, Where::OnTarget},        // the same point, 30 deeper: still shown
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.target.x) + "," + std::to_string(c.target.y) + "," + std::to_string(c.target.z));
@@ -52,7 +52,8 @@ TEST_F(GuidanceTest, TheScreenArrowPointsFromTheCarToTheTargetAndStaysInTheSafeA
     const engine::Vector3 at = image.transform().position();
     if (c.angle >= 0 && c.target.z != 40 && c.target.z != 10.001f) {
       const float angle = std::fmod(image.transform().localEulerAngles().z + 360.0f, 360.0f);
-      EXPECT_NEAR(std::min(std::abs(angle - c.angle), 360 - std::abs(angle - c.angle)), 0, c.where == Where::OnTarget ? 0.01f : 5);
+      EXPECT_NEAR(std::min(std::abs(angle - c.angle), 360 - std::abs(angle - c.angle)), 0,
+                  c.where == Where::OnTarget ? 0.01f : 5);
     }
     EXPECT_EQ(image.activeSelf(), c.shown);
     switch (c.where) {
@@ -97,8 +98,8 @@ TEST(MissionTimeTextTest, WritesMinutesAndTwoDigitSeconds) {
   struct Case {
     float seconds;
     std::string text;
-  } cases[] = {{120, "2:00"}, {60, "1:00"}, {125, "2:05"}, {90, "1:30"}, {75.5f, "1:16"}, {59.6f, "1:00"},
-               {59, "0:59"}, {0, "0:00"}};
+  } cases[] = {{120, "2:00"},   {60, "1:00"},    {125, "2:05"}, {90, "1:30"},
+               {75.5f, "1:16"}, {59.6f, "1:00"}, {59, "0:59"},  {0, "0:00"}};
   for (const Case& c : cases) EXPECT_EQ(Mission_Time_Text(c.seconds), c.text) << c.seconds;
 }
 
@@ -108,10 +109,10 @@ TEST_F(GuidanceTest, TheMissionPanelListsTheFirstQuestOnce) {
   PanelMission& panel = panelObject.AddComponent<PanelMission>();
   panel.Transform_Content_Slot_Mission = engine::Ref<engine::Transform>(&panelObject.transform());
   panel.text_Time_Finish = engine::Ref<engine::Text>(&NewText("time"));
-  panel.Template_Slot_Quest_Content = engine::Template::FromJson(
-      "slot", {{"name", "Slot"},
-               {"components", {{{"type", "SlotQuestContent"}}}},
-               {"children", {{{"name", "Label"}, {"components", {{{"type", "Text"}}}}}}}});
+  panel.Template_Slot_Quest_Content =
+      engine::Template::FromJson("slot", {{"name", "Slot"},
+                                          {"components", {{{"type", "SlotQuestContent"}}}},
+                                          {"children", {{{"name", "Label"}, {"components", {{{"type", "Text"}}}}}}}});
   std::vector<LevelSpec> levels = DefaultLevels();
   levels[0].timeLimit = 75.5f;
   Build(levels, false, [&](GamePlayController& c) { c.Mission_Panel = engine::Ref<engine::GameObject>(&panelObject); });

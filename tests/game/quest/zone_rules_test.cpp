@@ -13,17 +13,17 @@ TEST(HeadingRuleTest, AcceptsHeadingsWithinTheZonesWindowsBoundsIncluded) {
     float heading;
     bool accepted;
   } cases[] = {
-      {0, ModeArrowDirection::foward, 70, true},      {0, ModeArrowDirection::foward, 110, true},
-      {0, ModeArrowDirection::foward, 90, true},      {0, ModeArrowDirection::foward, 69.9f, false},
-      {0, ModeArrowDirection::foward, 110.1f, false}, {0, ModeArrowDirection::foward, -90, false},
-      {0, ModeArrowDirection::backward, -90, true},   {0, ModeArrowDirection::backward, -110, true},
-      {0, ModeArrowDirection::backward, -70, true},   {0, ModeArrowDirection::backward, -69.9f, false},
-      {0, ModeArrowDirection::backward, 90, false},   {90, ModeArrowDirection::foward, -20, true},
-      {90, ModeArrowDirection::foward, 20, true},     {90, ModeArrowDirection::foward, 0, true},
-      {90, ModeArrowDirection::foward, 20.1f, false}, {90, ModeArrowDirection::foward, 180, false},
-      {90, ModeArrowDirection::backward, -180, true}, {90, ModeArrowDirection::backward, -160, true},
-      {90, ModeArrowDirection::backward, 160, true},  {90, ModeArrowDirection::backward, 179, true},
-      {90, ModeArrowDirection::backward, 179.5f, false}, {90, ModeArrowDirection::backward, 180, false},
+      {0, ModeArrowDirection::foward, 70, true},          {0, ModeArrowDirection::foward, 110, true},
+      {0, ModeArrowDirection::foward, 90, true},          {0, ModeArrowDirection::foward, 69.9f, false},
+      {0, ModeArrowDirection::foward, 110.1f, false},     {0, ModeArrowDirection::foward, -90, false},
+      {0, ModeArrowDirection::backward, -90, true},       {0, ModeArrowDirection::backward, -110, true},
+      {0, ModeArrowDirection::backward, -70, true},       {0, ModeArrowDirection::backward, -69.9f, false},
+      {0, ModeArrowDirection::backward, 90, false},       {90, ModeArrowDirection::foward, -20, true},
+      {90, ModeArrowDirection::foward, 20, true},         {90, ModeArrowDirection::foward, 0, true},
+      {90, ModeArrowDirection::foward, 20.1f, false},     {90, ModeArrowDirection::foward, 180, false},
+      {90, ModeArrowDirection::backward, -180, true},     {90, ModeArrowDirection::backward, -160, true},
+      {90, ModeArrowDirection::backward, 160, true},      {90, ModeArrowDirection::backward, 179, true},
+      {90, ModeArrowDirection::backward, 179.5f, false},  {90, ModeArrowDirection::backward, 180, false},
       {90, ModeArrowDirection::backward, -159.9f, false}, {90, ModeArrowDirection::backward, 0, false},
   };
   for (const Case& c : cases) {

@@ -39,7 +39,8 @@ TEST_F(GamePlayControllerTest, PlaysTheStoredLevelAndTurnsTheBarrierFromTheSixth
     Build(EmptyLevels(6));
 
     EXPECT_EQ(controller->Index_Level, c.expectedIndex);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(levelObjects[static_cast<std::size_t>(i)]->activeSelf(), i == c.expectedIndex);
+    for (int i = 0; i < 6; ++i)
+      EXPECT_EQ(levelObjects[static_cast<std::size_t>(i)]->activeSelf(), i == c.expectedIndex);
     EXPECT_EQ(car->transform().position().x, static_cast<float>(c.expectedIndex + 1));
     EXPECT_NEAR(barrier->transform().localEulerAngles().z, c.barrierTurned ? 22.0f : 0.0f, 1e-3f);
     EXPECT_EQ(barrierSafe->activeSelf(), !c.barrierTurned);

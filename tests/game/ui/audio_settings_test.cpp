@@ -91,7 +91,8 @@ TEST_F(AudioSettingsTest, ABadVolumeStopsTheStartNamingTheKeyAndTheValue) {
     const char* message;
   } cases[] = {
       {R"({"audio.music_volume": "loud"})", "setting 'audio.music_volume': expected a number, got \"loud\""},
-      {R"({"audio.effects_volume": 1.5})", "setting 'audio.effects_volume': expected a volume from 0 to 1, got \"1.5\""},
+      {R"({"audio.effects_volume": 1.5})",
+       "setting 'audio.effects_volume': expected a volume from 0 to 1, got \"1.5\""},
       {R"({"audio.music_volume": -0.2})", "setting 'audio.music_volume': expected a volume from 0 to 1, got \"-0.2\""},
       {R"({"audio.mute": "maybe"})", "setting 'audio.mute': expected true or false, got \"maybe\""},
   };
@@ -114,7 +115,8 @@ TEST_F(AudioSettingsTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheChange
   engine::Log::Capture log;
   panel.Music_Volume_Down();
   EXPECT_FLOAT_EQ(engine::Audio::groupVolume("music"), 0.9f);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "settings: " + file_.string() + ": cannot write the settings file"));
+  EXPECT_TRUE(
+      log.Contains(engine::LogLevel::Error, "settings: " + file_.string() + ": cannot write the settings file"));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST_F(ErrandTest, EachDialogButtonClosesItsDialogReopensTheGateAndMovesOn) {
       {"leave the broken car", "Button_Giao_Xe", &UIManager::Panel_Dialog_Quest_Car, 1, false, ""},
   };
   const ButtonPanelField dialogs[] = {&UIManager::Panel_Dialog_Quest_Cake, &UIManager::Panel_Dialog_Quest_Person,
-                                &UIManager::Panel_Dialog_Quest_Car};
+                                      &UIManager::Panel_Dialog_Quest_Car};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fresh();

@@ -45,8 +45,10 @@ class HomeScreen : public engine::testing::EngineTest {
       int price;
       Kind kind;
       int state;
-    } cars[] = {{60, 200, 0, Kind::Free, 1}, {62.5f, 240, 200, Kind::PurchaseCoin, -1},
-                {70, 300, 0, Kind::PurchaseVideo, -1}, {100, 500, 900, Kind::PurchaseCoin, -1}};
+    } cars[] = {{60, 200, 0, Kind::Free, 1},
+                {62.5f, 240, 200, Kind::PurchaseCoin, -1},
+                {70, 300, 0, Kind::PurchaseVideo, -1},
+                {100, 500, 900, Kind::PurchaseCoin, -1}};
     for (int i = 0; i < 4; ++i) {
       CarData car;
       car.id = i;
@@ -77,7 +79,8 @@ class HomeScreen : public engine::testing::EngineTest {
       return engine::Ref<engine::Image>(&GameObject::Create(name).AddComponent<engine::Image>());
     };
     home->Panel_Home = object("Panel_Home");
-    home->panelHome_CanvasGroup = engine::Ref<engine::CanvasGroup>(&home->Panel_Home->AddComponent<engine::CanvasGroup>());
+    home->panelHome_CanvasGroup =
+        engine::Ref<engine::CanvasGroup>(&home->Panel_Home->AddComponent<engine::CanvasGroup>());
     home->levelText = text("levelText");
     home->Text_Car_Speed = text("Text_Car_Speed");
     home->Text_Car_HP = text("Text_Car_HP");
@@ -103,11 +106,10 @@ class HomeScreen : public engine::testing::EngineTest {
     for (float t = 0; t < seconds - 1e-4f; t += kFrame) engine::Runtime::Step(kFrame);
   }
   std::string Offer() const {
-    const std::pair<const char*, const engine::Ref<GameObject>*> marks[] = {
-        {"in use", &home->GO_Selected},
-        {"select", &home->Button_Select_Car},
-        {"coins", &home->Button_Buy_Car_By_Coin},
-        {"video", &home->Button_Buy_Car_By_Video}};
+    const std::pair<const char*, const engine::Ref<GameObject>*> marks[] = {{"in use", &home->GO_Selected},
+                                                                            {"select", &home->Button_Select_Car},
+                                                                            {"coins", &home->Button_Buy_Car_By_Coin},
+                                                                            {"video", &home->Button_Buy_Car_By_Video}};
     std::string shown;
     for (const auto& [name, object] : marks)
       if ((*object)->activeSelf()) shown += shown.empty() ? name : std::string("+") + name;

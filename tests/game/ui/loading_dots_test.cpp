@@ -59,7 +59,7 @@ class LoadingDotsTest : public engine::testing::EngineTest {
 
 TEST_F(LoadingDotsTest, TheHighlightWalksTheDotsThenPausesBeforeEachPass) {
   engine::Runtime::Step(1.0f / 600);
-  std::vector<int> order{Big()};  // dot 0 at once
+  std::vector<int> order{Big()};       // dot 0 at once
   while (engine::Time::time() < 2.13)  // before the home scene replaces the dots
     if (engine::Runtime::Step(1.0f / 600); Big() != order.back()) order.push_back(Big());
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, -1, 0, 1, 2, -1, 0, 1, 2}));

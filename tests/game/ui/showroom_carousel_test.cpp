@@ -52,8 +52,8 @@ TEST_F(Carousel, ASwipeSlidesOneCardOutAndTheNextIn) {
     const char* name;
     int shown;
     float from, to;
-    int index;    // shown afterwards
-    float outX;   // where the card shown before ends
+    int index;   // shown afterwards
+    float outX;  // where the card shown before ends
   } cases[] = {{"left swipe", 0, 500, 400, 1, -1000},
                {"right swipe", 1, 400, 500, 0, 1000},
                {"short left swipe", 0, 500, 401, 0, 0},

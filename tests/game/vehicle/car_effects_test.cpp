@@ -26,12 +26,10 @@ TEST_F(VehicleTest, AnUnshieldedCrashMakesOneCrashEffectAndACoinOneCoinEffect) {
     bool shield;
     std::size_t crashes, coins;
   } cases[] = {
-      {"lose", true, false, 1, 0},
-      {"barrie", true, false, 1, 0},
+      {"lose", true, false, 1, 0},     {"barrie", true, false, 1, 0},
       {"Untagged", true, false, 1, 0},  // no damage, but still a crash
       {"lose", true, true, 0, 0},       // the shield takes the hit: no effect
-      {"coin", false, false, 0, 1},
-      {"shield", false, false, 0, 0},
+      {"coin", false, false, 0, 1},    {"shield", false, false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tag) + (c.shield ? " shielded" : ""));

@@ -49,8 +49,8 @@ TEST_F(VehicleTest, RealHitsCostHitPointsByTagUnlessTheShieldIsUp) {
     const char* tag;
     bool shield;
     float lost;
-  } cases[] = {{"lose", false, 60}, {"barrie", false, 30}, {"Untagged", false, 0},
-               {"lose", true, 0},   {"barrie", true, 0}};
+  } cases[] = {
+      {"lose", false, 60}, {"barrie", false, 30}, {"Untagged", false, 0}, {"lose", true, 0}, {"barrie", true, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tag) + (c.shield ? " shielded" : ""));
     Fresh();

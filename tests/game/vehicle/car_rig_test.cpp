@@ -11,9 +11,9 @@ namespace {
 using engine::Vector3;
 
 struct CapCase {
-  float speed;        // catalogue rating
-  float cap;          // m/s
-  float stopMetres;   // at most, from the cap, once the gate closes
+  float speed;       // catalogue rating
+  float cap;         // m/s
+  float stopMetres;  // at most, from the cap, once the gate closes
 };
 const CapCase kCaps[] = {{60, 9, 6}, {70, 10.5f, 8}, {100, 15, 15}};
 

@@ -75,10 +75,8 @@ TEST_F(CarSkinManagerTest, ShowsTheFirstBodyOfTheStoredCarWithItsSpeedAndWheels)
     float speed;
     float cap;     // m/s
     float torque;  // torque factor
-  } cases[] = {{false, -1, 0, 70, 10.5f, 49},
-               {false, 1, 1, 80, 12, 56},
-               {false, 2, 2, 90, 13.5f, 63},
-               {true, 2, 0, 60, 9, 42}};
+  } cases[] = {
+      {false, -1, 0, 70, 10.5f, 49}, {false, 1, 1, 80, 12, 56}, {false, 2, 2, 90, 13.5f, 63}, {true, 2, 0, 60, 9, 42}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.stored) + (c.tester ? " tester" : ""));
     Fresh();

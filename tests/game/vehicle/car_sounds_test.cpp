@@ -21,11 +21,9 @@ TEST_F(VehicleTest, ContactsPlayTheCrashOrCoinSoundOnTheEffectsSource) {
     bool shield;
     std::vector<std::string> played;
   } cases[] = {
-      {"barrie", true, false, {"crash"}},
-      {"Untagged", true, false, {"crash"}},
+      {"barrie", true, false, {"crash"}}, {"Untagged", true, false, {"crash"}},
       {"lose", true, true, {"crash"}},  // the shield saves the hit points, not the sound
-      {"coin", false, false, {"coin"}},
-      {"shield", false, false, {}},
+      {"coin", false, false, {"coin"}},   {"shield", false, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);

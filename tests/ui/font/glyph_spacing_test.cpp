@@ -108,8 +108,10 @@ TEST_F(GlyphSpacingTest, NoWordOfAGameTextHasAGapInside) {
         if (next == text.size()) break;
         const float gap = glyphs[g + 1].x0 - glyphs[g].x1;
         if (glyphs[g + 1].y == glyphs[g].y) {  // not wrapped onto the next line
-          if (next == i + 1) widestInside = std::max(widestInside, gap);
-          else narrowestBetween = std::min(narrowestBetween, gap);
+          if (next == i + 1)
+            widestInside = std::max(widestInside, gap);
+          else
+            narrowestBetween = std::min(narrowestBetween, gap);
         }
         ++g;
         i = next - 1;
