@@ -18,9 +18,12 @@ using nlohmann::json;
 
 namespace {
 
+// The JavaScript inside EM_ASM is not C++: the formatter would split its === operators.
+// clang-format off
 bool pageIsSecure() {
-  return EM_ASM_INT({ return (typeof location != = 'undefined' && location.protocol == = 'https:') ? 1 : 0; }) != 0;
+  return EM_ASM_INT({ return (typeof location !== 'undefined' && location.protocol === 'https:') ? 1 : 0; }) != 0;
 }
+// clang-format on
 
 // A browser timer that calls `fn` once unless cancelled first.
 class Timer {
