@@ -49,20 +49,25 @@ OUTER = {
 ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^/"]+)/[^"]*"')
 
 
+def include_lines(folder):
+    """Each "#include" line of the C++ files under `folder`, as (path, line)."""
+    for dirpath, _, names in os.walk(folder):
+        for name in sorted(names):
+            if name.endswith((".h", ".cpp")):
+                path = os.path.join(dirpath, name)
+                with open(path, encoding="utf-8") as f:
+                    for line in f:
+                        yield path, line
+
+
 def outer_faults():
     """Includes that go against OUTER, as "file: included" lines."""
     faults = []
     for top, allowed in OUTER.items():
-        for dirpath, _, names in os.walk(os.path.join(ROOT, top)):
-            for name in sorted(names):
-                if not name.endswith((".h", ".cpp")):
-                    continue
-                path = os.path.join(dirpath, name)
-                with open(path, encoding="utf-8") as f:
-                    for line in f:
-                        m = ANY_INCLUDE.match(line)
-                        if m and m.group(1) in OUTER and m.group(1) != top and m.group(1) not in allowed:
-                            faults.append(f"{os.path.relpath(path, ROOT)}: {line.strip()}")
+        for path, line in include_lines(os.path.join(ROOT, top)):
+            m = ANY_INCLUDE.match(line)
+            if m and m.group(1) in OUTER and m.group(1) != top and m.group(1) not in allowed:
+                faults.append(f"{os.path.relpath(path, ROOT)}: {line.strip()}")
     return faults
 
 
@@ -70,17 +75,11 @@ def folder_edges():
     edges = defaultdict(list)  # (from, to) -> ["file: included", ...]
     folders = sorted(d for d in os.listdir(GAME) if os.path.isdir(os.path.join(GAME, d)))
     for folder in folders:
-        for dirpath, _, names in os.walk(os.path.join(GAME, folder)):
-            for name in sorted(names):
-                if not name.endswith((".h", ".cpp")):
-                    continue
-                path = os.path.join(dirpath, name)
-                with open(path, encoding="utf-8") as f:
-                    for line in f:
-                        m = INCLUDE.match(line)
-                        if m and m.group(1) != folder:
-                            rel = os.path.relpath(path, ROOT)
-                            edges[(folder, m.group(1))].append(f"{rel}: game/{m.group(1)}/{m.group(2)}")
+        for path, line in include_lines(os.path.join(GAME, folder)):
+            m = INCLUDE.match(line)
+            if m and m.group(1) != folder:
+                rel = os.path.relpath(path, ROOT)
+                edges[(folder, m.group(1))].append(f"{rel}: game/{m.group(1)}/{m.group(2)}")
     return folders, edges
 
 
