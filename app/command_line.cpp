@@ -62,8 +62,8 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
       c.autoplay = true;
     } else if (a == "--autoplay-style") {
       c.autoplayStyle = Value(i, argc, argv);
-      if (c.autoplayStyle != "precise" && c.autoplayStyle != "keys")
-        throw CommandLineError("--autoplay-style expects precise or keys, got \"" + c.autoplayStyle + "\"");
+      if (c.autoplayStyle != "precise" && c.autoplayStyle != "keys" && c.autoplayStyle != "guided")
+        throw CommandLineError("--autoplay-style expects precise, keys or guided, got \"" + c.autoplayStyle + "\"");
     } else if (a == "--through") {
       c.through =
           static_cast<int>(WholeNumber(Value(i, argc, argv), 1, kLastLevel,
@@ -109,9 +109,10 @@ std::string CommandLine::Usage() {
     << kLastLevel
     << "): stored as the current level before the first scene\n"
        "  --autoplay           the autopilot drives the car and presses the buttons\n"
-       "  --autoplay-style S   precise (the default: smooth steering and throttle) or keys\n"
+       "  --autoplay-style S   precise (the default: smooth steering and throttle), keys\n"
        "                       (only full keys, decided four times a second from what\n"
-       "                       the autopilot saw a quarter of a second before)\n"
+       "                       the autopilot saw a quarter of a second before) or guided\n"
+       "                       (as keys, on the way the HUD shows: no street map of its own)\n"
        "  --through N          with --autoplay: after each win the autopilot closes the\n"
        "                       reward screens and presses Next Level, up to level N\n"
        "                       (one result line a level with --result-json)\n"

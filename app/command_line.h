@@ -28,7 +28,7 @@ struct CommandLine {
   std::optional<int> level;          // stored as the current level before the first scene
   bool autoplay = false;
   std::optional<int> through;             // with --autoplay: go on level after level up to this one
-  std::string autoplayStyle = "precise";  // "precise" or "keys" (as a keyboard player)
+  std::string autoplayStyle = "precise";  // "precise", "keys" (as a keyboard player) or "guided"
   std::optional<double> maxSeconds;       // game time
   bool resultJson = false;
   std::optional<std::uint32_t> seed;

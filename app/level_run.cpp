@@ -66,7 +66,8 @@ void Watch(engine::Scene&) {
   controller->Event_Game_Reviail.AddListener([] { state().outcome = "unfinished"; });
   if (s.options.autoplay) {
     auto& pilot = engine::GameObject::Create("Autopilot").AddComponent<Autopilot>();
-    pilot.Keys = s.options.autoplayStyle == "keys";
+    pilot.Keys = s.options.autoplayStyle == "keys" || s.options.autoplayStyle == "guided";
+    pilot.Guided = s.options.autoplayStyle == "guided";
     if (s.options.throughLevel > 0)
       pilot.Buttons_To_Press.insert(pilot.Buttons_To_Press.end(), std::begin(kOnToNextLevel), std::end(kOnToNextLevel));
   }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays every level headless with the autopilot, each from a fresh data folder, and prints
 # one Markdown table row a level from its result line, then the number of levels won.
-#   scripts/keys-table.sh [STYLE [FIRST [LAST]]]    STYLE: keys (default) or precise
+#   scripts/keys-table.sh [STYLE [FIRST [LAST]]]    STYLE: keys (default), precise or guided
 # Runs levels four at a time; uses build/bin/errand-city (ERRAND_EXE to choose another).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

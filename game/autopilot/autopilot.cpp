@@ -8,13 +8,12 @@
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
 #include "game/autopilot/lane_path.h"
-#include "game/autopilot/zone_approach.h"
+#include "game/quest/zone_approach.h"
 #include "game/city/street_geometry.h"
 #include "game/city/street_graph.h"
 #include "game/city/street_route.h"
-#include "game/quest/system_quest.h"
+#include "game/quest/route_guide.h"
 #include "game/quest/zone.h"
-#include "game/session/level_controller.h"
 #include "game/session/manager_object_gameplay.h"
 #include "game/vehicle/car_controller2.h"
 #include "game/vehicle/car_helper.h"
@@ -22,7 +21,9 @@
 
 ENGINE_REFLECT(Autopilot) {
   type.Base<engine::Behaviour>();
-  type.Field("Buttons_To_Press", &Autopilot::Buttons_To_Press).Field("Keys", &Autopilot::Keys);
+  type.Field("Buttons_To_Press", &Autopilot::Buttons_To_Press)
+      .Field("Keys", &Autopilot::Keys)
+      .Field("Guided", &Autopilot::Guided);
 }
 
 namespace {
@@ -40,28 +41,29 @@ constexpr float kKeySteer = 0.3f;  // a wanted steering under this leaves the ke
 float Key(float axis, float deadZone) { return axis > deadZone ? 1.0f : axis < -deadZone ? -1.0f : 0.0f; }
 }  // namespace
 
-Zone* Autopilot::CurrentZone() const {
-  // The active level's sequencer and layout; never created here.
-  SystemQuest* quests = engine::FindObjectOfType<SystemQuest>();
-  LevelController* layout = engine::FindObjectOfType<LevelController>();
-  if (!quests || !layout) return nullptr;
-  if (quests->Count_QUEST_COMPLETED >= quests->Count_Quest) return nullptr;
-  int i = quests->index_Quest;
-  // Done and waiting for its button or its character: the next zone is where to go.
-  if (i >= 0 && i < static_cast<int>(quests->List_Quest.size()) &&
-      quests->List_Quest[static_cast<std::size_t>(i)].QUEST_COMPLETED)
-    ++i;
-  if (i < 0 || i >= quests->Count_Quest || i >= static_cast<int>(layout->List_Zone_In_City.size())) return nullptr;
-  return layout->List_Zone_In_City[static_cast<std::size_t>(i)].get();
-}
-
 void Autopilot::ReportOnce(const std::string& problem) {
   if (problem == lastProblem_) return;
   lastProblem_ = problem;
   engine::Log::Warning("Autopilot: " + problem);
 }
 
+bool Autopilot::FollowShownRoute(Zone& zone) {
+  plannedZone_ = engine::Ref<Zone>(&zone);
+  sincePlan_ = 0;
+  drive_.Clear();
+  const RouteGuide* guide = engine::FindObjectOfType<RouteGuide>();
+  engine::Transform* car = ManagerObjectGameplay::Get_Transform_Car();
+  if (!guide || !guide->hasRoute() || !car) {
+    ReportOnce("the HUD shows no way to " + zone.name());
+    return false;
+  }
+  shownRoute_ = guide->generation();
+  drive_.Follow(autopilot::BuildLanePath(car->position(), guide->Remaining(), guide->target(), guide->laneOffset()));
+  return true;
+}
+
 bool Autopilot::Plan(Zone& zone) {
+  if (Guided) return FollowShownRoute(zone);
   plannedZone_ = engine::Ref<Zone>(&zone);
   sincePlan_ = 0;
   drive_.Clear();
@@ -72,8 +74,8 @@ bool Autopilot::Plan(Zone& zone) {
     return false;
   }
   zone.SetUpZone();
-  const auto target = autopilot::ApproachZone(zone.Get_Location_Zone(), zone.GetArrowDirectionOnLocationStat(),
-                                              graph->Nodes, graph->Edges, graph->Road_Width);
+  const auto target = approach::ApproachZone(zone.Get_Location_Zone(), zone.GetArrowDirectionOnLocationStat(),
+                                             graph->Nodes, graph->Edges, graph->Road_Width);
   if (!target) {
     ReportOnce("no street runs through " + zone.name() + " the way it must be faced");
     return false;
@@ -116,7 +118,7 @@ autopilot::DriveCommand Autopilot::DecideAsKeys(const autopilot::CarState& now, 
     const float span = static_cast<float>(next.time - then.time);
     if (span > 1e-4f) {
       const float turn = engine::DeltaAngle(HeadingOf(then.car.forward), HeadingOf(next.car.forward)) / span;
-      car.forward = autopilot::FacingOf(HeadingOf(then.car.forward) + turn * late);
+      car.forward = approach::FacingOf(HeadingOf(then.car.forward) + turn * late);
     }
   }
   // Those walking and driving are expected to keep on as they were seen.
@@ -134,7 +136,7 @@ autopilot::DriveCommand Autopilot::DecideAsKeys(const autopilot::CarState& now, 
 
 void Autopilot::Update() {
   presser_.Update(Buttons_To_Press, engine::Time::unscaledTime());
-  Zone* zone = CurrentZone();
+  Zone* zone = RouteGuide::ZoneAhead();
   engine::Transform* car = zone ? ManagerObjectGameplay::Get_Transform_Car() : nullptr;
   if (!zone || !car) {
     Steer(0, 0);  // nothing to drive to: stand still
@@ -153,7 +155,9 @@ void Autopilot::Update() {
   const bool newZone = zone != plannedZone_.get();
   const bool lost = drive_.following() && drive_.offPath() > kReplanOffPath && sincePlan_ > kReplanPause;
   const bool retry = !drive_.following() && sincePlan_ > kReplanPause;
-  if ((newZone || lost || retry) && !Plan(*zone)) {
+  const RouteGuide* guide = Guided ? engine::FindObjectOfType<RouteGuide>() : nullptr;
+  const bool newRoute = guide && guide->hasRoute() && guide->generation() != shownRoute_;
+  if ((newZone || lost || retry || newRoute) && !Plan(*zone)) {
     Steer(0, 0);
     return;
   }

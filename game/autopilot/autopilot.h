@@ -31,6 +31,10 @@ class Autopilot : public engine::Behaviour {
   // Drives as a keyboard player: steering and throttle only -1, 0 or +1, decided four
   // times a second from what it saw a quarter of a second before.
   bool Keys = false;
+  // Drives on what the HUD shows of the way and no street map of its own: the route the
+  // mini-map draws with its turns (RouteGuide), and the zone's marks. Plans nothing; when
+  // the car leaves the route it waits for the HUD to show a new one.
+  bool Guided = false;
 
   const autopilot::DriveController& drive() const { return drive_; }
 
@@ -39,10 +43,9 @@ class Autopilot : public engine::Behaviour {
   void OnDestroy() override;
 
  private:
-  // The zone of the current quest, or of the next one once the current quest is done;
-  // null when the level has none left.
-  Zone* CurrentZone() const;
   bool Plan(Zone& zone);
+  // Guided: the lane path along the route the HUD shows now.
+  bool FollowShownRoute(Zone& zone);
   void Steer(float steer, float throttle);
   // Keys: remembers what is seen now and, at each decision, drives on what was seen a
   // reaction time ago; between decisions the keys stay as they are.
@@ -63,6 +66,7 @@ class Autopilot : public engine::Behaviour {
   autopilot::ButtonPresser presser_;
   autopilot::StreetWatch watch_;
   engine::Ref<Zone> plannedZone_;
+  int shownRoute_ = -1;  // guided: the HUD route's number it follows
   float sincePlan_ = 0;
   float wrongWayTime_ = 0;  // seconds standing at the stop point facing a refused way
   float backingUp_ = 0;     // seconds of backing up left before planning again

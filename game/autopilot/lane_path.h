@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "game/autopilot/zone_approach.h"
+#include "game/quest/zone_approach.h"
 #include "game/city/street_route.h"
 
 namespace autopilot {
+
+using approach::FacingOf;
+using approach::ZoneTarget;
 
 struct LanePath {
   std::vector<engine::Vector3> points;  // on the ground (y = 0); the last is the stop point

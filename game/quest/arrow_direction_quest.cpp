@@ -8,6 +8,7 @@
 #include "engine/core/reflection.h"
 #include "engine/input/screen.h"
 #include "game/quest/guide_arrow_place.h"
+#include "game/quest/route_guide.h"
 #include "game/session/manager_object_gameplay.h"
 
 ENGINE_REFLECT(ArrowDirectionQuest) {
@@ -27,11 +28,16 @@ void ArrowDirectionQuest::Update_Direction_Arrow() {
   Position_Trans_Current_Zone_Caching = Trans_Current_Zone->position();
   const engine::Vector3 car = Cm_Main->WorldToScreenPoint(Position_Car_Caching);
   const engine::Vector3 target = Cm_Main->WorldToScreenPoint(Position_Trans_Current_Zone_Caching);
+  // Along the streets: toward the route's point ahead when there is a route.
+  const RouteGuide* route = RouteGuide::INSTANCE();
+  engine::Vector3 aimAt = Position_Trans_Current_Zone_Caching;
+  if (route->hasRoute()) aimAt = route->GuidePoint() + engine::Vector3(0, Position_Trans_Current_Zone_Caching.y, 0);
+  const engine::Vector3 aim = Cm_Main->WorldToScreenPoint(aimAt);
   const engine::Vector2 screen{static_cast<float>(engine::Screen::width()),
                                static_cast<float>(engine::Screen::height())};
-  const GuideArrowPlace place = PlaceGuideArrow(car, target, screen, {Safe_Top, Safe_Mini_Map, Safe_Margin});
+  const GuideArrowPlace place = PlaceGuideArrow(car, aim, screen, {Safe_Top, Safe_Mini_Map, Safe_Margin});
   Image_Arrow->localEulerAngles({0, 0, place.angle});
   Image_Arrow->gameObject().SetActive(glm::length(target - car) > distance || target.z < 0);
-  Position_Image_Arrow_Caching = {place.position.x, place.position.y, std::abs(target.z)};
+  Position_Image_Arrow_Caching = {place.position.x, place.position.y, std::abs(aim.z)};
   Image_Arrow->position(Position_Image_Arrow_Caching);
 }

@@ -1,5 +1,6 @@
-// An arrow image on the screen that points from the car toward the active zone's target
-// marker, sits on the marker's screen position kept inside the HUD's safe area (on its
+// An arrow image on the screen that points from the car toward the route's point ahead
+// (RouteGuide; the active zone's target marker when there is no route), sits on that
+// point's screen position kept inside the HUD's safe area (on its
 // edge when the marker is off it or behind the camera), and hides when car and marker
 // are close on the screen.
 #pragma once

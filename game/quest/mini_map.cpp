@@ -25,3 +25,8 @@ void MiniMap::Update_Icon_Quest() {
   DIRtemp = to_target / distance;
   Transform_Icon_Quest_Current->position(car + DIRtemp * Size_MiniMap);
 }
+
+void MiniMap::LateUpdate() {
+  // Looking straight down with +z at the top of the picture.
+  transform().rotation(engine::FromEuler({90, 0, 0}));
+}

@@ -15,6 +15,7 @@
 #include "game/economy/game_data_base.h"
 #include "game/quest/arrow_direction_quest.h"
 #include "game/quest/mini_map.h"
+#include "game/quest/route_guide.h"
 #include "game/quest/system_quest.h"
 #include "game/session/level_controller.h"
 #include "game/session/level_reports.h"
@@ -135,6 +136,7 @@ void GamePlayController::Update() {
   }
   SystemQuest::INSTANCE()->Update_System_Work();
   MiniMap::INSTANCE()->Update_Icon_Quest();
+  RouteGuide::INSTANCE()->Update_Route();
   ArrowDirectionQuest::INSTANCE()->Update_Direction_Arrow();
   if (healthBarWorld) healthBarWorld->UpdatePositionWorldOnScreen();
 }

@@ -1,11 +1,15 @@
-// The HUD's errand line: the text of the current errand, from the level's own quest
-// lines, shown whenever a new one becomes current; and a short banner each time one is
-// done (every road-race stop included). Watches the active level's quest sequencer.
+// The HUD's errand line: what the errand is and the way to it as the route guide reads
+// it ("Pick up the cake: turn left in 40 m"), the story kept for the mission panel; and a
+// short banner each time one is done (every road-race stop included). Watches the active
+// level's quest sequencer and the route guide.
 #pragma once
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/ui/text.h"
+#include "game/quest/quest.h"
 
 class HudQuestLine : public engine::Behaviour {
  public:
@@ -17,6 +21,9 @@ class HudQuestLine : public engine::Behaviour {
   engine::Ref<engine::Text> Text_Quest_Current;
   engine::Ref<engine::GameObject> Banner_Quest_Done;
   engine::Ref<engine::Text> Text_Banner;
+
+  // The line for an errand of `mode` (`stop` of `stops` in the level) with the way to it.
+  static std::string LineFor(QUESTMODE mode, int stop, int stops, const std::string& way);
 
  protected:
   void Update() override;

@@ -627,7 +627,9 @@ TEST_F(HudTest, TheErrandLineShowsTheCurrentErrandAndABannerWhenItIsDone) {
   BuildAndPlay();
   Start();
   EXPECT_TRUE(Shown("Panel_Quest_Current"));
-  EXPECT_EQ(Named("Text_Quest_Current")->GetComponent<engine::Text>()->text, "Drive to the bakery");
+  // What to do; the story stays in the mission panel (this world has no streets to
+  // route on, so no way either).
+  EXPECT_EQ(Named("Text_Quest_Current")->GetComponent<engine::Text>()->text, "Stop 1 of 1");
   EXPECT_FALSE(Shown("Banner_Quest_Done"));
   PlaceCar(kZone, 90);
   for (int frame = 0; frame < 20 && !Shown("Banner_Quest_Done"); ++frame) engine::Runtime::Step(0.1f);

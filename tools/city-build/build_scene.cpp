@@ -21,6 +21,7 @@
 #include "game/city/street_graph.h"
 #include "game/economy/game_data_base.h"
 #include "game/quest/mini_map.h"
+#include "game/quest/route_guide.h"
 #include "game/session/manager_object_gameplay.h"
 #include "game/ui/audio_manager.h"
 #include "game/vehicle/camera_follow.h"
@@ -273,6 +274,8 @@ BuiltScene BuildScene(const Description& d) {
   layout.FillGraph(Make(w, kStreetGraph).AddComponent<StreetGraph>());
 
   Transform& car = Car(d, w);
+  // The route to the zone, drawn on the mini-map and at the next turn.
+  Make(w, "Route_Guide").AddComponent<RouteGuide>().Map_Layer = kMiniMapLayer;
   CameraFollow* camera = MainCamera(d, w, car);
   Make(w, kManager).AddComponent<ManagerObjectGameplay>().Car_Transform = engine::Ref<Transform>(&car);
   auto& spawner = Make(w, kSpawner).AddComponent<Spawner>();

@@ -1,4 +1,6 @@
-// The HUD's booster buttons, bottom right: heal, shield, extra time and double coins.
+// The HUD's booster buttons, in one row along the bottom right corner, below where the
+// zone beside the car and the people walking to it show: heal, shield, extra time and
+// double coins.
 // Each shows its icon, a badge with the stock while there is some, and a video marker
 // while there is none; the shield and double-coin faces drain while their skill runs.
 #include <cmath>
@@ -14,15 +16,16 @@ namespace {
 
 using Kind = BoostController::Kind;
 
-constexpr float kButton = 150;  // side of a button
-constexpr float kGap = 22;
+constexpr float kButton = 112;  // side of a button
+constexpr float kGap = 14;
+constexpr float kEdge = 24;  // from the screen's right and bottom edges
 
 struct BoosterLook {
   Kind kind;
   const char* button;  // the object's name and the UIManager operation it calls
   Reward icon;
   engine::Color face;
-  engine::Vector2 at;  // the button's centre from the screen's lower-right corner
+  engine::Vector2 at;  // the button's lower-right corner from the screen's
 };
 
 const engine::Color kFaceBack{0.03f, 0.05f, 0.08f, 0.85f};
@@ -62,16 +65,18 @@ BuiltButton BuildButton(engine::GameObject& group, const BoosterLook& look) {
   face.type = engine::ImageType::Filled;
   face.fillMethod = engine::FillMethod::Vertical;  // drains from the top down
   face.fillOrigin = 0;
-  engine::GameObject& icon = Element(b, "Icon", Centre({0, 0}, {104, 104}));
-  Glyph(icon, look.icon, 104);
+  constexpr float icon = kButton * 0.7f;
+  engine::GameObject& iconObject = Element(b, "Icon", Centre({0, 0}, {icon, icon}));
+  Glyph(iconObject, look.icon, icon);
 
-  engine::Image& badge = Panel(b, "Badge", At({1, 1}, {14, 14}, {64, 64}), kBadge, false);
+  // The stock badge and the video marker stay inside the button's top and bottom right.
+  engine::Image& badge = Panel(b, "Badge", At({1, 1}, {-4, -4}, {50, 50}), kBadge, false);
   badge.raycastTarget = false;
-  engine::Text& number = Label(badge.gameObject(), "Number", Stretch(), "0", kBodyText);
+  engine::Text& number = Label(badge.gameObject(), "Number", Stretch(), "0", kSmallText);
 
-  engine::Image& video = Panel(b, "Video", At({1, 0}, {10, -10}, {70, 56}), colour::kGreen);
+  engine::Image& video = Panel(b, "Video", At({1, 0}, {-4, 4}, {52, 42}), colour::kGreen);
   video.raycastTarget = false;
-  PlayMark(video.gameObject(), 40);
+  PlayMark(video.gameObject(), 30);
   return {button, face, number.gameObject(), video.gameObject()};
 }
 
@@ -79,10 +84,10 @@ BuiltButton BuildButton(engine::GameObject& group, const BoosterLook& look) {
 
 void BuildBoosters(HudParts& hud, const WorldParts& world) {
   const float step = kButton + kGap;
-  const float right = -60 - kButton / 2, bottom = 70 + kButton / 2;
+  const float right = -kEdge, bottom = kEdge;
   const BoosterLook looks[] = {
-      {Kind::heal, "Button_Heart", Reward::heart, {0.55f, 0.16f, 0.22f, 1}, {right - step, bottom + step}},
-      {Kind::shield, "Button_Shield", Reward::shield, {0.13f, 0.30f, 0.62f, 1}, {right, bottom + step}},
+      {Kind::heal, "Button_Heart", Reward::heart, {0.55f, 0.16f, 0.22f, 1}, {right - 3 * step, bottom}},
+      {Kind::shield, "Button_Shield", Reward::shield, {0.13f, 0.30f, 0.62f, 1}, {right - 2 * step, bottom}},
       {Kind::time, "Button_Clock", Reward::time, {0.10f, 0.42f, 0.45f, 1}, {right - step, bottom}},
       {Kind::x2Coin, "Button_X2Coin", Reward::x2Coin, {0.60f, 0.42f, 0.06f, 1}, {right, bottom}},
   };

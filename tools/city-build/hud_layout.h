@@ -7,10 +7,10 @@ namespace city_build {
 
 // The corner where the mini-map camera draws (top right); the HUD's frame lies around it.
 // Anchored by screen fractions, so frame and camera agree on every screen size.
-inline constexpr engine::ViewportRect kMiniMapViewport{0.805f, 0.655f, 0.175f, 0.31f};
+inline constexpr engine::ViewportRect kMiniMapViewport{0.83f, 0.70f, 0.15f, 0.265f};
 
-// The errand line under the clock: narrow enough to clear the mini-map at 4:3.
-inline constexpr float kQuestLineWidth = 760;
+// The errand line at the top left: narrow enough to leave the street ahead open at 4:3.
+inline constexpr float kQuestLineWidth = 600;
 // Where the guidance arrow may stand (fractions of the screen): below the band of the
 // coin counter, the clock and the errand line (260 of 1080 units), off the mini-map's
 // corner with its frame and caption, and half the arrow's 120 units from every edge.

@@ -29,10 +29,11 @@ void BuildClock(engine::GameObject& root, UIManager& ui) {
       &Label(pill, "Text_Time_Finish", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -16}, {0, -44}}, "--:--", kClockText));
 }
 
-// Shown while the car holds still in a goal; fills over the one second it takes.
+// Shown while the car holds still in a goal; fills over the one second it takes. Under
+// the errand line, off the street ahead.
 void BuildHoldBar(engine::GameObject& root, UIManager& ui) {
   engine::GameObject& bar =
-      Panel(root, "Fill_Time_GO", At({0.5f, 1}, {0, -262}, {560, 100}), colour::kPill, false).gameObject();
+      Panel(root, "Fill_Time_GO", At({0, 1}, {40, -268}, {480, 100}), colour::kPill, false).gameObject();
   Label(bar, "Hold_Caption", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 34}}, "HOLD STILL", kSmallText, colour::kText);
   engine::GameObject& track = Panel(bar, "Track", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 18}, {-48, 30}}, kTrack).gameObject();
   engine::Image& fill = Panel(track, "Fill_Amount_Time", Stretch({0, 0}, {1, 1}, 4), colour::kGreen);
@@ -57,6 +58,10 @@ void BuildMiniMapFrame(engine::GameObject& root) {
   const char* names[] = {"Edge_Top", "Edge_Bottom", "Edge_Left", "Edge_Right"};
   for (int i = 0; i < 4; ++i) Panel(frame, names[i], edges[i], edge).raycastTarget = false;
   Label(frame, "MiniMap_Caption", {{0, 0}, {1, 0}, {0.5f, 1}, {0, -16}, {0, 30}}, "MAP", kSmallText, colour::kText);
+  // The map keeps north at the top (MiniMap): a mark on the top edge says so.
+  engine::Image& north = Panel(frame, "MiniMap_North", At({0.5f, 1}, {0, 20}, {56, 44}), colour::kOrange);
+  north.raycastTarget = false;
+  Label(north.gameObject(), "Text_North", Stretch(), "N", kBodyText, colour::kText);
 }
 
 // The stick feeds the axes "Horizontal" (steering) and "Vertical" (throttle).
@@ -95,11 +100,12 @@ void BuildQuestArrow(engine::GameObject& root, engine::GameObject& controls, con
   guide.Safe_Margin = kArrowSafeMargin;
 }
 
-// The current errand's text under the clock, and the banner that takes its place for a
+// The current errand and the way to it ("Pick up the cake: turn left in 40 m") at the top
+// left under the coins, off the street ahead, and the banner that takes its place for a
 // moment when an errand is done.
 void BuildQuestLine(engine::GameObject& root) {
   auto& line = root.AddComponent<HudQuestLine>();
-  const Box box = At({0.5f, 1}, {0, -172}, {kQuestLineWidth, 76});
+  const Box box = At({0, 1}, {40, -150}, {kQuestLineWidth, 104});
   engine::Image& panel = Panel(root, "Panel_Quest_Current", box, colour::kPill, false);
   panel.raycastTarget = false;
   engine::Text& text =

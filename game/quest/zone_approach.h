@@ -11,7 +11,7 @@
 #include "game/quest/arrow_direction_on_location_stat.h"
 #include "game/quest/location_zone.h"
 
-namespace autopilot {
+namespace approach {
 
 struct ZoneTarget {
   streets::RouteGoal goal;  // the stop point and the street's way there
@@ -36,4 +36,4 @@ std::optional<ZoneTarget> ApproachZone(const LocationZone& zone, const ArrowDire
                                        const std::vector<engine::Vector3>& nodes, const std::vector<StreetEdge>& edges,
                                        float roadWidth);
 
-}  // namespace autopilot
+}  // namespace approach

@@ -1,4 +1,4 @@
-#include "game/autopilot/zone_approach.h"
+#include "game/quest/zone_approach.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "game/city/street_geometry.h"
 
-namespace autopilot {
+namespace approach {
 
 namespace {
 using engine::Vector3;
@@ -71,4 +71,4 @@ std::optional<ZoneTarget> ApproachZone(const LocationZone& zone, const ArrowDire
   return best;
 }
 
-}  // namespace autopilot
+}  // namespace approach

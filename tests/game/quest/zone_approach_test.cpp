@@ -1,6 +1,6 @@
 // Where the car stops for a zone: inside the rectangle, in the lane of the way the zone
 // wants, at a heading the rule accepts with room either side.
-#include "game/autopilot/zone_approach.h"
+#include "game/quest/zone_approach.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using autopilot::ApproachZone;
+using approach::ApproachZone;
 using engine::Vector3;
 
 struct ApproachCase {
