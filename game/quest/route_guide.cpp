@@ -77,7 +77,7 @@ std::vector<RouteTurn> TurnsOf(const std::vector<Vector3>& points, const std::ve
 
 std::string Instruction(const RouteTurn* turn, float toTurn, float toStop, const Vector3& facing) {
   if (turn) {
-    const std::string what = turn->way == TurnWay::Back    ? "turn round"
+    const std::string what = turn->way == TurnWay::Back   ? "turn round"
                              : turn->way == TurnWay::Left ? "turn left"
                                                           : "turn right";
     return what + (toTurn < kHere ? " here" : " in " + Metres(toTurn));

@@ -22,7 +22,8 @@ float YawOf(const Vector3& way) { return glm::degrees(std::atan2(way.x, way.z));
 engine::Model Arrow(float length, float width, const engine::Color& paint) {
   const float head = std::min(4 * width, length * 0.45f), shaft = length - head * 0.6f;
   engine::Model m;
-  m.parts.push_back({engine::PrimitiveType::Box, {0, 0, -length / 2 + shaft / 2}, {0, 0, 0}, {width, kThin, shaft}, paint});
+  m.parts.push_back(
+      {engine::PrimitiveType::Box, {0, 0, -length / 2 + shaft / 2}, {0, 0, 0}, {width, kThin, shaft}, paint});
   for (float side : {-1.0f, 1.0f})
     m.parts.push_back({engine::PrimitiveType::Box,
                        {side * head * 0.4f, 0, length / 2 - head * 0.45f},

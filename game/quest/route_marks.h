@@ -11,8 +11,8 @@
 enum class TurnWay { Left, Right, Back };
 
 struct RouteTurn {
-  int index = 0;               // the route line's point where it turns
-  engine::Vector3 at{0, 0, 0};  // that point, a road centre
+  int index = 0;                 // the route line's point where it turns
+  engine::Vector3 at{0, 0, 0};   // that point, a road centre
   engine::Vector3 out{0, 0, 1};  // the way on after it, back for a turn round (ground, unit)
   TurnWay way = TurnWay::Left;
 };
@@ -36,8 +36,8 @@ class RouteMarks {
   const engine::GameObject* groundArrow() const { return ground_.get(); }
 
  private:
-  engine::GameObject& Take(std::vector<engine::Ref<engine::GameObject>>& pool, std::size_t i,
-                           engine::Transform& parent, int layer, const char* name, bool arrow);
+  engine::GameObject& Take(std::vector<engine::Ref<engine::GameObject>>& pool, std::size_t i, engine::Transform& parent,
+                           int layer, const char* name, bool arrow);
   std::vector<engine::Ref<engine::GameObject>> pieces_, arrows_;
   engine::Ref<engine::GameObject> ground_;
   int shownPieces_ = 0, shownArrows_ = 0;

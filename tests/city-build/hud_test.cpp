@@ -48,6 +48,7 @@
 #include "game/vehicle/health_bar_world.h"
 #include "game/vehicle/input_manager.h"
 #include "tools/city-build/build_scene.h"
+#include "tools/city-build/description.h"
 #include "tools/city-build/hud.h"
 #include "tools/city-build/hud_layout.h"
 #include "sdk/ads/mediation.h"
@@ -672,6 +673,38 @@ TEST_F(HudTest, TheDrivingHudNeverOverlapsItselfAtThreeScreenShapes) {
       EXPECT_LE(a.max.x, screen.x) << pieces[i];
       for (std::size_t j = i + 1; j < std::size(pieces); ++j)
         EXPECT_FALSE(overlap(a, box(pieces[j]))) << pieces[i] << " and " << pieces[j];
+    }
+    // What the player must see stays clear: the street beside and ahead of the car,
+    // where its zone and the people walking to it show, from the city's follow camera.
+    {
+      const city_build::CameraSpec follow =
+          city_build::LoadDescription(std::filesystem::path(ERRAND_ASSETS_DIR) / "city" / "gameplay.json").camera;
+      GameObject& eye = GameObject::Create("Follow_Eye");
+      eye.transform().position({0, follow.height, -follow.distance});
+      eye.transform().LookAt({0, 0, 0}, engine::vec3::up);
+      engine::Camera& camera = eye.AddComponent<engine::Camera>();
+      camera.fieldOfView = 60;
+      const char* covering[] = {"Coin_Counter",  "Clock",        "MiniMap_Frame", "Panel_Quest_Current",
+                                "Button_Pause",  "Button_Heart", "Button_Shield", "Button_Clock",
+                                "Button_X2Coin", "Fill_Time_GO"};
+      // The street from the car's zone to 12 m ahead, and a person walking between the
+      // kerb beside the car and a house door 10 m to its right.
+      std::vector<engine::Vector3> seen;
+      for (float x = -2; x <= 3; x += 1)
+        for (float z = -4; z <= 12; z += 2) seen.push_back({x, 0, z});
+      for (float x = 2; x <= 10; x += 2)
+        for (float z = -3; z <= 3; z += 3)
+          for (float y : {0.0f, 1.8f}) seen.push_back({x, y, z});
+      for (const engine::Vector3& at : seen) {
+        const engine::Vector3 p = camera.WorldToScreenPoint(at);
+        if (p.z <= 0 || p.x < 0 || p.x > screen.x || p.y < 0 || p.y > screen.y) continue;
+        for (const char* piece : covering) {
+          const Box b = box(piece);
+          EXPECT_FALSE(p.x > b.min.x && p.x < b.max.x && p.y > b.min.y && p.y < b.max.y)
+              << piece << " covers the street at " << at.x << " m right, " << at.z << " m ahead, " << at.y << " m up";
+        }
+      }
+      engine::Runtime::Destroy(eye);
     }
     // The arrow's whole square, wherever the safe area lets it stand (its margin keeps
     // it inside these bounds).

@@ -7,10 +7,11 @@ namespace city_build {
 
 // The corner where the mini-map camera draws (top right); the HUD's frame lies around it.
 // Anchored by screen fractions, so frame and camera agree on every screen size.
-inline constexpr engine::ViewportRect kMiniMapViewport{0.83f, 0.70f, 0.15f, 0.265f};
+inline constexpr engine::ViewportRect kMiniMapViewport{0.84f, 0.755f, 0.14f, 0.21f};
 
-// The errand line at the top left: narrow enough to leave the street ahead open at 4:3.
-inline constexpr float kQuestLineWidth = 600;
+// The errand line at the top left: narrow enough to clear the clock and leave the street
+// ahead open at 4:3.
+inline constexpr float kQuestLineWidth = 520;
 // Where the guidance arrow may stand (fractions of the screen): below the band of the
 // coin counter, the clock and the errand line (260 of 1080 units), off the mini-map's
 // corner with its frame and caption, and half the arrow's 120 units from every edge.

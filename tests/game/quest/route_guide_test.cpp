@@ -14,8 +14,8 @@ using engine::Vector3;
 
 TEST(RouteTurnsTest, NamesEachTurnAndTheWayToTheStop) {
   // North, a right turn (east), a slight bend, a left turn (north), a turn round, south.
-  const std::vector<Vector3> line{{0, 0, 0}, {0, 0, 50}, {50, 0, 50}, {100, 0, 60}, {150, 0, 60}, {150, 0, 110},
-                                  {150, 0, 80}};
+  const std::vector<Vector3> line{{0, 0, 0},    {0, 0, 50},    {50, 0, 50}, {100, 0, 60},
+                                  {150, 0, 60}, {150, 0, 110}, {150, 0, 80}};
   const std::vector<bool> back{false, false, false, false, false, true, false};
   const std::vector<RouteTurn> turns = route_guide::TurnsOf(line, back);
   ASSERT_EQ(turns.size(), 3u) << "the 11 degree bend is no turn";
@@ -32,8 +32,8 @@ TEST(RouteTurnsTest, NamesEachTurnAndTheWayToTheStop) {
     Vector3 facing;
     std::string text;
   } cases[] = {
-      {0, 43, 200, {0, 0, 1}, "turn right in 40 m"}, {1, 5, 200, {0, 0, 1}, "turn left here"},
-      {2, 260, 300, {0, 0, 1}, "turn round in 250 m"}, {-1, 0, 64, {1, 0, 0}, "stop in 60 m, facing east"},
+      {0, 43, 200, {0, 0, 1}, "turn right in 40 m"},     {1, 5, 200, {0, 0, 1}, "turn left here"},
+      {2, 260, 300, {0, 0, 1}, "turn round in 250 m"},   {-1, 0, 64, {1, 0, 0}, "stop in 60 m, facing east"},
       {-1, 0, 3, {0, 0, -1}, "stop here, facing south"}, {-1, 0, 20, {-0.9f, 0, 0.3f}, "stop in 20 m, facing west"},
   };
   for (const Case& c : cases)
