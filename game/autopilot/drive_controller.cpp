@@ -25,6 +25,10 @@ constexpr float kBackOffSeconds = 4;   // at most this long backing off
 constexpr float kBackOffSpeed = 1.5f;  // m/s backwards
 // Corner speeds for a driver who reacts this many seconds late, as a share per second.
 constexpr float kLateCorner = 1.2f;
+// How far along its heading the car looks for people and traffic: metres past its bumper,
+// and seconds at its speed.
+constexpr float kHeadingLook = 2.0f;
+constexpr float kHeadingLookSeconds = 0.6f;
 }  // namespace
 
 void DriveController::Follow(LanePath path) {
@@ -67,6 +71,27 @@ float DriveController::TargetSpeed(const LanePath::Place& place, float cap) cons
   return std::max(0.0f, v);
 }
 
+Blocker DriveController::LookAhead(const CarState& car, float forwardSpeed, const LanePath::Place& place) const {
+  Blocker found = NearestInPath(path_, place, obstacles_);
+  // Also where the car is heading now: off its line (wide in a turn, pushed off by a
+  // post) it may be about to run into someone the line passes by. Standing before them
+  // it backs off, as from traffic that waits for it, and comes back to its line.
+  LanePath heading;
+  const Vector3 f = FlatUnitOrForward(car.forward);
+  heading.points = {Flat(car.position), Flat(car.position) + f * 20.0f};
+  heading.turnBack = {false, false};
+  heading.endFacing = f;
+  WatchSettings near;
+  near.range = near.halfLength + kHeadingLook + std::max(0.0f, forwardSpeed) * kHeadingLookSeconds;
+  Blocker ahead = NearestInPath(heading, LanePath::Place{}, obstacles_, near);
+  // What stands on the path too (as near, give or take a metre) is the path's to handle.
+  if (ahead.found() && ahead.distance + 1 < found.distance) {
+    ahead.yields = true;
+    found = ahead;
+  }
+  return found;
+}
+
 DriveCommand DriveController::FollowPath(const CarState& car, float forwardSpeed) {
   const LanePath::Place place = path_.Locate(car.position, segment_);
   segment_ = place.segment;
@@ -97,7 +122,7 @@ DriveCommand DriveController::FollowPath(const CarState& car, float forwardSpeed
     return c;
   }
   arrived_ = false;
-  blocker_ = NearestInPath(path_, place, obstacles_);
+  blocker_ = LookAhead(car, forwardSpeed, place);
   const float clear = SpeedToStopBefore(blocker_, kObstacleGap + reaction_ * std::max(0.0f, forwardSpeed), braking());
   const float want = std::min(TargetSpeed(place, car.speedCap), clear);
   if (clear < 0.5f) {
@@ -140,7 +165,7 @@ DriveCommand DriveController::Update(const CarState& car, float dt, bool gateOpe
       // Out of the waiting traffic's way, until it sets off again.
       if (modeTime_ < kBackOffSeconds && blocker_.yields) {
         const LanePath::Place place = path_.Locate(car.position, segment_);
-        blocker_ = NearestInPath(path_, place, obstacles_);
+        blocker_ = LookAhead(car, forwardSpeed, place);
         if (ClearBehind(car.position, car.forward, obstacles_, 2))
           return {0, forwardSpeed > -kBackOffSpeed ? -0.4f : -0.02f};
         return {0, 0};  // something behind too: stands

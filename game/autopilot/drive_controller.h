@@ -64,6 +64,8 @@ class DriveController {
  private:
   enum class Mode { Follow, TurnRound, Unstick, BackOff };
   DriveCommand FollowPath(const CarState& car, float forwardSpeed);
+  // The nearest obstacle along the path or, close ahead, along the car's heading.
+  Blocker LookAhead(const CarState& car, float forwardSpeed, const LanePath::Place& place) const;
   float TargetSpeed(const LanePath::Place& place, float cap) const;
   float braking() const { return towing_ ? kBraking * 0.6f : kBraking; }
 

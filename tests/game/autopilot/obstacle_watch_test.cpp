@@ -87,5 +87,31 @@ TEST(ObstacleWatchTest, WaitsForWhatWillMoveAndBacksOffFromTrafficWaitingForIt) 
   }
 }
 
+// Off its line and heading across it (pushed off at a corner), the car also looks where
+// it is going: it stops before someone the line passes by, then backs off to come back.
+TEST(ObstacleWatchTest, StopsForSomeoneAheadOfTheCarOffItsLine) {
+  struct Case {
+    std::string name;
+    bool person;  // 3 m ahead of the bumper, 7 m beside the line
+  };
+  for (const Case& c : {Case{"nobody ahead: drives on", false}, Case{"someone ahead: stops, backs off", true}}) {
+    SCOPED_TRACE(c.name);
+    DriveController drive;
+    drive.Follow(Bend());
+    CarState car;
+    car.position = {2, 0, 8};
+    car.forward = {1, 0, 0};
+    bool pushed = false, reversed = false;
+    for (int frame = 0; frame < 150; ++frame) {
+      drive.Watch(c.person ? std::vector<Obstacle>{Person({7.5f, 0, 8})} : std::vector<Obstacle>{});
+      const DriveCommand cmd = drive.Update(car, 1.0f / 60);
+      pushed = pushed || cmd.throttle > 0;
+      reversed = reversed || cmd.throttle < 0;
+    }
+    EXPECT_EQ(pushed, !c.person);
+    EXPECT_EQ(reversed, c.person);
+  }
+}
+
 }  // namespace
 }  // namespace autopilot
