@@ -94,6 +94,23 @@ TEST_F(GuidanceTest, TheMiniMapMarkerStaysWithinItsRadiusOfTheCar) {
   }
 }
 
+// The map camera rides on the car but keeps north (+z) at the top of the picture.
+TEST_F(GuidanceTest, TheMiniMapKeepsNorthUpHoweverTheCarTurns) {
+  Build();
+  engine::GameObject& mapCamera = engine::GameObject::Create("MiniMap_Camera");
+  mapCamera.transform().SetParent(&car->transform(), false);
+  mapCamera.transform().localPosition({0, 80, 0});
+  mapCamera.transform().localEulerAngles({90, 0, 0});
+  mapCamera.AddComponent<MiniMap>();
+  for (float yaw : {0.0f, 90.0f, 200.0f, -45.0f}) {
+    car->transform().eulerAngles({0, yaw, 0});
+    engine::Runtime::StepFrames(1);
+    const engine::Transform& t = mapCamera.transform();
+    EXPECT_NEAR(glm::length(t.forward() - engine::Vector3(0, -1, 0)), 0, 1e-3f) << "looks down, car at " << yaw;
+    EXPECT_NEAR(glm::length(t.up() - engine::Vector3(0, 0, 1)), 0, 1e-3f) << "north at the top, car at " << yaw;
+  }
+}
+
 TEST(MissionTimeTextTest, WritesMinutesAndTwoDigitSeconds) {
   struct Case {
     float seconds;
