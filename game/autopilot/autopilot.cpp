@@ -152,11 +152,18 @@ void Autopilot::Update() {
     if (backingUp_ <= 0) Plan(*zone);
     return;
   }
-  const bool newZone = zone != plannedZone_.get();
+  // Guided, a new zone means nothing until its route shows (newRoute below).
+  const bool newZone = zone != plannedZone_.get() && !Guided;
   const bool lost = drive_.following() && drive_.offPath() > kReplanOffPath && sincePlan_ > kReplanPause;
   const bool retry = !drive_.following() && sincePlan_ > kReplanPause;
   const RouteGuide* guide = Guided ? engine::FindObjectOfType<RouteGuide>() : nullptr;
-  const bool newRoute = guide && guide->hasRoute() && guide->generation() != shownRoute_;
+  // A new route on the HUD is taken up a reaction time after it shows.
+  if (guide && guide->generation() != seenRoute_) {
+    seenRoute_ = guide->generation();
+    routeSeenAt_ = engine::Time::time();
+  }
+  const bool newRoute = guide && guide->hasRoute() && guide->generation() != shownRoute_ &&
+                        engine::Time::time() - routeSeenAt_ >= kReactionTime;
   if ((newZone || lost || retry || newRoute) && !Plan(*zone)) {
     Steer(0, 0);
     return;

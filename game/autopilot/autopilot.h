@@ -67,6 +67,8 @@ class Autopilot : public engine::Behaviour {
   autopilot::StreetWatch watch_;
   engine::Ref<Zone> plannedZone_;
   int shownRoute_ = -1;  // guided: the HUD route's number it follows
+  int seenRoute_ = -1;   // and the one it saw last, since routeSeenAt_
+  double routeSeenAt_ = 0;
   float sincePlan_ = 0;
   float wrongWayTime_ = 0;  // seconds standing at the stop point facing a refused way
   float backingUp_ = 0;     // seconds of backing up left before planning again
