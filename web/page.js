@@ -49,7 +49,10 @@
       mostDependencies = Math.max(mostDependencies, left);
       if (left === 0) progress(0.95, 'Starting...');
     },
-    onRuntimeInitialized() { done(); },
+    onRuntimeInitialized() {
+      done();
+      keepOffline();
+    },
     onAbort(what) { failed(String(what)); },
   };
   window.addEventListener('error', (e) => { if (e.message && !loading.classList.contains('done')) failed(e.message); });
@@ -67,11 +70,15 @@
   }, { passive: true });
   canvas.addEventListener('touchstart', () => canvas.focus(), { passive: true });
 
-  // The offline cache; only where service workers exist (https or localhost).
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    window.addEventListener('load', () => {
-      navigator.serviceWorker.register('sw.js').catch((e) => console.error('page: offline cache not available: ' + e.message));
-    });
+  // The offline cache; only where service workers exist (https or localhost). Registered
+  // once the game's files are in (the runtime started, the page loaded): the worker then
+  // copies them from the browser's cache instead of downloading them beside the game.
+  function keepOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    const register = () => navigator.serviceWorker.register('sw.js')
+      .catch((e) => console.warn('page: offline cache not available: ' + e.message));
+    if (document.readyState === 'complete') register();
+    else window.addEventListener('load', register, { once: true });
   }
 
   window.ErrandPage = { failed };

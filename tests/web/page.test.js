@@ -292,6 +292,11 @@ test('the page plays offline, and a new build replaces the cached one whole', { 
   standInBuild(stand, 'A');
   let server = await startServer(stand, 0);
   const { port } = server.address();
+  // What the server sent whole (200), by path: each file once, the offline cache's install
+  // taking what the page had just downloaded from the browser's cache (all but the page
+  // itself, which was opened with a query and so is another address).
+  const sentWhole = [];
+  server.on('request', (req, res) => res.on('finish', () => res.statusCode === 200 && sentWhole.push(req.url.split('?')[0])));
   const context = await browser.createBrowserContext();
   const lines = [];
   const visit = async () => {
@@ -308,6 +313,9 @@ test('the page plays offline, and a new build replaces the cached one whole', { 
     assert.equal(line, 'js A wasm A');
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.close();
+    const twice = sentWhole.filter((f, i) => sentWhole.indexOf(f) !== i && f !== '/index.html');
+    assert.deepEqual(twice, [], `sent whole more than once: ${sentWhole.join(' ')}`);
+    assert.ok(sentWhole.includes('/errand-city.wasm') && sentWhole.includes('/errand-city.data'), sentWhole.join(' '));
 
     // The server gone: the cached build still plays.
     await new Promise((r) => server.close(r));
