@@ -40,10 +40,21 @@ void VirtualJoystick::MoveTo(const Vector2& screen) {
   Set(length < deadZone ? Vector2(0) : v);
 }
 
-void VirtualJoystick::OnPointerDown(PointerEventData& e) { MoveTo(e.position); }
-void VirtualJoystick::OnDrag(PointerEventData& e) { MoveTo(e.position); }
-void VirtualJoystick::OnPointerUp(PointerEventData&) { Set({0, 0}); }
+void VirtualJoystick::OnPointerDown(PointerEventData& e) {
+  if (holder_ != kNoHolder) return;
+  holder_ = e.pointerId;
+  MoveTo(e.position);
+}
+void VirtualJoystick::OnDrag(PointerEventData& e) {
+  if (e.pointerId == holder_) MoveTo(e.position);
+}
+void VirtualJoystick::OnPointerUp(PointerEventData& e) {
+  if (e.pointerId != holder_) return;
+  holder_ = kNoHolder;
+  Set({0, 0});
+}
 void VirtualJoystick::OnDisable() {
+  holder_ = kNoHolder;
   if (value_ != Vector2(0)) Set({0, 0});
 }
 

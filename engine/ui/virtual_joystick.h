@@ -1,6 +1,7 @@
 // The on-screen stick: a round base and a handle, dragged by touch or mouse. Its value
 // feeds the axes "Horizontal" and "Vertical" of Input while it is held, and returns to
-// zero on release.
+// zero on release. It follows the one pointer that pressed it: other fingers are free for
+// the buttons, and one that lands on the stick meanwhile is not taken.
 #pragma once
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer_events.h"
@@ -39,6 +40,8 @@ class VirtualJoystick final : public Graphic,
   void MoveTo(const Vector2& screen);
   void Set(const Vector2& v);
   Vector2 value_{0, 0};
+  int holder_ = kNoHolder;  // the pointer that holds the stick
+  static constexpr int kNoHolder = -1000;
 };
 
 }  // namespace engine
