@@ -12,6 +12,7 @@ const { argumentsFromQuery } = require('../../web/params');
 const { startServer } = require('../../tools/web-page/serve');
 
 const SAVE = ['--data-dir', '/save/default'];
+const NO_SERVER = ['--set', 'telemetry.url='];
 
 test('page parameters become the game command line; anything else is refused', () => {
   const cases = [
@@ -46,14 +47,39 @@ test('page parameters become the game command line; anything else is refused', (
     ['?telemetry=ws://play.example.org/publish/', true, [...SAVE], 1],
     ['?scene=Start&--headless=1', false, [...SAVE], 2],
     ['?level=2&level=3', false, [...SAVE, '--level', '2'], 1],
-    ['?level=3&' + 'x'.repeat(2000), false, [...SAVE], 1],
+    // a long query: what fits in its first 1,024 characters is read, the rest refused
+    ['?level=3&' + 'x'.repeat(2000), false, [...SAVE, '--level', '3'], 1],
+    ['?' + 'x'.repeat(2000) + '&level=3', false, [...SAVE], 1],
+    ['?autoplay=1&' + 'a=1&'.repeat(300) + 'level=3', false, [...SAVE, '--autoplay'], 254],
+    // save names the browser's file system cannot keep
+    ['?data=__proto__', false, [...SAVE], 1],
+    ['?data=constructor', false, [...SAVE], 1],
   ];
   const pages = { false: { host: '127.0.0.1', secure: false }, true: { host: 'play.example.org', secure: true } };
   for (const [query, secure, args, refusals] of cases) {
     const got = argumentsFromQuery(query, pages[secure]);
-    assert.deepEqual(got.args, args, query);
+    // Without a telemetry parameter (and no server configured) the game is told there is none.
+    const expected = args.some((a) => a.startsWith('telemetry.url=')) ? args : [...args, ...NO_SERVER];
+    assert.deepEqual(got.args, expected, query);
     assert.equal(got.errors.length, refusals, `${query}: ${got.errors.join('; ')}`);
     for (const e of got.errors) assert.match(e, /^page parameters: /);
+  }
+});
+
+test('the telemetry server the page\'s host configures is used unless a parameter names one', () => {
+  const https = { host: 'play.example.org', secure: true };
+  const cases = [
+    // configured, query, the server the game is given, refusals
+    ['', '', '', 0],
+    ['wss://reports.example.org/publish/', '', 'wss://reports.example.org/publish/', 0],
+    ['wss://reports.example.org/publish/', '?telemetry=wss://play.example.org/publish/', 'wss://play.example.org/publish/', 0],
+    ['ws://reports.example.org/publish/', '', '', 1],
+    ['wss://reports.example.org/', '', '', 1],
+  ];
+  for (const [telemetry, query, url, refusals] of cases) {
+    const got = argumentsFromQuery(query, { ...https, telemetry });
+    assert.deepEqual(got.args, [...SAVE, '--set', 'telemetry.url=' + url], `${telemetry} ${query}`);
+    assert.equal(got.errors.length, refusals, got.errors.join('; '));
   }
 });
 
