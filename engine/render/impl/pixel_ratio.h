@@ -13,9 +13,9 @@ class PixelRatio {
   static constexpr double kMax = 2.0;
   static constexpr double kMin = 1.5;
   static constexpr double kStep = 0.25;
-  static constexpr int kWindow = 60;        // frames judged together
-  static constexpr double kSlowMs = 40.0;   // a median frame above this is slow
-  static constexpr double kFastMs = 28.0;   // ... and one whose cost one step up stays below this is fast
+  static constexpr int kWindow = 60;       // frames judged together
+  static constexpr double kSlowMs = 40.0;  // a median frame above this is slow
+  static constexpr double kFastMs = 28.0;  // ... and one whose cost one step up stays below this is fast
 
   explicit PixelRatio(double device);
   double ratio() const { return ratio_; }
