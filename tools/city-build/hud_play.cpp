@@ -1,5 +1,6 @@
 // The part of the HUD seen while driving: coins, clock, hold bar, mini-map frame, and the
 // controls group with the stick, the screen arrow and the car's health bar.
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/virtual_joystick.h"
 #include "game/quest/arrow_direction_quest.h"
 #include "game/ui/hint_drive.h"
@@ -66,6 +67,10 @@ void BuildStick(engine::GameObject& controls, HudParts& hud) {
   stick.handleColor = {1, 1, 1, 0.9f};
   stick.handleSize = 0.42f;
   stick.deadZone = 0.08f;
+  // A thumb landing anywhere in the lower left takes the stick there.
+  auto& zone =
+      *Element(controls, "Joystick_Zone", Stretch({0, 0}, {0.42f, 0.62f})).GetComponent<engine::RectTransform>();
+  stick.touchZone = engine::Ref<engine::RectTransform>(&zone);
   engine::GameObject& hint =
       Panel(controls, "Hint_Drive", At({0, 0}, {70, 470}, {420, 70}), colour::kPill).gameObject();
   hint.GetComponent<engine::Image>()->raycastTarget = false;
