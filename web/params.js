@@ -11,6 +11,9 @@
   const LOOPBACK = ['127.0.0.1', 'localhost'];
 
   const isFlag = (v) => v === '1' || v === 'true';
+  // The save's folder, and the settings the player changes in the game kept in it (the
+  // browser keeps nothing outside it).
+  const saveArgs = (name) => ['--data-dir', SAVE_ROOT + name, '--config', SAVE_ROOT + name + '/settings.json'];
 
   const parsers = {
     level(v) {
@@ -30,7 +33,7 @@
       // The browser's file system keeps a folder's entries by name in a plain object: a
       // name it already has (__proto__, constructor, ...) would keep nothing.
       if (v in Object.prototype) return 'names a save that cannot be stored';
-      return ['--data-dir', SAVE_ROOT + v];
+      return saveArgs(v);
     },
     framelog(v) {
       if (!/^[1-9][0-9]{0,3}$/.test(v) && v !== '10000') return 'expects a number of frames from 1 to 10000';
@@ -80,7 +83,7 @@
     const errors = [];
     const query = readable(String(search || ''), errors);
     const seen = new Set();
-    let save = ['--data-dir', SAVE_ROOT + DEFAULT_SAVE];
+    let save = saveArgs(DEFAULT_SAVE);
     for (const [name, value] of new URLSearchParams(query)) {
       const shown = JSON.stringify(name.slice(0, 40));
       if (!Object.prototype.hasOwnProperty.call(parsers, name)) {

@@ -20,8 +20,8 @@ ENGINE_REFLECT(VirtualJoystick) {
 void VirtualJoystick::Center(Vector2& center, float& radius) {
   Vector3 c[4];
   rectTransform().GetWorldCorners(c);
-  center = Vector2(c[0] + c[2]) / 2.0f + offset_;
   radius = std::min(glm::length(Vector2(c[1] - c[0])), glm::length(Vector2(c[3] - c[0]))) / 2.0f;
+  center = Vector2(c[0] + c[2]) / 2.0f + offset_ * radius;
 }
 
 namespace {
@@ -60,7 +60,8 @@ void VirtualJoystick::OnPointerDown(PointerEventData& e) {
   float radius;
   Center(center, radius);
   // Outside the circle, in the zone: the base comes under the finger, which then reads 0.
-  if (glm::length(e.position - center) > radius && InZone(touchZone.get(), e.position)) offset_ += e.position - center;
+  if (glm::length(e.position - center) > radius && InZone(touchZone.get(), e.position) && radius > 0)
+    offset_ += (e.position - center) / radius;
   MoveTo(e.position);
 }
 void VirtualJoystick::OnDrag(PointerEventData& e) {

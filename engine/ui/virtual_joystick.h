@@ -48,7 +48,9 @@ class VirtualJoystick final : public Graphic,
   void MoveTo(const Vector2& screen);
   void Set(const Vector2& v);
   Vector2 value_{0, 0};
-  Vector2 offset_{0, 0};    // of the base from its rectangle's centre while held in the zone
+  // Of the base from its rectangle's centre while held in the zone, in base radii: the
+  // screen's pixel size may change under a held thumb.
+  Vector2 offset_{0, 0};
   int holder_ = kNoHolder;  // the pointer that holds the stick
   static constexpr int kNoHolder = -1000;
 };
