@@ -168,13 +168,13 @@ async function settled(page, proxy) {
 
 // A first and a second visit of a fresh browser profile through the proxy, with the
 // network (and optionally the CPU) slowed down: time to the home screen and bytes sent.
-async function networkVisit(browser, url, proxy, cpu) {
+async function networkVisit(browser, url, proxy, cpu, network) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
   const cdp = await page.createCDPSession();
   await cdp.send('Network.enable');
-  await cdp.send('Network.emulateNetworkConditions', PHONE_NETWORK);
+  if (network) await cdp.send('Network.emulateNetworkConditions', network);
   if (cpu > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
   const visits = [];
   for (let i = 0; i < 2; ++i) {
@@ -191,10 +191,16 @@ async function networkVisit(browser, url, proxy, cpu) {
 }
 
 async function networkFigures(browser, builds) {
-  for (const cpu of [1, 4]) {
-    console.log(`phone network (9 Mbit/s, 40 ms latency)${cpu > 1 ? `, CPU ${cpu}x slower` : ''}, 844x390 at 3x:`);
+  const runs = [
+    [PHONE_NETWORK, 1, 'phone network (9 Mbit/s, 40 ms latency)'],
+    [PHONE_NETWORK, 4, 'phone network (9 Mbit/s, 40 ms latency), CPU 4x slower'],
+    [null, 1, 'no network limit'],
+    [null, 4, 'no network limit, CPU 4x slower'],
+  ];
+  for (const [network, cpu, title] of runs) {
+    console.log(`${title}, 844x390 at 3x:`);
     for (const b of builds) {
-      const [first, second] = await networkVisit(browser, `http://127.0.0.1:${b.proxy.port}/index.html?data=net`, b.proxy, cpu);
+      const [first, second] = await networkVisit(browser, `http://127.0.0.1:${b.proxy.port}/index.html?data=net`, b.proxy, cpu, network);
       console.log(`  ${b.name}: first visit home screen ${first.home.toFixed(2)} s, sent ${mb(first.bytes)} ` +
         `(offline cache installed); second visit ${second.home.toFixed(2)} s, sent ${(second.bytes / 1e3).toFixed(1)} kB`);
     }
