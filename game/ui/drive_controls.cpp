@@ -5,6 +5,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/settings.h"
 #include "engine/input/input.h"
+#include "engine/ui/graphic.h"
 
 ENGINE_REFLECT(DriveControls) {
   type.Base<engine::Behaviour>();
@@ -34,7 +35,9 @@ bool DriveControls::PedalsChosen() {
   if (chosen == "pedals") return true;
   if (chosen != "stick") {
     static bool told = false;
-    if (!told) engine::Log::Warning(engine::Settings::Describe(kSetting) + ": expected stick or pedals, got \"" + chosen + "\"; the stick is used");
+    if (!told)
+      engine::Log::Warning(engine::Settings::Describe(kSetting) + ": expected stick or pedals, got \"" + chosen +
+                           "\"; the stick is used");
     told = true;
   }
   return false;
@@ -67,4 +70,24 @@ void DriveControls::Update() {
   for (DrivePad* pad : pedals->GetComponentsInChildren<DrivePad>())
     if (pad->held()) sum += pad->push;
   engine::Input::virtualStick(sum);
+}
+
+void DrivePad::OnPointerDown(engine::PointerEventData&) {
+  ++holders_;
+  Show();
+}
+
+void DrivePad::OnPointerUp(engine::PointerEventData&) {
+  if (holders_ > 0) --holders_;
+  Show();
+}
+
+void DrivePad::OnDisable() {
+  holders_ = 0;
+  Show();
+}
+
+void DrivePad::Show() {
+  if (auto* g = GetComponent<engine::Graphic>())
+    g->tint(held() ? engine::Color{1, 1, 1, 2.5f} : engine::Color{1, 1, 1, 1});
 }

@@ -40,14 +40,13 @@ class DrivePad : public engine::Behaviour, public engine::IPointerDownHandler, p
   engine::Vector2 push{0, 0};
   bool held() const { return holders_ > 0; }
 
-  void OnPointerDown(engine::PointerEventData&) override { ++holders_; }
-  void OnPointerUp(engine::PointerEventData&) override {
-    if (holders_ > 0) --holders_;
-  }
+  void OnPointerDown(engine::PointerEventData&) override;
+  void OnPointerUp(engine::PointerEventData&) override;
 
  protected:
-  void OnDisable() override { holders_ = 0; }
+  void OnDisable() override;
 
  private:
+  void Show();  // brighter while held
   int holders_ = 0;
 };
