@@ -63,6 +63,14 @@ void NetManager::Start(const std::string& startUri) {
     BindHandlers(client);
     LoadEvents(client);
   };
+  manager_.reset();
+  initSentFor_.clear();
+  // No server named (the web page's default): the reports wait in the offline queue for a
+  // run that has one, and nothing tries to connect.
+  if (uri.empty()) {
+    Log::Info("Telemetry: no server configured (telemetry.url is empty); reports are kept in the offline queue");
+    return;
+  }
 
   DeviceServices& device = Device::Get();
   engine::net::SocketIoOptions options;
@@ -73,8 +81,6 @@ void NetManager::Start(const std::string& startUri) {
                    {"language", device.SystemLanguage()},
                    {"code", std::to_string(AccountManager::Instance().Code())}};
   options.post = [](std::function<void()> callback) { engine::Runtime::Post(std::move(callback)); };
-  manager_.reset();
-  initSentFor_.clear();
   try {
     manager_ = std::make_unique<engine::net::SocketIoClient>(std::move(options));
   } catch (const std::exception& e) {

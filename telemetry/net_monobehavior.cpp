@@ -10,9 +10,9 @@
 namespace Zembra {
 
 namespace {
-[[maybe_unused]] const bool netMonobehaviorDeclared =
-    engine::Settings::Declare(NetMonobehavior::kUrlSetting, NetMonobehavior::kDefaultUrl,
-                              "Telemetry server URL (ws:// or wss://, with the path /publish/)");
+[[maybe_unused]] const bool netMonobehaviorDeclared = engine::Settings::Declare(
+    NetMonobehavior::kUrlSetting, NetMonobehavior::kDefaultUrl,
+    "Telemetry server URL (ws:// or wss://, with the path /publish/); empty: none, reports are queued");
 }  // namespace
 
 NetMonobehavior::NetMonobehavior() : uri(engine::Settings::GetString(kUrlSetting)) {}

@@ -8,7 +8,8 @@ namespace Zembra {
 
 class NetMonobehavior : public VORX_PersistentSingleton<NetMonobehavior> {
  public:
-  // The setting "telemetry.url" (ws://host:port/publish/).
+  // The setting "telemetry.url" (ws://host:port/publish/); empty: no server, the reports
+  // wait in the offline queue.
   static constexpr const char* kUrlSetting = "telemetry.url";
   static constexpr const char* kDefaultUrl = "ws://127.0.0.1:3000/publish/";
 

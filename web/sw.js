@@ -3,7 +3,9 @@
 // files) when the page is put beside a build. A new build is a new worker: it downloads
 // the whole new set before it takes over (an unfinished download leaves the old set in
 // place), and it takes over only once no open page uses the old set, so a page never gets
-// a .wasm of another build.
+// a .wasm of another build. The page registers the worker once the game has loaded, so
+// the install finds the files in the browser's HTTP cache: each is asked for again only
+// to check it is still current (a 304), not downloaded a second time.
 'use strict';
 
 const BUILD = '__BUILD__';
@@ -13,7 +15,7 @@ const FILES = ['__FILES__'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) =>
-    cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' })))));
+    cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' })))));
 });
 
 self.addEventListener('activate', (event) => {

@@ -13,7 +13,14 @@
   // As on the desktop, one copy of the game at a time on one data folder: a second tab on
   // the same saves would write its older copy over the first one's progress. The lock
   // (the page's Web Locks) is held for the page's life; without it the game does not start.
+  // A second tab asks the player (Module.errandInUse, from the page) whether to take the
+  // game over: the first tab, told on a BroadcastChannel, stops its game, writes its saves
+  // back and lets go. A first tab that does not answer (frozen in the background; it wrote
+  // its saves back when it was hidden) has the lock taken from it; should it wake, it stops
+  // without writing anything.
   var dataDir = args[args.indexOf('--data-dir') + 1];
+  var lockName = 'errand-city ' + dataDir, kTakeOverWaitMs = 3000;
+  var lost = false;  // this page's lock went to another tab: it writes nothing more
   function readSaves() {
     FS.syncfs(true, function (error) {
       if (error) console.error('saves: cannot be read from the browser\'s storage: ' + error);
@@ -21,20 +28,65 @@
       removeRunDependency('errand-saves');
     });
   }
+  function channel() {
+    return typeof BroadcastChannel === 'function' ? new BroadcastChannel(lockName) : null;
+  }
+  // Holds the lock until another tab takes the game over; `release` lets it go.
+  function holdLock() {
+    var release;
+    var held = new Promise(function (resolve) { release = resolve; });
+    var ch = channel();
+    if (ch) ch.onmessage = function (e) {
+      if (!e.data || e.data.type !== 'take-over' || lost) return;
+      stopForOtherTab();
+      // The game's last frame runs, then its files go back to IndexedDB before the other
+      // tab may read them.
+      setTimeout(function () { flushThen(function () { ch.close(); release(); }); }, 100);
+    };
+    return held;
+  }
+  function stopForOtherTab() {
+    if (lost) return;
+    lost = true;
+    if (Module['_errand_page_stop']) Module['_errand_page_stop']();
+    if (Module['errandTakenOver']) Module['errandTakenOver']();
+    else console.warn('saves: the game was taken over by another tab');
+  }
+  function takeLock(options) {
+    return navigator.locks.request(lockName, options, function (lock) {
+      if (!lock) return inUse();
+      readSaves();
+      return holdLock();
+    }).catch(function (e) {
+      // The lock was taken from this page (it was frozen, or did not answer in time).
+      if (e && e.name === 'AbortError') stopForOtherTab();
+      else console.error('saves: the lock on ' + dataDir + ' failed: ' + e);
+    });
+  }
+  // The lock is another tab's: the page asks the player; taking over tells that tab, waits
+  // for it to let go, and takes the lock from it when it does not answer.
+  function inUse() {
+    var takeOver = function () {
+      var ch = channel(), granted = false;
+      if (ch) { ch.postMessage({ type: 'take-over' }); ch.close(); }
+      var waited = navigator.locks.request(lockName, function (lock) {
+        granted = true;
+        readSaves();
+        return holdLock();
+      });
+      waited.catch(function (e) { if (e && e.name === 'AbortError') stopForOtherTab(); });
+      setTimeout(function () { if (!granted) takeLock({ steal: true }); }, kTakeOverWaitMs);
+    };
+    if (Module['errandInUse']) Module['errandInUse'](takeOver);
+    else abort('the data directory "' + dataDir + '" is in use by another copy of the game (another tab)');
+  }
   Module['preRun'] = [].concat(Module['preRun'] || []);
   Module['preRun'].push(function () {
     FS.mkdir('/save');
     FS.mount(IDBFS, {}, '/save');
     addRunDependency('errand-saves');
     if (typeof navigator === 'undefined' || !navigator.locks) return readSaves();
-    navigator.locks.request('errand-city ' + dataDir, { ifAvailable: true }, function (lock) {
-      if (!lock) {
-        abort('the data directory "' + dataDir + '" is in use by another copy of the game (another tab)');
-        return;
-      }
-      readSaves();
-      return new Promise(function () {});
-    });
+    takeLock({ ifAvailable: true });
   });
 
   // The write-back starts after the current call into the game has returned, so it sees
@@ -44,6 +96,7 @@
   // Write-backs asked for, those IndexedDB holds, and the count when the quick copy was made.
   var changes = 0, writtenUpTo = 0, copied = -1;
   function sync() {
+    if (lost) { syncing = false; return; }
     syncing = true;
     var covers = changes;
     FS.syncfs(false, function (error) {
@@ -61,7 +114,19 @@
       if (again) { again = false; syncing = true; setTimeout(sync, 0); }
     });
   }
+  // One last write-back once any running one is done; `done` after it.
+  function flushThen(done) {
+    if (syncing) return setTimeout(function () { flushThen(done); }, 50);
+    syncing = true;
+    FS.syncfs(false, function (error) {
+      syncing = false;
+      if (error) console.error('saves: cannot be written to the browser\'s storage: ' + error);
+      else { writtenUpTo = changes; dropCopy(); }
+      done();
+    });
+  }
   Module['errandSyncSaves'] = function () {
+    if (lost) return;
     changes++;
     if (syncing) { again = true; return; }
     syncing = true;
@@ -72,6 +137,7 @@
   // (the log left out: it may be large and losing its tail loses no progress).
   var copyKey = 'errand-saves ' + dataDir, kMaxCopyBytes = 2 * 1024 * 1024;
   function leaving() {
+    if (lost) return;
     if (changes > writtenUpTo) makeCopy();
     Module['errandSyncSaves']();
   }

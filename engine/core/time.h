@@ -26,8 +26,12 @@ class Time {
   static constexpr float kFixedStep = 0.02f;
   // The longest frame the scaled clock takes in; a longer stall is slowed down.
   static constexpr float kMaxDeltaTime = 1.0f / 3.0f;
-  // Catch-up fixed steps in one frame at most.
-  static constexpr int kMaxFixedStepsPerFrame = 8;
+  // Catch-up fixed steps in one frame at most: enough for the longest frame the clock
+  // takes in, so that the clock (and a level's countdown with it) never counts time the
+  // physics did not simulate, however slow the frames. Only a time scale above 1 can owe
+  // more; that rest is dropped.
+  static constexpr int kMaxFixedStepsPerFrame = 18;
+  static_assert(kMaxFixedStepsPerFrame * kFixedStep >= kMaxDeltaTime + kFixedStep);  // with the step owed from before
 
  private:
   friend class Runtime;

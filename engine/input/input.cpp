@@ -42,6 +42,7 @@ struct State {
   std::array<Switch, kButtons> buttons{};
   Vector2 pointer{0, 0};
   std::uint64_t presses = 0, releases = 0;
+  bool pointerTouch = false;
   std::vector<Finger> fingers;
   Vector2 stick{0, 0};
   bool gamepad = false;
@@ -204,8 +205,8 @@ void Input::SimulateTouch(int fingerId, TouchPhase phase, const Vector2& pixels)
     ApplyTouch(fingerId, phase, pixels);
     if (!first) return;
     ApplyMousePosition(pixels);
-    if (phase == TouchPhase::Began) ApplyMouseButton(0, true);
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) ApplyMouseButton(0, false);
+    if (phase == TouchPhase::Began) ApplyMouseButton(0, true, true);
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) ApplyMouseButton(0, false, true);
   });
 }
 void Input::SimulateGamepadStick(const Vector2& stick) {
@@ -221,17 +222,20 @@ void Input::ClearAxisOverride(const std::string& axis) { state().overrides.erase
 
 std::uint64_t Input::pointerPressCount() { return state().presses; }
 std::uint64_t Input::pointerReleaseCount() { return state().releases; }
+bool Input::pointerIsTouch() { return state().pointerTouch; }
 
 void Input::ApplyKey(KeyCode key, bool down) {
   if (KeyIndex(key)) state().keys[KeyIndex(key)].Set(down, Now());
 }
 
-void Input::ApplyMouseButton(int button, bool down) {
+void Input::ApplyMouseButton(int button, bool down, bool fromTouch) {
   if (button < 0 || button >= kButtons) return;
   Switch& b = state().buttons[button];
   if (b.held == down) return;
   b.Set(down, Now());
-  if (button == 0) ++(down ? state().presses : state().releases);
+  if (button != 0) return;
+  ++(down ? state().presses : state().releases);
+  state().pointerTouch = fromTouch;
 }
 
 void Input::ApplyMousePosition(const Vector2& pixels) { state().pointer = pixels; }

@@ -84,9 +84,13 @@ class Input {
   // systems.
   static std::uint64_t pointerPressCount();
   static std::uint64_t pointerReleaseCount();
+  // Whether the primary pointer's button 0 last changed because of a finger (SDL's mouse
+  // made from the first touch, or SimulateTouch): the UI then follows the fingers, each
+  // its own pointer, and leaves that mouse alone.
+  static bool pointerIsTouch();
   // Raw changes, as the SDL event reader and the injected queue apply them.
   static void ApplyKey(KeyCode key, bool down);
-  static void ApplyMouseButton(int button, bool down);
+  static void ApplyMouseButton(int button, bool down, bool fromTouch = false);
   static void ApplyMousePosition(const Vector2& pixels);
   static void ApplyTouch(int fingerId, TouchPhase phase, const Vector2& pixels);
   static void ApplyGamepadStick(const Vector2& stick, bool connected);

@@ -64,7 +64,8 @@ void OnEvent(const void* raw) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       Input::ApplyMousePosition(FromWindow(e.button.x, e.button.y));
-      Input::ApplyMouseButton(ButtonFromSdl(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
+      Input::ApplyMouseButton(ButtonFromSdl(e.button.button), e.type == SDL_MOUSEBUTTONDOWN,
+                              e.button.which == SDL_TOUCH_MOUSEID);
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:

@@ -205,6 +205,7 @@ void Present() {
   }
   render_impl::ServiceScreenshots(s.window != nullptr, s.width, s.height);
   if (s.window) SDL_GL_SwapWindow(s.window);
+  if (s.window && render_impl::FramePresented(s.window)) ReadDrawableSize();
   // Nothing paces an off-screen window: its swap neither waits for the display nor for
   // the frame, so a software GL would queue frame after frame of drawing (gigabytes in
   // half a minute). Waiting for each frame to be drawn keeps one in flight.

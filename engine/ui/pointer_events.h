@@ -1,5 +1,6 @@
-// Pointer events of the primary pointer (mouse or first finger), delivered to the
-// top-most element under the pointer. A behaviour receives them by deriving from the
+// Pointer events, delivered to the top-most element under the pointer. The mouse is one
+// pointer and each finger is its own: a finger holding the stick and another pressing a
+// button are two presses at once, each with its own events. A behaviour receives them by deriving from the
 // handler interfaces it wants, next to Behaviour:
 //
 //   class DragArea : public engine::Behaviour, public engine::IDragHandler {
@@ -18,6 +19,8 @@ namespace engine {
 class GameObject;
 
 struct PointerEventData {
+  static constexpr int kMouse = -1;  // pointerId of the mouse; fingers have their own ids
+  int pointerId = kMouse;
   Vector2 position{0, 0};       // pixels from the bottom-left, now
   Vector2 delta{0, 0};          // pixels moved since the previous event
   Vector2 pressPosition{0, 0};  // where the pointer went down

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <map>
 
 #include "engine/core/active_registry.h"
 #include "engine/core/game_object.h"
@@ -48,7 +49,7 @@ struct State {
   bool posted = false, registered = false;
   float dragThreshold = 10;
   std::uint64_t seenPresses = 0, seenReleases = 0;
-  Pointer pointer;
+  std::map<int, Pointer> pointers;  // by pointer id: the mouse, and the fingers held
   // The element list, kept while the hierarchy and the root canvases' order stay.
   std::vector<Element> elements;
   std::vector<GroupNode> groups;
@@ -72,7 +73,7 @@ const bool uiSystemResets = [] {
   Runtime::OnReset([] {
     State& s = state();
     s.canvases.clear();
-    s.pointer = {};
+    s.pointers.clear();
     s.seenPresses = Input::pointerPressCount();
     s.seenReleases = Input::pointerReleaseCount();
     s.posted = s.registered;  // a registration still queued was wiped with the queue
@@ -180,10 +181,10 @@ template <class I, class F> void Send(const Ref<GameObject>& target, F&& call) {
     if (Component* c = h.get(); c && !c->destroyed() && Usable(*c)) call(*dynamic_cast<I*>(c));
 }
 
-void Press(const Vector2& pos) {
-  Pointer& p = state().pointer;
+void Press(Pointer& p, int id, const Vector2& pos) {
   GameObject* hit = UISystem::Raycast(pos);
   p = {};
+  p.data.pointerId = id;
   p.pressed = true;
   p.last = pos;
   p.data.position = pos;
@@ -197,8 +198,7 @@ void Press(const Vector2& pos) {
   Send<IPointerDownHandler>(p.pressTarget, [&](IPointerDownHandler& h) { h.OnPointerDown(p.data); });
 }
 
-void Move(const Vector2& pos) {
-  Pointer& p = state().pointer;
+void Move(Pointer& p, const Vector2& pos) {
   p.data.delta = pos - p.last;
   p.data.position = pos;
   p.last = pos;
@@ -220,13 +220,13 @@ void Move(const Vector2& pos) {
     Send<IDragHandler>(p.dragTarget, [&](IDragHandler& h) { h.OnDrag(p.data); });
 }
 
-void Release(const Vector2& pos) {
-  Pointer& p = state().pointer;
+// `click`: false for a finger the system took away (a cancel), which clicks nothing.
+void Release(Pointer& p, const Vector2& pos, bool click = true) {
   p.data.position = pos;
   GameObject* hit = UISystem::Raycast(pos);
   p.data.pointerEnter = hit;
   Send<IPointerUpHandler>(p.pressTarget, [&](IPointerUpHandler& h) { h.OnPointerUp(p.data); });
-  if (p.clickTarget && FindHandler<IPointerClickHandler>(hit) == p.clickTarget.get())
+  if (click && p.clickTarget && FindHandler<IPointerClickHandler>(hit) == p.clickTarget.get())
     Send<IPointerClickHandler>(p.clickTarget, [&](IPointerClickHandler& h) { h.OnPointerClick(p.data); });
   if (p.dragging) {
     GameObject* end = FindHandler<IEndDragHandler>(p.dragTarget.get());
@@ -300,18 +300,57 @@ GameObject* UISystem::Raycast(const Vector2& screen) {
   return nullptr;
 }
 
-void UISystem::ProcessPointer() {
-  State& s = state();
+namespace {
+
+// The mouse: presses and releases counted since start, so none is missed.
+void ProcessMouse(State& s) {
   const Vector2 pos = Vector2(Input::mousePosition());
   const auto presses = Input::pointerPressCount(), releases = Input::pointerReleaseCount();
-  if (!s.pointer.pressed && presses > s.seenPresses) {
-    Press(pos);
-  } else if (s.pointer.pressed && pos != s.pointer.last) {
-    Move(pos);
+  Pointer& p = s.pointers[PointerEventData::kMouse];
+  if (!p.pressed && presses > s.seenPresses && !Input::pointerIsTouch()) {
+    Press(p, PointerEventData::kMouse, pos);
+  } else if (p.pressed && pos != p.last) {
+    Move(p, pos);
   }
   s.seenPresses = presses;
-  if (s.pointer.pressed && releases > s.seenReleases) Release(pos);
+  if (p.pressed && releases > s.seenReleases) Release(p, pos);
   s.seenReleases = releases;
+}
+
+// Each finger: pressed when it lands, moved, released when it lifts. A finger that landed
+// and lifted between two frames is a tap all the same; one that went without a word (the
+// input was reset) is released where it was last.
+void ProcessFingers(State& s) {
+  std::vector<int> down;
+  for (int i = 0, n = Input::touchCount(); i < n; ++i) {
+    const Touch t = Input::GetTouch(i);
+    if (t.fingerId == PointerEventData::kMouse) continue;  // not a finger id we can keep apart
+    Pointer& p = s.pointers[t.fingerId];
+    if (!p.pressed) Press(p, t.fingerId, t.position);
+    if (t.position != p.last) Move(p, t.position);
+    if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+      Release(p, t.position, t.phase == TouchPhase::Ended);
+      s.pointers.erase(t.fingerId);
+    } else {
+      down.push_back(t.fingerId);
+    }
+  }
+  for (auto it = s.pointers.begin(); it != s.pointers.end();) {
+    if (it->first == PointerEventData::kMouse || std::find(down.begin(), down.end(), it->first) != down.end()) {
+      ++it;
+      continue;
+    }
+    Release(it->second, it->second.last, false);
+    it = s.pointers.erase(it);
+  }
+}
+
+}  // namespace
+
+void UISystem::ProcessPointer() {
+  State& s = state();
+  ProcessMouse(s);
+  ProcessFingers(s);
 }
 
 void UISystem::BuildDrawList(DrawList& out) {

@@ -1,6 +1,6 @@
 // The frame's user-interface work, engine-internal. A system in Stage::PreUpdate (after
-// input has read the frame's events, before Behaviour::Update) delivers the primary
-// pointer's events; in a window the overlay pass lays out every canvas and draws, so
+// input has read the frame's events, before Behaviour::Update) delivers the pointers'
+// events (the mouse, and each finger on its own); in a window the overlay pass lays out every canvas and draws, so
 // that changes made during the frame show in the same frame, and the pointer reads that
 // layout. The pointer lays out itself where no overlay ran (headless, unless the display
 // is asked to draw) or when the tree or the screen changed since the last layout.
@@ -37,7 +37,8 @@ class UISystem {
   static std::vector<GameObject*> RaycastAll(const Vector2& screen);
   // The top-most of those, or null.
   static GameObject* Raycast(const Vector2& screen);
-  // Reads the primary pointer from Input and sends the pointer events.
+  // Reads the mouse and the fingers from Input and sends the pointer events. The mouse SDL
+  // makes from the first finger is left out: that finger is a pointer of its own.
   static void ProcessPointer();
   // Canvases, then this frame's immediate-mode labels.
   static void BuildDrawList(DrawList& out);

@@ -13,15 +13,28 @@ ENGINE_REFLECT(VirtualJoystick) {
   type.Field("handleRange", &VirtualJoystick::handleRange)
       .Field("deadZone", &VirtualJoystick::deadZone)
       .Field("handleSize", &VirtualJoystick::handleSize)
-      .Field("handleColor", &VirtualJoystick::handleColor);
+      .Field("handleColor", &VirtualJoystick::handleColor)
+      .Field("touchZone", &VirtualJoystick::touchZone);
 }
 
 void VirtualJoystick::Center(Vector2& center, float& radius) {
   Vector3 c[4];
   rectTransform().GetWorldCorners(c);
-  center = Vector2(c[0] + c[2]) / 2.0f;
   radius = std::min(glm::length(Vector2(c[1] - c[0])), glm::length(Vector2(c[3] - c[0]))) / 2.0f;
+  center = Vector2(c[0] + c[2]) / 2.0f + offset_ * radius;
 }
+
+namespace {
+
+bool InZone(const RectTransform* zone, const Vector2& screen) {
+  if (!zone || !zone->gameObject().activeInHierarchy()) return false;
+  Vector3 c[4];
+  zone->GetWorldCorners(c);
+  const Vector2 lo = glm::min(Vector2(c[0]), Vector2(c[2])), hi = glm::max(Vector2(c[0]), Vector2(c[2]));
+  return screen.x >= lo.x && screen.x <= hi.x && screen.y >= lo.y && screen.y <= hi.y;
+}
+
+}  // namespace
 
 void VirtualJoystick::Set(const Vector2& v) {
   value_ = v;
@@ -40,10 +53,29 @@ void VirtualJoystick::MoveTo(const Vector2& screen) {
   Set(length < deadZone ? Vector2(0) : v);
 }
 
-void VirtualJoystick::OnPointerDown(PointerEventData& e) { MoveTo(e.position); }
-void VirtualJoystick::OnDrag(PointerEventData& e) { MoveTo(e.position); }
-void VirtualJoystick::OnPointerUp(PointerEventData&) { Set({0, 0}); }
+void VirtualJoystick::OnPointerDown(PointerEventData& e) {
+  if (holder_ != kNoHolder) return;
+  holder_ = e.pointerId;
+  Vector2 center;
+  float radius;
+  Center(center, radius);
+  // Outside the circle, in the zone: the base comes under the finger, which then reads 0.
+  if (glm::length(e.position - center) > radius && InZone(touchZone.get(), e.position) && radius > 0)
+    offset_ += (e.position - center) / radius;
+  MoveTo(e.position);
+}
+void VirtualJoystick::OnDrag(PointerEventData& e) {
+  if (e.pointerId == holder_) MoveTo(e.position);
+}
+void VirtualJoystick::OnPointerUp(PointerEventData& e) {
+  if (e.pointerId != holder_) return;
+  holder_ = kNoHolder;
+  offset_ = {0, 0};
+  Set({0, 0});
+}
 void VirtualJoystick::OnDisable() {
+  holder_ = kNoHolder;
+  offset_ = {0, 0};
   if (value_ != Vector2(0)) Set({0, 0});
 }
 
@@ -51,7 +83,7 @@ bool VirtualJoystick::HitTest(const Vector2& screen) {
   Vector2 center;
   float radius;
   Center(center, radius);
-  return glm::length(screen - center) <= radius;
+  return glm::length(screen - center) <= radius || InZone(touchZone.get(), screen);
 }
 
 void VirtualJoystick::Build(DrawList& out, float alpha) {

@@ -1,11 +1,19 @@
 // The on-screen stick: a round base and a handle, dragged by touch or mouse. Its value
 // feeds the axes "Horizontal" and "Vertical" of Input while it is held, and returns to
-// zero on release.
+// zero on release. It follows the one pointer that pressed it: other fingers are free for
+// the buttons, and one that lands on the stick meanwhile is not taken.
+//
+// With a touch zone, the stick also takes a press anywhere in that rectangle and moves
+// its base under the finger, so that a thumb need not find the circle; it goes back to
+// its own rectangle on release.
 #pragma once
+#include "engine/core/object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer_events.h"
 
 namespace engine {
+
+class RectTransform;
 
 class VirtualJoystick final : public Graphic,
                               public IPointerDownHandler,
@@ -18,6 +26,7 @@ class VirtualJoystick final : public Graphic,
   float deadZone = 0;       // values shorter than this read 0
   float handleSize = 0.4f;  // handle radius as a fraction of the base's radius
   Color handleColor{1, 1, 1, 0.8f};
+  Ref<RectTransform> touchZone;  // where a press brings the stick under the finger; none: only the circle
 
   Vector2 value() const { return value_; }
   float Horizontal() const { return value_.x; }
@@ -39,6 +48,11 @@ class VirtualJoystick final : public Graphic,
   void MoveTo(const Vector2& screen);
   void Set(const Vector2& v);
   Vector2 value_{0, 0};
+  // Of the base from its rectangle's centre while held in the zone, in base radii: the
+  // screen's pixel size may change under a held thumb.
+  Vector2 offset_{0, 0};
+  int holder_ = kNoHolder;  // the pointer that holds the stick
+  static constexpr int kNoHolder = -1000;
 };
 
 }  // namespace engine

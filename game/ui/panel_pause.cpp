@@ -1,5 +1,6 @@
 #include "game/ui/panel_pause.h"
 
+#include "engine/core/app_focus.h"
 #include "engine/core/reflection.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -23,6 +24,14 @@ void PanelPause::Update() {
   else if (Button_Pause && Button_Pause->activeInHierarchy())
     SetPaused(true);
 }
+
+void PanelPause::OnEnable() {
+  focusListener_ = engine::AppFocus::AddListener([this](bool focused) {
+    if (!focused && Button_Pause && Button_Pause->activeInHierarchy()) SetPaused(true);
+  });
+}
+
+void PanelPause::OnDisable() { engine::AppFocus::RemoveListener(focusListener_); }
 
 void PanelPause::SetPaused(bool paused) {
   if (paused == paused_) return;

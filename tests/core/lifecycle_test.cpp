@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -71,12 +72,27 @@ TEST_F(LifecycleTest, AStallRunsAtMostTheCatchUpStepsAndDropsTheRest) {
     Runtime::Step(seconds);
     return Time::fixedStepCount() - before;
   };
-  // A long stall has more than the catch-up limit of steps owed.
-  ASSERT_GT(Time::kMaxDeltaTime / Time::kFixedStep, Time::kMaxFixedStepsPerFrame + 1);
+  // A long stall at four times the speed owes more than the catch-up limit of steps.
+  Time::timeScale(4);
   EXPECT_EQ(stepsOf(1.0f), Time::kMaxFixedStepsPerFrame);
   // What was left owed is forgotten: the next frames do not keep catching up.
+  Time::timeScale(1);
   EXPECT_EQ(stepsOf(Time::kFixedStep), 1);
   EXPECT_EQ(stepsOf(Time::kFixedStep), 1);
+}
+
+TEST_F(LifecycleTest, TheClockNeverRunsAheadOfTheFixedSteps) {
+  // Frames from a phone drawing 4 frames a second to a stall of seconds: the scaled clock
+  // (a level's countdown) counts only what the physics simulated, within one step.
+  for (const float frame : {0.05f, 0.25f, Time::kMaxDeltaTime, 2.0f}) {
+    SCOPED_TRACE(frame);
+    const double time0 = Time::time();
+    const std::int64_t steps0 = Time::fixedStepCount();
+    Runtime::StepFrames(10, frame);
+    const double simulated = double(Time::fixedStepCount() - steps0) * Time::kFixedStep;
+    EXPECT_NEAR(Time::time() - time0, simulated, Time::kFixedStep + 1e-4);
+    EXPECT_NEAR(Time::time() - time0, 10 * std::min(frame, Time::kMaxDeltaTime), 1e-3);
+  }
 }
 
 TEST_F(LifecycleTest, InactiveObjectIsSetUpOnlyWhenFirstActivated) {

@@ -41,6 +41,17 @@ TEST_F(SdlEventsTest, WindowEventsBecomeInputWithTheScreenFlipped) {
   Display::DispatchEvent(&e);
   ASSERT_EQ(Input::touchCount(), 1);
   EXPECT_EQ(Input::GetTouch(0).position, Vector2(Screen::width() * 0.25f, Screen::height() * 0.75f));
+
+  // The mouse SDL makes from that finger is known as such: the UI follows the finger.
+  EXPECT_FALSE(Input::pointerIsTouch());
+  e = {};
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_LEFT;
+  Display::DispatchEvent(&e);
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.which = SDL_TOUCH_MOUSEID;
+  Display::DispatchEvent(&e);
+  EXPECT_TRUE(Input::pointerIsTouch());
 }
 
 }  // namespace

@@ -126,6 +126,27 @@ TEST_F(QueueFlushTest, AMessageKeptInMemoryAfterAFailedWriteJoinsTheFileAtTheSes
   EXPECT_EQ(StoredAds(server), (std::vector<std::string>{"old", "new"}));
 }
 
+// No server named: the important reports are queued and nothing connects; a later run
+// with a server sends them.
+TEST_F(QueueFlushTest, WithoutAServerTheReportsWaitInTheQueue) {
+  {
+    engine::Log::Capture log;
+    engine::Settings::Set(NetMonobehavior::kUrlSetting, "");
+    engine::GameObject::Create("Net").AddComponent<NetMonobehavior>();
+    LogManager::LogAds("queued", AdsType::RewardedVideo, "a", "s", "n", "w", 2);
+    RunFor(200ms);
+    EXPECT_GE(log.Count("no server configured"), 1u);
+    EXPECT_EQ(log.Count("cannot connect"), 0u);
+  }
+  EXPECT_FALSE(NetManager::Instance().IsOnline());
+  ASSERT_EQ(NetManager::Instance().queueImportantMessage().size(), 1u);
+
+  ServerProcess server;
+  NetManager::Instance().Start(server.url() + "/publish/");
+  ASSERT_TRUE(RunUntil([&] { return FlushDone(); }));
+  EXPECT_EQ(StoredAds(server), (std::vector<std::string>{"queued"}));
+}
+
 TEST_F(QueueFlushTest, TheQueueDropsItsOldestBeyondItsAgeAndSizeAndSaysSo) {
   struct Case {
     const char* name;

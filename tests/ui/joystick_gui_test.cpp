@@ -38,6 +38,36 @@ TEST_F(JoystickTest, AxesFollowADragAndReturnToZeroOnRelease) {
   }
 }
 
+TEST_F(JoystickTest, AThumbAnywhereInTheTouchZoneTakesTheStickThere) {
+  Canvas& canvas = MakeCanvas();
+  VirtualJoystick& stick = Add<VirtualJoystick>(canvas.transform(), "stick", {200, 200}, {200, 200});
+  RectTransform& zone = Add<RectTransform>(canvas.transform(), "zone", {300, 300}, {600, 600});
+  Runtime::Step(kFrame);
+  Press({550, 150});  // outside the circle: ignored without a zone
+  EXPECT_EQ(stick.value(), Vector2(0));
+  MoveTo({550, 250});
+  EXPECT_EQ(stick.value(), Vector2(0));
+  Release();
+
+  stick.touchZone = Ref<RectTransform>(&zone);
+  Press({550, 150});  // the base comes under the thumb: no jump
+  EXPECT_EQ(stick.value(), Vector2(0));
+  MoveTo({550, 250});
+  EXPECT_NEAR(Input::GetAxis("Vertical"), 1, 1e-4f);
+  EXPECT_NEAR(Input::GetAxis("Horizontal"), 0, 1e-4f);
+  Release();
+  EXPECT_EQ(stick.value(), Vector2(0));
+  // Back home: a press in its own circle reads from its own centre.
+  Press({250, 200});
+  EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.5f, 1e-4f);
+  Release();
+  // Outside the zone nothing is taken.
+  Press({700, 700});
+  MoveTo({700, 800});
+  EXPECT_EQ(stick.value(), Vector2(0));
+  Release();
+}
+
 class FrameRateLabel final : public Behaviour {
  protected:
   void OnGUI() override {

@@ -70,6 +70,8 @@ async function waitForStored(name, ms) {
 const SCREEN = { width: 640, height: 360 };
 // A point given on a 1280x720 screen, on SCREEN (the game's layout scales with the screen).
 const at = (x, y) => [x * SCREEN.width / 1280, y * SCREEN.height / 720];
+// The HUD's pause button on a 1280x720 screen.
+const PAUSE_BUTTON = [276, 56];
 
 // A page in its own browser context (its own saves), with every console line kept and
 // waiters for the lines to come.
@@ -271,6 +273,101 @@ test('a finger on the on-screen stick drives the car', { skip, timeout: LOAD_MS 
   await p.context.close();
 });
 
+test('two fingers at once: the stick held by one, pause pressed by the other', { skip, timeout: LOAD_MS + 30000 }, async (t) => {
+  assert.ok(!noBuild, noBuildText);
+  const p = await openPage({ ...SCREEN, hasTouch: true, isMobile: false });
+  const from = await p.open(`?data=fingers&level=1&${telemetryParam()}`);
+  await p.waitForLine(/^scene shown: GamePlay$/, LOAD_MS, from);
+  const cdp = await p.page.createCDPSession();
+  // touchStart and touchMove list every finger down after the event; touchEnd the fingers
+  // that lift (as Chromium's input emulation takes them).
+  const touch = (type, fingers) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: fingers.map(([x, y, id]) => ({ x, y, id, radiusX: 5, radiusY: 5, force: 1 })),
+  });
+  const probe = (what) => p.page.evaluate((w) => Module._errand_page_probe(w), what);
+  const [HORIZONTAL, VERTICAL, TIME_SCALE] = [0, 1, 2];
+  await frames(p.page, 10);
+  await touch('touchStart', [[...at(640, 503), 1]]);  // the mission card's Start
+  await frames(p.page, 2);
+  await touch('touchEnd', []);
+  await frames(p.page, 10);
+
+  const [sx, sy] = at(187, 547);
+  const up = [sx, sy - at(0, 100)[1], 1];
+  await touch('touchStart', [[sx, sy, 1]]);
+  await frames(p.page, 1);
+  await touch('touchMove', [up]);
+  await frames(p.page, 5);
+  const held = await probe(VERTICAL);
+  assert.ok(held > 0.5, `the stick reads ${held} pushed up`);
+
+  const pause = [...at(PAUSE_BUTTON[0], PAUSE_BUTTON[1]), 2];
+  await touch('touchStart', [up, pause]);
+  await frames(p.page, 2);
+  await touch('touchEnd', [pause]);
+  await frames(p.page, 5);
+  t.diagnostic(`stick ${held.toFixed(2)} held; after the second finger's tap: time scale ${await probe(TIME_SCALE)}, stick ${await probe(VERTICAL)}`);
+  assert.equal(await probe(TIME_SCALE), 0, 'the game paused while the stick was held');
+  assert.ok(await probe(VERTICAL) > 0.5, 'the stick still held by the first finger');
+
+  await touch('touchEnd', []);
+  await frames(p.page, 3);
+  assert.equal(await probe(VERTICAL), 0, 'released, the stick reads 0');
+  assert.equal(await probe(HORIZONTAL), 0);
+  await p.context.close();
+});
+
+test('turning the phone upright during a level pauses it', { skip, timeout: LOAD_MS + 30000 }, async () => {
+  assert.ok(!noBuild, noBuildText);
+  const phone = { width: 640, height: 360, hasTouch: true, isMobile: true };
+  const p = await openPage(phone);
+  const from = await p.open(`?data=upright&level=1&${telemetryParam()}`);
+  await p.waitForLine(/^scene shown: GamePlay$/, LOAD_MS, from);
+  await frames(p.page, 10);
+  const cdp = await p.page.createCDPSession();
+  const [x, y] = at(640, 503);  // the mission card's Start
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+  await frames(p.page, 2);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await frames(p.page, 10);
+  const timeScale = () => p.page.evaluate(() => Module._errand_page_probe(2));
+  assert.equal(await timeScale(), 1, 'the level runs');
+  await p.page.setViewport({ ...phone, width: 360, height: 640 });
+  await frames(p.page, 5);
+  assert.equal(await timeScale(), 0, 'upright: paused');
+  assert.ok(await p.page.$eval('#turn', (e) => getComputedStyle(e).display !== 'none'), 'the notice to turn the phone');
+  await p.page.setViewport(phone);
+  await frames(p.page, 5);
+  assert.equal(await timeScale(), 0, 'sideways again: still paused, until the player resumes');
+  await p.context.close();
+});
+
+test('a second tab on the same saves offers to take the game over, and the first stops', { skip, timeout: LOAD_MS * 2 + 30000 }, async () => {
+  assert.ok(!noBuild, noBuildText);
+  const first = await openPage();
+  const from = await first.open(`?data=tabs&${telemetryParam()}`);
+  await first.waitForLine(/^scene shown: Home$/, LOAD_MS, from);
+  // Progress the first tab has made but not yet written back to the browser's storage.
+  await first.page.evaluate(() => FS.writeFile('/save/tabs/unsynced.txt', 'kept'));
+  // The second tab: a page of the same browser context, so the same storage and locks.
+  const second = await first.context.newPage();
+  await second.setViewport(SCREEN);
+  const lines = [];
+  second.on('console', (m) => lines.push(m.text()));
+  await second.goto(`http://127.0.0.1:${web.address().port}/index.html?data=tabs&${telemetryParam()}`);
+  await second.waitForSelector('#notice:not([hidden])', { timeout: LOAD_MS });
+  assert.match(await second.$eval('#notice-text', (e) => e.textContent), /already open in another tab/);
+  assert.ok(!lines.some((l) => /^scene shown:/.test(l)), 'the second tab waits for the player');
+  await second.click('#notice-button');
+  const deadline = Date.now() + LOAD_MS;
+  while (!lines.includes('scene shown: Home') && Date.now() < deadline) await new Promise((r) => setTimeout(r, 100));
+  assert.ok(lines.includes('scene shown: Home'), 'the second tab plays: ' + lines.slice(-5).join(' | '));
+  assert.match(await first.page.$eval('#notice:not([hidden]) #notice-text', (e) => e.textContent), /now open in another tab/);
+  // The first tab wrote its files back before it let go.
+  assert.equal(await second.evaluate(() => FS.readFile('/save/tabs/unsynced.txt', { encoding: 'utf8' })), 'kept');
+  await first.context.close();
+});
+
 // A stand-in for the game: its .js reports which build it is and which build's .wasm it
 // was given, as the real one would fail to start on a .wasm of another build.
 function standInBuild(dir, build) {
@@ -287,11 +384,42 @@ function standInBuild(dir, build) {
   execFileSync(process.execPath, [path.join(repo, 'tools/web-page/install.js'), dir], { stdio: 'ignore' });
 }
 
+test('without WebGL 2 the page says so and downloads nothing of the game', { timeout: 30000 }, async () => {
+  const stand = path.join(tmp, 'no-webgl');
+  standInBuild(stand, 'A');
+  const server = await startServer(stand, 0);
+  const asked = [];
+  server.on('request', (req) => asked.push(req.url));
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(() => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === 'webgl2' ? null : getContext.call(this, kind, ...rest);
+      };
+    });
+    await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+    const shown = await page.$eval('#loading-text', (e) => e.textContent);
+    assert.match(shown, /cannot draw the game/);
+    assert.match(shown, /Try another browser/);
+    assert.ok(!asked.some((u) => /errand-city\.(js|wasm|data)/.test(u)), asked.join(' '));
+  } finally {
+    await context.close();
+    server.close();
+  }
+});
+
 test('the page plays offline, and a new build replaces the cached one whole', { timeout: 30000 }, async () => {
   const stand = path.join(tmp, 'stand-in');
   standInBuild(stand, 'A');
   let server = await startServer(stand, 0);
   const { port } = server.address();
+  // What the server sent whole (200), by path: each file once, the offline cache's install
+  // taking what the page had just downloaded from the browser's cache (all but the page
+  // itself, which was opened with a query and so is another address).
+  const sentWhole = [];
+  server.on('request', (req, res) => res.on('finish', () => res.statusCode === 200 && sentWhole.push(req.url.split('?')[0])));
   const context = await browser.createBrowserContext();
   const lines = [];
   const visit = async () => {
@@ -308,6 +436,9 @@ test('the page plays offline, and a new build replaces the cached one whole', { 
     assert.equal(line, 'js A wasm A');
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.close();
+    const twice = sentWhole.filter((f, i) => sentWhole.indexOf(f) !== i && f !== '/index.html');
+    assert.deepEqual(twice, [], `sent whole more than once: ${sentWhole.join(' ')}`);
+    assert.ok(sentWhole.includes('/errand-city.wasm') && sentWhole.includes('/errand-city.data'), sentWhole.join(' '));
 
     // The server gone: the cached build still plays.
     await new Promise((r) => server.close(r));

@@ -1,7 +1,9 @@
 // The part of the HUD seen while driving: coins, clock, hold bar, mini-map frame, and the
 // controls group with the stick, the screen arrow and the car's health bar.
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/virtual_joystick.h"
 #include "game/quest/arrow_direction_quest.h"
+#include "game/ui/drive_controls.h"
 #include "game/ui/hint_drive.h"
 #include "game/ui/hud_quest_line.h"
 #include "tools/city-build/hud_layout.h"
@@ -64,19 +66,49 @@ void BuildMiniMapFrame(engine::GameObject& root) {
   Label(north.gameObject(), "Text_North", Stretch(), "N", kBodyText, colour::kText);
 }
 
-// The stick feeds the axes "Horizontal" (steering) and "Vertical" (throttle).
+// The stick feeds the axes "Horizontal" (steering) and "Vertical" (throttle); the pedals,
+// when the player chose them in the settings, feed the same through the stick's value.
 void BuildStick(engine::GameObject& controls, HudParts& hud) {
   auto& stick = Element(controls, "Joystick", At({0, 0}, {90, 70}, {380, 380})).AddComponent<engine::VirtualJoystick>();
   stick.color = {1, 1, 1, 0.18f};
   stick.handleColor = {1, 1, 1, 0.9f};
   stick.handleSize = 0.42f;
   stick.deadZone = 0.08f;
+  // A thumb landing anywhere in the lower left takes the stick there.
+  auto& zone =
+      *Element(controls, "Joystick_Zone", Stretch({0, 0}, {0.42f, 0.62f})).GetComponent<engine::RectTransform>();
+  stick.touchZone = engine::Ref<engine::RectTransform>(&zone);
+
+  // Steering buttons bottom left; gas and brake bottom right, left of the boosters.
+  engine::GameObject& pedals = Element(controls, "Pedals", Stretch(), false);
+  const struct {
+    const char* name;
+    Box box;
+    const char* caption;
+    engine::Vector2 push;
+  } pads[] = {
+      {"Pad_Left", At({0, 0}, {70, 70}, {210, 210}), "<", {-1, 0}},
+      {"Pad_Right", At({0, 0}, {310, 70}, {210, 210}), ">", {1, 0}},
+      {"Pad_Brake", At({1, 0}, {-740, 70}, {210, 210}), "BRAKE", {0, -1}},
+      {"Pad_Gas", At({1, 0}, {-500, 70}, {210, 320}), "GAS", {0, 1}},
+  };
+  for (const auto& pad : pads) {
+    engine::Image& image = Panel(pedals, pad.name, pad.box, {1, 1, 1, 0.22f});
+    Label(image.gameObject(), "Caption", Stretch(), pad.caption, kTitleText, colour::kText).raycastTarget = false;
+    image.gameObject().AddComponent<DrivePad>().push = pad.push;
+  }
+
   engine::GameObject& hint =
-      Panel(controls, "Hint_Drive", At({0, 0}, {70, 470}, {420, 70}), colour::kPill).gameObject();
+      Panel(controls, "Hint_Drive", At({0, 0}, {70, 470}, {640, 70}), colour::kPill).gameObject();
   hint.GetComponent<engine::Image>()->raycastTarget = false;
-  Label(hint, "Caption", Stretch(), "Drag to drive", kBodyText, colour::kText);
+  engine::Text& hintText = Label(hint, "Caption", Stretch(), "Drag to drive", kBodyText, colour::kText);
   hint.AddComponent<HintDrive>();
   hud.hintDrive = &hint;
+
+  auto& choice = controls.AddComponent<DriveControls>();
+  choice.Stick = engine::Ref<engine::GameObject>(&stick.gameObject());
+  choice.Pedals = engine::Ref<engine::GameObject>(&pedals);
+  choice.Hint_Text = engine::Ref<engine::Text>(&hintText);
 }
 
 // Points from the car toward the active zone; ArrowDirectionQuest turns and places it.

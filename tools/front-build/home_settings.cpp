@@ -1,5 +1,6 @@
-// The settings panel of the home screen: music and effects volume, sound on or off and
-// the frame-rate overlay, each applied at once and kept in the settings file.
+// The settings panel of the home screen: music and effects volume, sound on or off, the
+// frame-rate overlay and the driving controls, each applied at once and kept in the
+// settings file.
 #include <string>
 
 #include "game/misc/settings_panel.h"
@@ -39,18 +40,20 @@ void Switch(engine::GameObject& card, engine::GameObject& panel, float y, const 
 }  // namespace
 
 engine::GameObject& BuildSettingsPanel(engine::GameObject& canvas) {
-  const ModalParts modal = Modal(canvas, "Panel_Settings", {900, 640}, "SETTINGS", colour::kGold);
+  const ModalParts modal = Modal(canvas, "Panel_Settings", {900, 740}, "SETTINGS", colour::kGold);
   engine::GameObject& card = modal.card;
   auto& settings = modal.panel.AddComponent<SettingsPanel>();
-  Steps(card, modal.panel, 150, "Music_Volume_Down", "Music_Volume_Up");
-  settings.Text_Music_Volume = engine::Ref<engine::Text>(&Row(card, "Music", 150, "MUSIC"));
-  Steps(card, modal.panel, 50, "Effects_Volume_Down", "Effects_Volume_Up");
-  settings.Text_Effects_Volume = engine::Ref<engine::Text>(&Row(card, "Effects", 50, "EFFECTS"));
-  Switch(card, modal.panel, -50, "Toggle_Sound");
-  settings.Text_Sound = engine::Ref<engine::Text>(&Row(card, "Sound", -50, "SOUND"));
-  Switch(card, modal.panel, -150, "Toggle_Fps");
-  settings.Text_Fps = engine::Ref<engine::Text>(&Row(card, "Fps", -150, "FRAME RATE"));
-  engine::Button& close = CaptionedButton(card, "Button_Close", Centre({0, -255}, {300, 90}), "CLOSE", colour::kSlate);
+  Steps(card, modal.panel, 200, "Music_Volume_Down", "Music_Volume_Up");
+  settings.Text_Music_Volume = engine::Ref<engine::Text>(&Row(card, "Music", 200, "MUSIC"));
+  Steps(card, modal.panel, 100, "Effects_Volume_Down", "Effects_Volume_Up");
+  settings.Text_Effects_Volume = engine::Ref<engine::Text>(&Row(card, "Effects", 100, "EFFECTS"));
+  Switch(card, modal.panel, 0, "Toggle_Sound");
+  settings.Text_Sound = engine::Ref<engine::Text>(&Row(card, "Sound", 0, "SOUND"));
+  Switch(card, modal.panel, -100, "Toggle_Fps");
+  settings.Text_Fps = engine::Ref<engine::Text>(&Row(card, "Fps", -100, "FRAME RATE"));
+  Switch(card, modal.panel, -200, "Toggle_Controls");
+  settings.Text_Controls = engine::Ref<engine::Text>(&Row(card, "Controls", -200, "CONTROLS"));
+  engine::Button& close = CaptionedButton(card, "Button_Close", Centre({0, -305}, {300, 90}), "CLOSE", colour::kSlate);
   SetActive(close.onClick, modal.panel, false);
   return modal.panel;
 }

@@ -1,16 +1,18 @@
 #!/usr/bin/env node
 // Puts our page (web/) beside a build in DIST and stamps into the service worker the list
 // of files it caches and the build's version, a hash of all of them: a new .js, .wasm,
-// .data or page file is a new worker with a new cache. Usage: install.js DIST
+// .data or page file is a new worker with a new cache. Then gives each file its compressed
+// copies (compress.js), which the server sends in its place. Usage: install.js DIST
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
 const crypto = require('node:crypto');
+const { compressFile } = require('./compress');
 
 const page = path.resolve(__dirname, '../../web');
 const GAME = ['errand-city.js', 'errand-city.wasm', 'errand-city.data'];
 
-function main(argv) {
+async function main(argv) {
   if (argv.length !== 1) throw new Error('usage: install.js DIST');
   const dist = path.resolve(argv[0]);
   for (const f of GAME)
@@ -25,7 +27,9 @@ function main(argv) {
   if (!text.includes("'__BUILD__'") || !text.includes("['__FILES__']")) throw new Error(`${sw}: no placeholders to stamp`);
   const cached = ['./', ...files.filter((f) => f !== 'sw.js')];
   fs.writeFileSync(sw, text.replace("'__BUILD__'", `'${version}'`).replace("['__FILES__']", JSON.stringify(cached)));
-  console.log(`web page: ${dist} (build ${version})`);
+  const sizes = await Promise.all(files.map((f) => compressFile(path.join(dist, f))));
+  const sent = files.reduce((n, f, i) => n + (sizes[i]['.br'] ?? fs.statSync(path.join(dist, f)).size), 0);
+  console.log(`web page: ${dist} (build ${version}, ${(sent / 1e6).toFixed(2)} MB as brotli)`);
 }
 
 // Paths of the files under `dir`, relative to it, with / between folders.
@@ -34,9 +38,7 @@ function listFiles(dir, prefix = '') {
     e.isDirectory() ? listFiles(path.join(dir, e.name), prefix + e.name + '/') : [prefix + e.name]);
 }
 
-try {
-  main(process.argv.slice(2));
-} catch (e) {
+main(process.argv.slice(2)).catch((e) => {
   console.error('install.js: ' + e.message);
   process.exit(1);
-}
+});

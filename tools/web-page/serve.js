@@ -3,10 +3,16 @@
 // on (application/wasm for streaming compilation). Only files inside the folder are served:
 // a path that leaves it, through .. or a link, is refused. Usage: serve.js DIST [PORT]
 // (PORT 0 picks a free one; the line "serving ... at URL" says which).
+//
+// Sent as a static host should (docs/web-hosting.md): the brotli or gzip copy made at
+// build time (compress.js) where the browser accepts it, validators (ETag, Last-Modified)
+// answered with 304, and "no-cache": the browser keeps its copy but asks each time
+// whether it is still current, since the names carry no version.
 'use strict';
 const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
+const { ENCODINGS } = require('./compress');
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -52,22 +58,76 @@ function resolve(root, url) {
   return real;
 }
 
+// The encodings an Accept-Encoding header allows, by name, with their weights: "br;q=0"
+// refuses brotli, "*" stands for any not named.
+function accepted(header) {
+  const weights = new Map();
+  for (const part of String(header || '').split(',').slice(0, 32)) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    if (!name) continue;
+    const q = params.map((p) => /^\s*q\s*=\s*([0-9.]{1,5})\s*$/.exec(p)).find(Boolean);
+    weights.set(name, q ? Number(q[1]) : 1);
+  }
+  return (name) => (weights.has(name) ? weights.get(name) : weights.get('*') ?? 0) > 0;
+}
+
+// What to send for `file`: the first compressed copy the request accepts that is at
+// least as new as the file (an older one belongs to a build since replaced), or the file.
+function variant(file, acceptEncoding) {
+  const original = fs.statSync(file);
+  const allows = accepted(acceptEncoding);
+  for (const { name, suffix } of ENCODINGS) {
+    if (!allows(name)) continue;
+    let stat;
+    try {
+      stat = fs.statSync(file + suffix);
+    } catch {
+      continue;
+    }
+    if (stat.isFile() && stat.mtimeMs >= original.mtimeMs) return { path: file + suffix, stat, encoding: name, original };
+  }
+  return { path: file, stat: original, encoding: null, original };
+}
+
+// A validator for one encoding of one version of the file: size and time of change of
+// what is sent, and the encoding, as a strong tag.
+const etagOf = (v) => `"${v.stat.size.toString(16)}-${Math.floor(v.stat.mtimeMs).toString(16)}${v.encoding ? '-' + v.encoding : ''}"`;
+
+// Whether the browser's copy is current: If-None-Match when given, else If-Modified-Since.
+function notModified(req, etag, modified) {
+  const tags = req.headers['if-none-match'];
+  if (tags !== undefined) return tags.split(',').some((t) => t.trim().replace(/^W\//, '') === etag || t.trim() === '*');
+  const since = Date.parse(req.headers['if-modified-since'] || '');
+  return Number.isFinite(since) && Math.floor(modified / 1000) * 1000 <= since;
+}
+
 function startServer(dist, port = 0) {
   const root = fs.realpathSync(path.resolve(dist));
   const server = http.createServer((req, res) => {
     if (req.method !== 'GET' && req.method !== 'HEAD') return refuse(res, 405, 'only GET and HEAD');
     const file = resolve(root, req.url);
     if (Array.isArray(file)) return refuse(res, file[0], file[1]);
-    const size = fs.statSync(file).size;
-    res.writeHead(200, {
+    const sent = variant(file, req.headers['accept-encoding']);
+    const etag = etagOf(sent);
+    const headers = {
       'Content-Type': TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream',
-      'Content-Length': size,
-      // Always asked again: the service worker keeps the offline copy, not the HTTP cache.
+      // The browser keeps the file but asks whether it is current before each use; the
+      // service worker keeps the offline copy.
       'Cache-Control': 'no-cache',
+      ETag: etag,
+      'Last-Modified': sent.original.mtime.toUTCString(),
+      Vary: 'Accept-Encoding',
       'X-Content-Type-Options': 'nosniff',
-    });
+    };
+    if (notModified(req, etag, sent.original.mtimeMs)) {
+      res.writeHead(304, headers);
+      return res.end();
+    }
+    if (sent.encoding) headers['Content-Encoding'] = sent.encoding;
+    headers['Content-Length'] = sent.stat.size;
+    res.writeHead(200, headers);
     if (req.method === 'HEAD') return res.end();
-    fs.createReadStream(file).on('error', () => res.destroy()).pipe(res);
+    fs.createReadStream(sent.path).on('error', () => res.destroy()).pipe(res);
   });
   return new Promise((ready, fail) => {
     server.once('error', fail);

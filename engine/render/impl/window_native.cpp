@@ -13,5 +13,6 @@ Uint32 WindowFlags() { return 0; }
 const char* ShaderPreamble() { return "#version 330 core\n"; }
 const char* GuiGlslVersion() { return "#version 330 core"; }
 void FitWindow(SDL_Window*) {}
+bool FramePresented(SDL_Window*) { return false; }
 
 }  // namespace engine::render_impl

@@ -16,5 +16,8 @@ const char* GuiGlslVersion();
 // After the window opens and after every size change: fits the drawable to the page
 // (the browser's canvas at the device's pixel ratio). Nothing on the desktop.
 void FitWindow(SDL_Window* window);
+// After each frame is shown: the browser's drawing size follows the frame time. True when
+// the window's size changed (never on the desktop).
+bool FramePresented(SDL_Window* window);
 
 }  // namespace engine::render_impl
