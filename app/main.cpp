@@ -1,10 +1,13 @@
 // errand-city: reads the command line and the settings, opens the data directory, the
 // display and the first scene, and runs the main loop until the player quits, the level
 // ends (headless) or a limit is reached.
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <random>
 #include <stdexcept>
+#include <thread>
 
 #include "app/command_line.h"
 #include "app/level_run.h"
@@ -25,6 +28,9 @@
 #include "game/city/level_check.h"
 #include "game/economy/game_data_base.h"
 #include "game/misc/frame_rate_overlay.h"
+#include "game/replay/best_runs.h"
+#include "game/replay/run_log.h"
+#include "game/session/level_controller.h"
 #include "game/ui/immortal_canvas.h"
 
 namespace {
@@ -86,21 +92,38 @@ int ValidateLevels() {
   return problems.empty() ? 0 : 1;
 }
 
-int Play(const app::CommandLine& cl) {
+// Frames of a replay: each as long as it was recorded (1/60 s once the recording runs
+// out), in a window at the pace they were played.
+void RunReplay(const replay::RunFile& run, bool headless, long long frames) {
+  using Clock = std::chrono::steady_clock;
+  auto due = Clock::now();
+  for (long long n = 0; !Runtime::quitRequested() && !StopSignals::Received() && (frames == 0 || n < frames); ++n) {
+    const auto i = static_cast<std::size_t>(n);
+    const float seconds = i < run.frameSeconds.size() ? run.frameSeconds[i] : kHeadlessFrame;
+    Runtime::Step(seconds);
+    if (headless) continue;
+    due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(seconds));
+    std::this_thread::sleep_until(due);
+  }
+}
+
+int Play(const app::CommandLine& cl, const std::optional<replay::RunFile>& replayed) {
   Devices devices(cl.headless);
   app::AddScenesToBuild();
-  const std::string first = app::FirstScene(cl.scene.value_or(""), cl.level.has_value());
+  const std::optional<int> level = replayed ? std::optional<int>(replayed->level) : cl.level;
+  const std::string first = app::FirstScene(cl.scene.value_or(""), level.has_value());
   StoredLevel stored;
-  if (cl.level) stored.Set(*cl.level);
+  if (level) stored.Set(*level);
 
   app::RunOptions run;
   run.autoplay = cl.autoplay;
+  run.replay = replayed.has_value();
   run.autoplayStyle = cl.autoplayStyle;
   // A window stays open at the end of a level for the player, except on an autopilot
-  // run through levels, which ends after its last level as it does headless.
-  run.stopAtLevelEnd = cl.headless || cl.through.has_value();
+  // run through levels and a replay, which end after their last level as headless.
+  run.stopAtLevelEnd = cl.headless || cl.through.has_value() || replayed;
   run.maxSeconds = cl.maxSeconds;
-  run.throughLevel = cl.through.value_or(0);
+  run.throughLevel = replayed ? replayed->through : cl.through.value_or(0);
   if (cl.resultJson) {
     // The line when the level ends, not only at exit: a window stays open after it, and in
     // the browser the run never returns.
@@ -119,15 +142,25 @@ int Play(const app::CommandLine& cl) {
       if (app::RunOver()) Runtime::Quit();
     });
   SceneManager::LoadSceneNow(first);
-  if (cl.level && first == app::kGamePlayScene && *cl.level > app::LevelCount()) {
+  if (level && first == app::kGamePlayScene && *level > app::LevelCount()) {
     stored.Restore();
-    throw std::runtime_error("--level " + std::to_string(*cl.level) + ": the GamePlay scene has " +
+    throw std::runtime_error("--level " + std::to_string(*level) + ": the GamePlay scene has " +
                              std::to_string(app::LevelCount()) + " levels");
+  }
+  if (replayed) {
+    const LevelController* played = FindObjectOfType<LevelController>();
+    if (!played || replay::LevelDigest(*played) != replayed->levelDigest) {
+      stored.Restore();
+      throw replay::RunFileError("run file \"" + cl.replay->string() + "\": level " + std::to_string(replayed->level) +
+                                 " has changed since it was recorded");
+    }
   }
 
   int code = 0;
   if (cl.screenshot) {
     code = TakeScreenshot(*cl.screenshot, cl.frames);
+  } else if (replayed) {
+    RunReplay(*replayed, cl.headless, cl.frames);
   } else if (cl.headless) {
     // Headless frames advance a fixed 1/60 s each, as fast as the CPU allows: runs repeat
     // exactly.
@@ -137,7 +170,14 @@ int Play(const app::CommandLine& cl) {
   } else {
     Runtime::Run(cl.frames);
   }
-  if (cl.resultJson && !app::LevelEndReported()) std::cout << app::ToJson(app::CurrentResult()) << std::endl;
+  const app::LevelResult result = app::CurrentResult();
+  if (cl.resultJson && !app::LevelEndReported()) std::cout << app::ToJson(result) << std::endl;
+  if (cl.record) {
+    replay::RunFile recorded = replay::Recorded();
+    recorded.outcome = result.outcome;
+    recorded.timeLeft = result.timeLeft;
+    replay::WriteRunFile(*cl.record, recorded);
+  }
   return code;
 }
 
@@ -176,10 +216,38 @@ int main(int argc, char** argv) {
     Log::OpenFile(DataDir::path() / "errand-city.log");
     Settings::Load(cl.config ? *cl.config : Settings::DefaultFile(), cl.settings);
     Assets::root(ERRAND_ASSETS_DIR);
-    if (cl.seed) Random::InitState(*cl.seed);
+    // A run file is read, and refused, before anything of the run starts.
+    std::optional<replay::RunFile> replayed;
+    if (cl.replay) {
+      replayed = replay::ReadRunFile(*cl.replay);
+      if (replayed->gameVersion != ERRAND_VERSION)
+        throw replay::RunFileError("run file \"" + cl.replay->string() + "\": recorded by version " +
+                                   replayed->gameVersion + " of the game, this is " ERRAND_VERSION);
+      if (replayed->level < 1 || replayed->level > kLastLevel || replayed->through > kLastLevel ||
+          (replayed->through != 0 && replayed->through < replayed->level))
+        throw replay::RunFileError("run file \"" + cl.replay->string() + "\": level " +
+                                   std::to_string(replayed->level) + " is not a level of the game");
+      if (replayed->frameSeconds.empty())
+        throw replay::RunFileError("run file \"" + cl.replay->string() +
+                                   "\": it holds a ghost's track only, no inputs to replay");
+    }
+    // Every run has a seed, so that a recording can repeat it.
+    const std::uint32_t seed = replayed ? replayed->seed : cl.seed ? *cl.seed : std::random_device{}();
+    Random::InitState(seed);
+    if (replayed) {
+      replay::StartReplay(*replayed);
+    } else {
+      replay::RunFile header;
+      header.gameVersion = ERRAND_VERSION;
+      header.level = cl.level.value_or(0);
+      header.through = cl.through.value_or(0);
+      header.seed = seed;
+      replay::StartRecording(std::move(header));
+    }
+    replay::KeepBestRuns(ERRAND_VERSION);
     // The player's progress: a store that cannot be opened stops the start here.
     Prefs::Open(Prefs::DefaultFile());
-    int code = cl.validateLevels ? ValidateLevels() : Play(cl);
+    int code = cl.validateLevels ? ValidateLevels() : Play(cl, replayed);
     Prefs::Close();
     if (const int signal = StopSignals::Received()) {
       Log::Info("stopped by signal " + std::to_string(signal));

@@ -11,6 +11,8 @@ ENGINE_REFLECT(LevelController) {
       .Field("Point_Start_Of_CAR", &LevelController::Point_Start_Of_CAR)
       .Field("Point_Safe", &LevelController::Point_Safe)
       .Field("Level", &LevelController::Level)
+      .Field("Stars_Two", &LevelController::Stars_Two)
+      .Field("Stars_Three", &LevelController::Stars_Three)
       .Method("DisableAllZone", &LevelController::DisableAllZone);
 }
 
