@@ -136,7 +136,8 @@ class Reader {
       v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
       if (!(b & 0x80)) break;
     }
-    if (v > max) Fail(std::string(field) + " is too large (" + std::to_string(v) + ", at most " + std::to_string(max) + ")");
+    if (v > max)
+      Fail(std::string(field) + " is too large (" + std::to_string(v) + ", at most " + std::to_string(max) + ")");
     return v;
   }
   std::int64_t Signed(const char* field, std::int64_t max) {
@@ -251,7 +252,8 @@ RunFile Decode(std::string_view bytes, const std::string& what) {
   if (bytes.size() < 9) throw RunFileError("run file " + what + ": it ends too soon");
   const std::string_view body = bytes.substr(0, bytes.size() - 4);
   Reader crc(bytes.substr(bytes.size() - 4), what);
-  if (crc.U32() != Crc32(body)) throw RunFileError("run file " + what + ": it is damaged (its checksum does not match)");
+  if (crc.U32() != Crc32(body))
+    throw RunFileError("run file " + what + ": it is damaged (its checksum does not match)");
 
   Reader r(body, what);
   for (int i = 0; i < 5; ++i) r.U8();  // the magic and the format version, read above

@@ -23,10 +23,10 @@ namespace {
 struct Log {
   bool recording = false;
   RunFile run;
-  Axes read;                        // the axes the car read last
+  Axes read;                         // the axes the car read last
   std::int64_t levelFirstFrame = 0;  // the frame the gameplay scene playing now loaded in
-  float levelTime = 0;              // seconds of the level's own time since its mission started
-  bool full = false;                // the recording reached its limit and stopped
+  float levelTime = 0;               // seconds of the level's own time since its mission started
+  bool full = false;                 // the recording reached its limit and stopped
 
   bool replaying = false;
   RunFile replay;
@@ -77,7 +77,8 @@ void LevelLoaded(engine::Scene&) {
   l.run.track.clear();
   // The run's own level: the scene loaded before its first frame.
   if (Frame() == 0)
-    if (const LevelController* level = engine::FindObjectOfType<LevelController>()) l.run.levelDigest = LevelDigest(*level);
+    if (const LevelController* level = engine::FindObjectOfType<LevelController>())
+      l.run.levelDigest = LevelDigest(*level);
 }
 
 // The named button, if it is shown and takes presses now.
@@ -126,8 +127,8 @@ void StartRecording(RunFile header) {
   engine::Button::OnAnyClick([](engine::Button& b, bool byPointer) {
     Log& lg = log();
     if (lg.full || lg.replaying) return;
-    lg.run.presses.push_back(
-        {static_cast<std::uint32_t>(Frame()), byPointer ? PressKind::Pointer : PressKind::Direct, b.gameObject().name()});
+    lg.run.presses.push_back({static_cast<std::uint32_t>(Frame()), byPointer ? PressKind::Pointer : PressKind::Direct,
+                              b.gameObject().name()});
   });
   engine::Runtime::AddSystem(engine::Stage::Present, "replay.record", RecordFrame);
   engine::SceneManager::OnSceneLoaded(LevelLoaded);
@@ -148,7 +149,8 @@ void StartReplay(RunFile run) {
   InputManager::Replayed = [](float& x, float& y) {
     const RunFile& r = log().replay;
     const std::int64_t i = Frame() - 1;
-    const Axes a = i >= 0 && i < static_cast<std::int64_t>(r.axes.size()) ? r.axes[static_cast<std::size_t>(i)] : Axes{};
+    const Axes a =
+        i >= 0 && i < static_cast<std::int64_t>(r.axes.size()) ? r.axes[static_cast<std::size_t>(i)] : Axes{};
     x = a.horizontal;
     y = a.vertical;
     return true;
