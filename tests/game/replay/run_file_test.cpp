@@ -25,8 +25,10 @@ RunFile SampleRun() {
   float h = 0;
   for (int i = 0; i < 200; ++i) {
     run.frameSeconds.push_back(i < 150 ? 1.0f / 60.0f : 0.0213f);
-    if (i % 50 < 24) h = std::min(1.0f, h + 1.0f / 24.0f);
-    else h = 0;
+    if (i % 50 < 24)
+      h = std::min(1.0f, h + 1.0f / 24.0f);
+    else
+      h = 0;
     run.axes.push_back({h, i < 100 ? 1.0f : -0.35f});
   }
   run.presses = {{1, PressKind::Direct, "Button_Start_Mission"},
@@ -99,7 +101,8 @@ TEST(RunFileTest, RefusesDamage) {
       {"a flipped bit", flipped, "damaged"},
       {"too large", std::string(kMaxFileBytes + 1, 'E'), "more than"},
   };
-  for (const Case& c : cases) EXPECT_NE(ErrorOf(c.bytes).find(c.says), std::string::npos) << c.what << ": " << ErrorOf(c.bytes);
+  for (const Case& c : cases)
+    EXPECT_NE(ErrorOf(c.bytes).find(c.says), std::string::npos) << c.what << ": " << ErrorOf(c.bytes);
   // Cut short anywhere: refused, never read past its end.
   for (std::size_t n = 0; n < good.size(); ++n)
     EXPECT_FALSE(ErrorOf(std::string_view(good).substr(0, n)).empty()) << "cut at " << n;
