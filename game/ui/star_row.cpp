@@ -17,7 +17,9 @@
 
 ENGINE_REFLECT(StarRow) {
   type.Base<engine::Behaviour>();
-  type.Field("Lit_Stars", &StarRow::Lit_Stars).Field("Text_Best", &StarRow::Text_Best).Field("Win_Panel", &StarRow::Win_Panel);
+  type.Field("Lit_Stars", &StarRow::Lit_Stars)
+      .Field("Text_Best", &StarRow::Text_Best)
+      .Field("Win_Panel", &StarRow::Win_Panel);
 }
 
 namespace {

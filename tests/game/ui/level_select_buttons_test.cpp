@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "game/economy/game_data_base.h"
 #include "game/ui/button_selec_level.h"
+#include "engine/ui/button.h"
 #include "game/ui/ui_home.h"
 #include "game/ui/uimenu.h"
 
@@ -48,10 +49,11 @@ TEST_F(LevelSelectTest, AButtonShowsItsLevelNumberFromOne) {
   for (const auto& c : cases) EXPECT_EQ(Button(c.index).Text_Title_Index_Level->text, c.caption);
 }
 
-TEST_F(LevelSelectTest, TheListShowsTheLevelsReachedEachTimeItOpens) {
+// The map shows every level each time it opens: those reached open, the rest locked.
+TEST_F(LevelSelectTest, TheMapOpensTheLevelsReachedEachTimeItOpens) {
   const struct {
     int stored;  // 0: nothing stored
-    int shown;
+    int open;
   } cases[] = {{0, 1}, {3, 3}, {5, 5}, {9, 5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -63,13 +65,19 @@ TEST_F(LevelSelectTest, TheListShowsTheLevelsReachedEachTimeItOpens) {
     for (int i = 0; i < 5; ++i) {
       engine::GameObject& button = engine::GameObject::Create("Button");
       button.transform().SetParent(&panel.transform(), false);
+      button.AddComponent<engine::Button>();
+      engine::GameObject& lock = engine::GameObject::Create("Lock");
+      lock.transform().SetParent(&button.transform(), false);
       list.Buttons.emplace_back(&button);
+      list.Locks.emplace_back(&lock);
     }
     panel.SetActive(true);
-    int shown = 0;
-    for (const auto& button : list.Buttons) shown += button->activeInHierarchy() ? 1 : 0;
-    EXPECT_EQ(shown, c.shown);
-    for (int i = 0; i < c.shown; ++i) EXPECT_TRUE(list.Buttons[static_cast<std::size_t>(i)]->activeSelf());
+    for (int i = 0; i < 5; ++i) {
+      const auto& button = list.Buttons[static_cast<std::size_t>(i)];
+      EXPECT_TRUE(button->activeInHierarchy()) << "level " << i + 1;
+      EXPECT_EQ(button->GetComponent<engine::Button>()->IsInteractable(), i < c.open) << "level " << i + 1;
+      EXPECT_EQ(list.Locks[static_cast<std::size_t>(i)]->activeSelf(), i >= c.open) << "level " << i + 1;
+    }
   }
 }
 
