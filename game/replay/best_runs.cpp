@@ -1,13 +1,18 @@
 #include "game/replay/best_runs.h"
 
+#include <system_error>
+
 #include "engine/core/active_registry.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/settings.h"
 #include "game/economy/level_best.h"
 #include "game/economy/level_stars.h"
 #include "game/quest/system_quest.h"
+#include "game/replay/ghost_car.h"
 #include "game/replay/run_log.h"
+#include "game/session/manager_object_gameplay.h"
 #include "game/session/gameplay_controller.h"
 #include "game/session/level_controller.h"
 
@@ -31,7 +36,7 @@ void OnWin() {
   if (before.Won() && timeLeft <= before.timeLeft) return;
   // The level's best run: its track for the ghost, and its inputs when they replay it.
   RunFile best;
-  const RunFile& recorded = Recorded();
+  const RunFile recorded = RecordedThroughNow();
   best.gameVersion = version();
   best.level = level->Level;
   best.seed = recorded.seed;
@@ -51,9 +56,30 @@ void OnWin() {
   }
 }
 
+// The level's best run, driven by the ghost, when the level is played again.
+void AddGhost() {
+  const LevelController* level = engine::FindObjectOfType<LevelController>();
+  engine::Transform* car = ManagerObjectGameplay::Get_Transform_Car();
+  if (!level || !car || level->Level <= 0) return;
+  const std::filesystem::path file = BestRunFile(level->Level);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;
+  try {
+    RunFile best = ReadRunFile(file);
+    // A track of another game version still drives the same streets; another level's
+    // or a changed level's does not.
+    CheckMatches(best, "\"" + file.string() + "\"", best.gameVersion, level->Level, LevelDigest(*level));
+    GhostCar::Create(car->gameObject(), std::move(best.track));
+  } catch (const RunFileError& e) {
+    engine::Log::Warning(std::string("no ghost: ") + e.what());
+  }
+}
+
 void Attach(engine::Scene&) {
-  if (GamePlayController* controller = engine::FindObjectOfType<GamePlayController>())
-    controller->Event_Game_Win.AddListener(OnWin);
+  GamePlayController* controller = engine::FindObjectOfType<GamePlayController>();
+  if (!controller) return;
+  controller->Event_Game_Win.AddListener(OnWin);
+  if (!Replaying() && GhostCar::Enabled()) AddGhost();
 }
 
 }  // namespace

@@ -136,6 +136,19 @@ void StartRecording(RunFile header) {
 
 const RunFile& Recorded() { return log().run; }
 
+RunFile RecordedThroughNow() {
+  const Log& l = log();
+  RunFile run = l.run;
+  // This frame's own entry is written at its end; a press made in it is already listed.
+  if (!l.full && static_cast<std::int64_t>(run.frameSeconds.size()) < Frame()) {
+    run.frameSeconds.push_back(engine::Time::unscaledDeltaTime());
+    run.axes.push_back(l.read);
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape))
+      run.presses.push_back({static_cast<std::uint32_t>(Frame()), PressKind::Escape, {}});
+  }
+  return run;
+}
+
 bool RecordedFromLevelStart() {
   const Log& l = log();
   return l.recording && !l.full && l.levelFirstFrame == 1;

@@ -19,6 +19,9 @@ namespace replay {
 void StartRecording(RunFile header);
 // The run so far: the whole run's frames, and the track of the level playing now.
 const RunFile& Recorded();
+// The same, with the frame playing now (a win in the middle of a frame keeps the run up
+// to and with the press that won it).
+RunFile RecordedThroughNow();
 // Whether the recorded frames begin with the level playing now (the first level of a
 // run started at it), so that they replay it.
 bool RecordedFromLevelStart();

@@ -1,6 +1,7 @@
 # Records an autopilot run driven as with the keys (levels FIRST to LAST, with --seed SEED)
 # in a fresh data folder, then replays the file in another fresh folder with no
-# autopilot: the result lines are the same, byte for byte, and the file is small. With
+# autopilot: the result lines are the same, byte for byte, and the file is small; so does
+# the best run the won level kept in the data folder. With
 # PINNED (a file of "LEVEL SEED RESULT-LINE" lines) a level listed there must give its
 # pinned line: a change to the simulation's outcome shows here.
 #   cmake -DEXE=... -DDATA=... -DFIRST=N [-DLAST=M] -DSEED=S [-DPINNED=file] -P replay_run.cmake
@@ -42,6 +43,17 @@ endif()
 play(replay --replay ${run_file})
 if(NOT lines STREQUAL recorded)
   message(FATAL_ERROR "the replay ended otherwise than the recorded run:\nrecorded ${recorded}\nreplayed ${lines}")
+endif()
+# A won level's run is kept in the data folder as its best run, and replays alike.
+if(expected EQUAL 1)
+  set(best ${DATA}/record/runs/level-${FIRST}.run)
+  if(NOT EXISTS ${best})
+    message(FATAL_ERROR "the won level's best run was not kept: no ${best}")
+  endif()
+  play(best --replay ${best})
+  if(NOT lines STREQUAL recorded)
+    message(FATAL_ERROR "the kept best run replays otherwise:\nrecorded ${recorded}\nreplayed ${lines}")
+  endif()
 endif()
 if(PINNED AND expected EQUAL 1)
   file(STRINGS ${PINNED} pins REGEX "^${FIRST} ${SEED} ")

@@ -91,13 +91,14 @@ TEST_P(LevelMapView, FortyLevelsFitAndTakeAFinger) {
     EXPECT_EQ(tile->GetComponent<engine::Button>()->IsInteractable(), reached) << "level " << level;
     EXPECT_EQ(Child(*tile, "Lock"), !reached) << "level " << level << "'s lock";
   }
-  auto colour = [](int level) { return Named("Button_Level_" + std::to_string(level))->GetComponent<engine::Image>()->color; };
+  auto colour = [](int level) {
+    return Named("Button_Level_" + std::to_string(level))->GetComponent<engine::Image>()->color;
+  };
   EXPECT_EQ(colour(4), LevelSelectList::kWonColour);
   EXPECT_EQ(colour(5), LevelSelectList::kNextColour);
   EXPECT_EQ(colour(6), LevelSelectList::kLockedColour);
   int lit = 0;
-  for (int k = 1; k <= 3; ++k)
-    lit += Child(*Named("Button_Level_2"), "Star_" + std::to_string(k)) ? 1 : 0;
+  for (int k = 1; k <= 3; ++k) lit += Child(*Named("Button_Level_2"), "Star_" + std::to_string(k)) ? 1 : 0;
   EXPECT_EQ(lit, 2) << "level 2's best stars";
   EXPECT_EQ(Named("Text_Total_Stars")->GetComponent<engine::Text>()->text, "9 / 120");
 
