@@ -10,6 +10,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/settings.h"
 #include "game/misc/frame_rate_overlay.h"
+#include "game/replay/ghost_car.h"
 
 ENGINE_REFLECT(SettingsPanel) {
   type.Base<engine::Behaviour>();
@@ -17,12 +18,14 @@ ENGINE_REFLECT(SettingsPanel) {
       .Field("Text_Effects_Volume", &SettingsPanel::Text_Effects_Volume)
       .Field("Text_Sound", &SettingsPanel::Text_Sound)
       .Field("Text_Fps", &SettingsPanel::Text_Fps)
+      .Field("Text_Ghost", &SettingsPanel::Text_Ghost)
       .Method("Music_Volume_Up", &SettingsPanel::Music_Volume_Up)
       .Method("Music_Volume_Down", &SettingsPanel::Music_Volume_Down)
       .Method("Effects_Volume_Up", &SettingsPanel::Effects_Volume_Up)
       .Method("Effects_Volume_Down", &SettingsPanel::Effects_Volume_Down)
       .Method("Toggle_Sound", &SettingsPanel::Toggle_Sound)
-      .Method("Toggle_Fps", &SettingsPanel::Toggle_Fps);
+      .Method("Toggle_Fps", &SettingsPanel::Toggle_Fps)
+      .Method("Toggle_Ghost", &SettingsPanel::Toggle_Ghost);
 }
 
 namespace {
@@ -62,9 +65,15 @@ void SettingsPanel::Toggle_Fps() {
   Refresh();
 }
 
+void SettingsPanel::Toggle_Ghost() {
+  Keep(GhostCar::kSetting, GhostCar::Enabled() ? "false" : "true");
+  Refresh();
+}
+
 void SettingsPanel::Refresh() {
   Write(Text_Music_Volume, Percent(engine::Audio::groupVolume("music")));
   Write(Text_Effects_Volume, Percent(engine::Audio::groupVolume("effects")));
   Write(Text_Sound, engine::Audio::mute() ? "OFF" : "ON");
   Write(Text_Fps, FrameRateOverlay::Shown() ? "ON" : "OFF");
+  Write(Text_Ghost, GhostCar::Enabled() ? "ON" : "OFF");
 }

@@ -1,5 +1,5 @@
 // The settings panel: music and effects volume in steps of a tenth, sound on or off, and
-// the frame-rate overlay. Each change applies at once and is kept in the settings file.
+// the frame-rate overlay, the ghost car. Each change applies at once and is kept in the settings file.
 #pragma once
 #include <string>
 
@@ -15,6 +15,7 @@ class SettingsPanel : public engine::Behaviour {
   engine::Ref<engine::Text> Text_Effects_Volume;
   engine::Ref<engine::Text> Text_Sound;
   engine::Ref<engine::Text> Text_Fps;
+  engine::Ref<engine::Text> Text_Ghost;
 
   void Music_Volume_Up() { ChangeVolume("music", kStep); }
   void Music_Volume_Down() { ChangeVolume("music", -kStep); }
@@ -22,6 +23,8 @@ class SettingsPanel : public engine::Behaviour {
   void Effects_Volume_Down() { ChangeVolume("effects", -kStep); }
   void Toggle_Sound();
   void Toggle_Fps();
+  // The ghost car that drives a level's best run when the level is played again.
+  void Toggle_Ghost();
   // Writes the current values into the labels.
   void Refresh();
 

@@ -1,5 +1,5 @@
 // The settings panel of the home screen: music and effects volume, sound on or off and
-// the frame-rate overlay, each applied at once and kept in the settings file.
+// the frame-rate overlay and the ghost car, each applied at once and kept in the settings file.
 #include <string>
 
 #include "game/misc/settings_panel.h"
@@ -39,7 +39,7 @@ void Switch(engine::GameObject& card, engine::GameObject& panel, float y, const 
 }  // namespace
 
 engine::GameObject& BuildSettingsPanel(engine::GameObject& canvas) {
-  const ModalParts modal = Modal(canvas, "Panel_Settings", {900, 640}, "SETTINGS", colour::kGold);
+  const ModalParts modal = Modal(canvas, "Panel_Settings", {900, 800}, "SETTINGS", colour::kGold);
   engine::GameObject& card = modal.card;
   auto& settings = modal.panel.AddComponent<SettingsPanel>();
   Steps(card, modal.panel, 150, "Music_Volume_Down", "Music_Volume_Up");
@@ -50,7 +50,9 @@ engine::GameObject& BuildSettingsPanel(engine::GameObject& canvas) {
   settings.Text_Sound = engine::Ref<engine::Text>(&Row(card, "Sound", -50, "SOUND"));
   Switch(card, modal.panel, -150, "Toggle_Fps");
   settings.Text_Fps = engine::Ref<engine::Text>(&Row(card, "Fps", -150, "FRAME RATE"));
-  engine::Button& close = CaptionedButton(card, "Button_Close", Centre({0, -255}, {300, 90}), "CLOSE", colour::kSlate);
+  Switch(card, modal.panel, -250, "Toggle_Ghost");
+  settings.Text_Ghost = engine::Ref<engine::Text>(&Row(card, "Ghost", -250, "GHOST CAR"));
+  engine::Button& close = CaptionedButton(card, "Button_Close", Centre({0, -335}, {300, 90}), "CLOSE", colour::kSlate);
   SetActive(close.onClick, modal.panel, false);
   return modal.panel;
 }

@@ -50,10 +50,10 @@ TEST_F(GhostCarTest, PosesBetweenTheTrackPoints) {
     float seconds;
     replay::Pose expected;
   } cases[] = {
-      {-1, {0, 0, 0, 350}},                           // before the start: the start
-      {replay::kTrackStep / 2, {1, 0, 2, 360}},       // halfway, turning through north
-      {replay::kTrackStep * 1.5f, {2, 0, 6, 10}},     // the next step
-      {replay::kTrackStep * 10, {2, 0, 8, 10}},       // after the end: the end
+      {-1, {0, 0, 0, 350}},                        // before the start: the start
+      {replay::kTrackStep / 2, {1, 0, 2, 360}},    // halfway, turning through north
+      {replay::kTrackStep * 1.5f, {2, 0, 6, 10}},  // the next step
+      {replay::kTrackStep * 10, {2, 0, 8, 10}},    // after the end: the end
   };
   for (const auto& c : cases) {
     const replay::Pose p = ghostTrack.PoseAt(c.seconds);
