@@ -69,7 +69,10 @@ void AddGhost() {
     // A track of another game version still drives the same streets; another level's
     // or a changed level's does not.
     CheckMatches(best, "\"" + file.string() + "\"", best.gameVersion, level->Level, LevelDigest(*level));
-    GhostCar::Create(car->gameObject(), std::move(best.track));
+    const float timeLeft = best.timeLeft;
+    if (GhostCar::Create(car->gameObject(), std::move(best.track)))
+      engine::Log::Info("ghost: level " + std::to_string(level->Level) + "'s best run, " +
+                        std::to_string(static_cast<int>(timeLeft)) + " s left");
   } catch (const RunFileError& e) {
     engine::Log::Warning(std::string("no ghost: ") + e.what());
   }
