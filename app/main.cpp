@@ -92,14 +92,15 @@ int ValidateLevels() {
   return problems.empty() ? 0 : 1;
 }
 
-// Frames of a replay: each as long as it was recorded (1/60 s once the recording runs
-// out), in a window at the pace they were played.
+// The frames of a replay, each as long as it was recorded, in a window at the pace they
+// were played; the replay ends where the recording did, if its level has not ended first.
 void RunReplay(const replay::RunFile& run, bool headless, long long frames) {
   using Clock = std::chrono::steady_clock;
   auto due = Clock::now();
-  for (long long n = 0; !Runtime::quitRequested() && !StopSignals::Received() && (frames == 0 || n < frames); ++n) {
-    const auto i = static_cast<std::size_t>(n);
-    const float seconds = i < run.frameSeconds.size() ? run.frameSeconds[i] : kHeadlessFrame;
+  const auto recorded = static_cast<long long>(run.frameSeconds.size());
+  for (long long n = 0;
+       !Runtime::quitRequested() && !StopSignals::Received() && n < recorded && (frames == 0 || n < frames); ++n) {
+    const float seconds = run.frameSeconds[static_cast<std::size_t>(n)];
     Runtime::Step(seconds);
     if (headless) continue;
     due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(seconds));

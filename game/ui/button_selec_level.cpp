@@ -1,6 +1,8 @@
 #include "game/ui/button_selec_level.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
@@ -44,12 +46,18 @@ void ButtonSelecLevel::On_Click() {
 }
 
 void LevelSelectList::OnEnable() {
-  const int reached = GameDataBase::GetCurrentLevel();
+  // A won level opens the next one, also before the win panel has stored the progress.
+  std::vector<int> best(Buttons.size());
+  int reached = GameDataBase::GetCurrentLevel();
+  for (std::size_t i = 0; i < Buttons.size(); ++i) {
+    best[i] = GetLevelBest(static_cast<int>(i) + 1).stars;
+    if (best[i] > 0) reached = std::max(reached, static_cast<int>(i) + 2);
+  }
   int total = 0;
   for (std::size_t i = 0; i < Buttons.size(); ++i) {
     const int level = static_cast<int>(i) + 1;
     const bool open = level <= reached;
-    const int stars = GetLevelBest(level).stars;
+    const int stars = best[i];
     total += stars;
     if (engine::GameObject* button = Buttons[i].get()) {
       button->SetActive(true);

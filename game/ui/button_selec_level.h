@@ -25,7 +25,7 @@ class ButtonSelecLevel : public engine::Behaviour {
 };
 
 // The level map, each time it opens: every level's button, those reached so far (the
-// stored current level and those before it) open with their best stars, the last of
+// stored current level and those before it, and the one after each level won) open with their best stars, the last of
 // them, the next to win, in its own colour; the rest locked. And the total of stars.
 class LevelSelectList : public engine::Behaviour {
  public:

@@ -24,7 +24,7 @@ ENGINE_REFLECT(StarRow) {
 
 namespace {
 std::string BestLine(const LevelBest& best) {
-  return best.Won() ? "BEST " + DurationText(best.timeLeft) + " LEFT" : "FIRST TRY: WIN FOR A STAR";
+  return best.Won() ? "BEST " + DurationText(best.timeLeft) + " LEFT" : "NOT WON YET";
 }
 }  // namespace
 

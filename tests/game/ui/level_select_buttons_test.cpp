@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/image.h"
 #include "game/economy/game_data_base.h"
+#include "game/economy/level_best.h"
 #include "game/ui/button_selec_level.h"
 #include "engine/ui/button.h"
 #include "game/ui/ui_home.h"
@@ -49,16 +50,19 @@ TEST_F(LevelSelectTest, AButtonShowsItsLevelNumberFromOne) {
   for (const auto& c : cases) EXPECT_EQ(Button(c.index).Text_Title_Index_Level->text, c.caption);
 }
 
-// The map shows every level each time it opens: those reached open, the rest locked.
+// The map shows every level each time it opens: those reached (and the one after a
+// level won) open, the rest locked.
 TEST_F(LevelSelectTest, TheMapOpensTheLevelsReachedEachTimeItOpens) {
   const struct {
     int stored;  // 0: nothing stored
+    int won;     // the last level won, 0: none (the win panel stores the progress later)
     int open;
-  } cases[] = {{0, 1}, {3, 3}, {5, 5}, {9, 5}};
+  } cases[] = {{0, 0, 1}, {3, 0, 3}, {5, 0, 5}, {9, 0, 5}, {1, 1, 2}, {2, 3, 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     Fresh();
     if (c.stored) engine::Prefs::SetInt(GameDataBase::current_level, c.stored);
+    if (c.won) RecordLevelWin(c.won, 2, 10);
     engine::GameObject& panel = engine::GameObject::Create("Panel_Select_Level");
     panel.SetActive(false);
     auto& list = panel.AddComponent<LevelSelectList>();
