@@ -1,7 +1,7 @@
 #include "game/replay/run_file.h"
 
 #include <array>
-#include <bit>
+#include <cstring>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -14,6 +14,18 @@
 namespace replay {
 
 namespace {
+
+// A float's bits and back (the browser build's library has no std::bit_cast).
+std::uint32_t BitsOf(float v) {
+  std::uint32_t u = 0;
+  std::memcpy(&u, &v, sizeof u);
+  return u;
+}
+float FloatOf(std::uint32_t u) {
+  float v = 0;
+  std::memcpy(&v, &u, sizeof v);
+  return v;
+}
 
 constexpr char kMagic[4] = {'E', 'R', 'U', 'N'};
 constexpr float kMetresScale = 100;  // the track in centimetres
@@ -42,7 +54,7 @@ class RecentValues {
  public:
   int Find(float v) const {
     for (std::size_t i = 0; i < values_.size(); ++i)
-      if (std::bit_cast<std::uint32_t>(values_[i]) == std::bit_cast<std::uint32_t>(v)) return static_cast<int>(i);
+      if (BitsOf(values_[i]) == BitsOf(v)) return static_cast<int>(i);
     return -1;
   }
   void Add(float v) {
@@ -62,7 +74,7 @@ class Writer {
   void U32(std::uint32_t v) {
     for (int i = 0; i < 4; ++i) U8(static_cast<std::uint8_t>(v >> (8 * i)));
   }
-  void F32(float v) { U32(std::bit_cast<std::uint32_t>(v)); }
+  void F32(float v) { U32(BitsOf(v)); }
   void Var(std::uint64_t v) {
     while (v >= 0x80) {
       U8(static_cast<std::uint8_t>(v | 0x80));
@@ -82,7 +94,7 @@ class Writer {
     std::vector<std::pair<std::uint32_t, float>> runs;
     for (std::size_t i = 0; i < n; ++i) {
       const float v = get(i);
-      if (!runs.empty() && std::bit_cast<std::uint32_t>(runs.back().second) == std::bit_cast<std::uint32_t>(v))
+      if (!runs.empty() && BitsOf(runs.back().second) == BitsOf(v))
         ++runs.back().first;
       else
         runs.push_back({1, v});
@@ -123,7 +135,7 @@ class Reader {
     return v;
   }
   float F32(const char* field, float min, float max) {
-    const float v = std::bit_cast<float>(U32());
+    const float v = FloatOf(U32());
     if (!std::isfinite(v) || v < min || v > max)
       Fail(std::string(field) + " is out of range (" + std::to_string(v) + ")");
     return v;
