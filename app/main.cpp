@@ -23,6 +23,7 @@
 #include "engine/core/scene_file.h"
 #include "engine/core/settings.h"
 #include "engine/core/stop_signals.h"
+#include "engine/input/input.h"
 #include "engine/render/platform.h"
 #include "engine/render/screenshot.h"
 #include "game/city/level_check.h"
@@ -161,6 +162,7 @@ int Play(const app::CommandLine& cl, const std::optional<replay::RunFile>& repla
   if (cl.screenshot) {
     code = TakeScreenshot(*cl.screenshot, cl.frames);
   } else if (replayed) {
+    Input::IgnoreDevices(true);  // no player: the recorded presses and axes only
     RunReplay(*replayed, cl.headless, cl.frames);
   } else if (cl.headless) {
     // Headless frames advance a fixed 1/60 s each, as fast as the CPU allows: runs repeat
