@@ -150,11 +150,14 @@ int Play(const app::CommandLine& cl, const std::optional<replay::RunFile>& repla
                              std::to_string(app::LevelCount()) + " levels");
   }
   if (replayed) {
+    // The level as it is built now must be the one recorded.
     const LevelController* played = FindObjectOfType<LevelController>();
-    if (!played || replay::LevelDigest(*played) != replayed->levelDigest) {
+    try {
+      replay::CheckMatches(*replayed, "\"" + cl.replay->string() + "\"", ERRAND_VERSION, played ? played->Level : 0,
+                           played ? replay::LevelDigest(*played) : 0);
+    } catch (const replay::RunFileError&) {
       stored.Restore();
-      throw replay::RunFileError("run file \"" + cl.replay->string() + "\": level " + std::to_string(replayed->level) +
-                                 " has changed since it was recorded");
+      throw;
     }
   }
 
@@ -223,16 +226,7 @@ int main(int argc, char** argv) {
     std::optional<replay::RunFile> replayed;
     if (cl.replay) {
       replayed = replay::ReadRunFile(*cl.replay);
-      if (replayed->gameVersion != ERRAND_VERSION)
-        throw replay::RunFileError("run file \"" + cl.replay->string() + "\": recorded by version " +
-                                   replayed->gameVersion + " of the game, this is " ERRAND_VERSION);
-      if (replayed->level < 1 || replayed->level > kLastLevel || replayed->through > kLastLevel ||
-          (replayed->through != 0 && replayed->through < replayed->level))
-        throw replay::RunFileError("run file \"" + cl.replay->string() + "\": level " +
-                                   std::to_string(replayed->level) + " is not a level of the game");
-      if (replayed->frameSeconds.empty())
-        throw replay::RunFileError("run file \"" + cl.replay->string() +
-                                   "\": it holds a ghost's track only, no inputs to replay");
+      replay::CheckReplayable(*replayed, "\"" + cl.replay->string() + "\"", ERRAND_VERSION, kLastLevel);
     }
     // Every run has a seed, so that a recording can repeat it.
     const std::uint32_t seed = replayed ? replayed->seed : cl.seed ? *cl.seed : std::random_device{}();

@@ -364,6 +364,19 @@ void WriteRunFile(const std::filesystem::path& file, const RunFile& run) {
   engine::SaveFiles::Committed();
 }
 
+void CheckReplayable(const RunFile& run, const std::string& what, const std::string& gameVersion, int lastLevel) {
+  if (run.gameVersion != gameVersion)
+    throw RunFileError("run file " + what + ": recorded by version " + run.gameVersion + " of the game, this is " +
+                       gameVersion);
+  if (run.level < 1 || run.level > lastLevel || run.through > lastLevel ||
+      (run.through != 0 && run.through < run.level))
+    throw RunFileError("run file " + what + ": level " + std::to_string(run.level) +
+                       (run.through ? " through " + std::to_string(run.through) : "") + " is not a run of the game's " +
+                       std::to_string(lastLevel) + " levels");
+  if (run.frameSeconds.empty())
+    throw RunFileError("run file " + what + ": it holds a ghost's track only, no inputs to replay");
+}
+
 void CheckMatches(const RunFile& run, const std::string& what, const std::string& gameVersion, int level,
                   std::uint32_t levelDigest) {
   if (run.gameVersion != gameVersion)

@@ -74,6 +74,9 @@ RunFile ReadRunFile(const std::filesystem::path& file);
 // or the new one, never half of one. Throws RunFileError.
 void WriteRunFile(const std::filesystem::path& file, const RunFile& run);
 
+// Refuses a run that --replay cannot play: recorded by another version of the game, of a
+// level outside 1 to `lastLevel`, or a best run that keeps only the ghost's track.
+void CheckReplayable(const RunFile& run, const std::string& what, const std::string& gameVersion, int lastLevel);
 // Refuses a run recorded by another version of the game or for another level.
 void CheckMatches(const RunFile& run, const std::string& what, const std::string& gameVersion, int level,
                   std::uint32_t levelDigest);

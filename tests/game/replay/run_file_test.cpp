@@ -152,6 +152,33 @@ TEST(RunFileTest, RefusesARunOfAnotherVersionOrLevel) {
   }
 }
 
+TEST(RunFileTest, RefusesWhatAReplayCannotPlay) {
+  EXPECT_NO_THROW(CheckReplayable(SampleRun(), "r", "1.2.3", 40));
+  struct Case {
+    const char* what;
+    void (*spoil)(RunFile&);
+    const char* says;
+  } cases[] = {
+      {"another version", [](RunFile& r) { r.gameVersion = "0.9"; },
+       "recorded by version 0.9 of the game, this is 1.2.3"},
+      {"no such level", [](RunFile& r) { r.level = 41, r.through = 0; },
+       "level 41 is not a run of the game's 40 levels"},
+      {"through before its start", [](RunFile& r) { r.through = 3; }, "level 7 through 3 is not a run"},
+      {"a ghost's track only", [](RunFile& r) { r.frameSeconds.clear(), r.axes.clear(), r.presses.clear(); },
+       "it holds a ghost's track only"},
+  };
+  for (const Case& c : cases) {
+    RunFile run = SampleRun();
+    c.spoil(run);
+    try {
+      CheckReplayable(run, "r", "1.2.3", 40);
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const RunFileError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
+}
+
 TEST(RunFileTest, FilesOnDisk) {
   engine::testing::TempDir dir;
   const RunFile run = SampleRun();
