@@ -81,9 +81,27 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
           WholeNumber(Value(i, argc, argv), 0, 4294967295LL, "--seed expects a whole number from 0 to 4294967295"));
     } else if (a == "--validate-levels") {
       c.validateLevels = true;
+    } else if (a == "--record") {
+      c.record = Value(i, argc, argv);
+      if (c.record->empty()) throw CommandLineError("--record needs a file");
+    } else if (a == "--replay") {
+      c.replay = Value(i, argc, argv);
+      if (c.replay->empty()) throw CommandLineError("--replay needs a file");
     } else {
       throw CommandLineError("unknown argument \"" + a + "\" (see --help)");
     }
+  }
+  // A recording replays from the start of its level; a replay takes its level, seed and
+  // inputs from its file.
+  if (c.record && !c.level) throw CommandLineError("--record records a level from its start: add --level N");
+  if (c.replay) {
+    for (const auto& [given, flag] : {std::pair{c.level.has_value(), "--level"},
+                                      {c.autoplay, "--autoplay"},
+                                      {c.seed.has_value(), "--seed"},
+                                      {c.record.has_value(), "--record"},
+                                      {c.scene.has_value(), "--scene"},
+                                      {c.through.has_value(), "--through"}})
+      if (given) throw CommandLineError(std::string("--replay takes the run from its file: drop ") + flag);
   }
   if (c.through && !c.autoplay) throw CommandLineError("--through plays on with the autopilot: add --autoplay");
   if (c.through && c.level && *c.through < *c.level)
@@ -123,6 +141,10 @@ std::string CommandLine::Usage() {
        "  --result-json        print the level's result as one JSON line when it ends\n"
        "                       (or at exit, while it is still going)\n"
        "  --seed N             the random seed (runs with the same seed repeat exactly)\n"
+       "  --record FILE        with --level: write the run (seed, each frame's input and\n"
+       "                       presses) to FILE when it ends (docs/replay-format.md)\n"
+       "  --replay FILE        play a recorded run back, no player and no autopilot; it\n"
+       "                       ends with the level, as the recorded run did\n"
        "  --validate-levels    check every level of the GamePlay scene, print what is wrong\n"
        "                       and exit 1 if anything is, else 0\n"
        "  --screenshot FILE    draw --frames N frames (5 by default), save a PNG and stop\n\n"

@@ -33,6 +33,8 @@ struct CommandLine {
   bool resultJson = false;
   std::optional<std::uint32_t> seed;
   bool validateLevels = false;
+  std::optional<std::filesystem::path> record;  // write the run to this file at the end
+  std::optional<std::filesystem::path> replay;  // play this recorded run back
 
   // Throws CommandLineError naming the argument that is wrong.
   static CommandLine Parse(int argc, char** argv);

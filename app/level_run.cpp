@@ -1,5 +1,6 @@
 #include "app/level_run.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include <nlohmann/json.hpp>
@@ -11,8 +12,12 @@
 #include "app/run_watch.h"
 #include "game/autopilot/autopilot.h"
 #include "game/economy/game_data_base.h"
+#include "game/economy/level_best.h"
+#include "game/economy/level_stars.h"
 #include "game/quest/system_quest.h"
+#include "game/replay/run_log.h"
 #include "game/session/gameplay_controller.h"
+#include "game/session/level_controller.h"
 
 namespace app {
 
@@ -64,6 +69,7 @@ void Watch(engine::Scene&) {
   controller->Event_Game_Defeat.AddListener([] { state().outcome = "defeat"; });
   controller->Event_Game_Lose.AddListener([] { state().outcome = "lose"; });
   controller->Event_Game_Reviail.AddListener([] { state().outcome = "unfinished"; });
+  if (s.options.replay) engine::GameObject::Create("Replay").AddComponent<replay::ReplayButtons>();
   if (s.options.autoplay) {
     auto& pilot = engine::GameObject::Create("Autopilot").AddComponent<Autopilot>();
     pilot.Keys = s.options.autoplayStyle == "keys" || s.options.autoplayStyle == "guided";
@@ -88,6 +94,8 @@ std::string ToJson(const LevelResult& r) {
   j["car_hidden_s"] = r.carHiddenSeconds;
   j["tow_max_roll_deg"] = r.towMaxRollDegrees;
   j["tow_overlap_frames"] = r.towOverlapFrames;
+  j["stars"] = r.stars;
+  j["best_stars"] = r.bestStars;
   return j.dump();
 }
 
@@ -123,6 +131,11 @@ LevelResult CurrentResult() {
     r.timeLeft = quests->Time_Current_To_Finish;
     r.questsCompleted = quests->Count_QUEST_COMPLETED;
     r.questCount = quests->Count_Quest;
+  }
+  if (const LevelController* level = engine::FindObjectOfType<LevelController>()) {
+    if (r.outcome == "win") r.stars = StarsFor(r.timeLeft, level->Star_Times());
+    // The store keeps the best once the win has been heard; the run counts either way.
+    r.bestStars = std::max(GetLevelBest(r.level).stars, r.stars);
   }
   if (const RunWatch* watch = engine::FindObjectOfType<RunWatch>()) {
     r.carHiddenSeconds = watch->hiddenLongest;

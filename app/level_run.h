@@ -20,6 +20,8 @@ struct LevelResult {
   float carHiddenSeconds = 0;      // longest stretch the gameplay camera could not see the car
   float towMaxRollDegrees = 0;     // largest roll of a towed car
   long long towOverlapFrames = 0;  // frames a towed car's box overlapped the car's
+  int stars = 0;                   // of this run: 1 to 3 for a win, else 0
+  int bestStars = 0;               // the level's best, this run included
 };
 
 // One line of JSON.
@@ -27,6 +29,7 @@ std::string ToJson(const LevelResult& result);
 
 struct RunOptions {
   bool autoplay = false;
+  bool replay = false;  // a recorded run makes the presses (replay::ReplayButtons)
   std::string autoplayStyle = "precise";
   bool stopAtLevelEnd = false;  // headless: the run ends with its level
   // With autoplay: a win below this level goes on to the next one through the win

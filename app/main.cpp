@@ -1,10 +1,13 @@
 // errand-city: reads the command line and the settings, opens the data directory, the
 // display and the first scene, and runs the main loop until the player quits, the level
 // ends (headless) or a limit is reached.
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <random>
 #include <stdexcept>
+#include <thread>
 
 #include "app/command_line.h"
 #include "app/level_run.h"
@@ -20,11 +23,15 @@
 #include "engine/core/scene_file.h"
 #include "engine/core/settings.h"
 #include "engine/core/stop_signals.h"
+#include "engine/input/input.h"
 #include "engine/render/platform.h"
 #include "engine/render/screenshot.h"
 #include "game/city/level_check.h"
 #include "game/economy/game_data_base.h"
 #include "game/misc/frame_rate_overlay.h"
+#include "game/replay/best_runs.h"
+#include "game/replay/run_log.h"
+#include "game/session/level_controller.h"
 #include "game/ui/immortal_canvas.h"
 
 namespace {
@@ -86,21 +93,39 @@ int ValidateLevels() {
   return problems.empty() ? 0 : 1;
 }
 
-int Play(const app::CommandLine& cl) {
+// The frames of a replay, each as long as it was recorded, in a window at the pace they
+// were played; the replay ends where the recording did, if its level has not ended first.
+void RunReplay(const replay::RunFile& run, bool headless, long long frames) {
+  using Clock = std::chrono::steady_clock;
+  auto due = Clock::now();
+  const auto recorded = static_cast<long long>(run.frameSeconds.size());
+  for (long long n = 0;
+       !Runtime::quitRequested() && !StopSignals::Received() && n < recorded && (frames == 0 || n < frames); ++n) {
+    const float seconds = run.frameSeconds[static_cast<std::size_t>(n)];
+    Runtime::Step(seconds);
+    if (headless) continue;
+    due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(seconds));
+    std::this_thread::sleep_until(due);
+  }
+}
+
+int Play(const app::CommandLine& cl, const std::optional<replay::RunFile>& replayed) {
   Devices devices(cl.headless);
   app::AddScenesToBuild();
-  const std::string first = app::FirstScene(cl.scene.value_or(""), cl.level.has_value());
+  const std::optional<int> level = replayed ? std::optional<int>(replayed->level) : cl.level;
+  const std::string first = app::FirstScene(cl.scene.value_or(""), level.has_value());
   StoredLevel stored;
-  if (cl.level) stored.Set(*cl.level);
+  if (level) stored.Set(*level);
 
   app::RunOptions run;
   run.autoplay = cl.autoplay;
+  run.replay = replayed.has_value();
   run.autoplayStyle = cl.autoplayStyle;
   // A window stays open at the end of a level for the player, except on an autopilot
-  // run through levels, which ends after its last level as it does headless.
-  run.stopAtLevelEnd = cl.headless || cl.through.has_value();
+  // run through levels and a replay, which end after their last level as headless.
+  run.stopAtLevelEnd = cl.headless || cl.through.has_value() || replayed;
   run.maxSeconds = cl.maxSeconds;
-  run.throughLevel = cl.through.value_or(0);
+  run.throughLevel = replayed ? replayed->through : cl.through.value_or(0);
   if (cl.resultJson) {
     // The line when the level ends, not only at exit: a window stays open after it, and in
     // the browser the run never returns.
@@ -119,15 +144,29 @@ int Play(const app::CommandLine& cl) {
       if (app::RunOver()) Runtime::Quit();
     });
   SceneManager::LoadSceneNow(first);
-  if (cl.level && first == app::kGamePlayScene && *cl.level > app::LevelCount()) {
+  if (level && first == app::kGamePlayScene && *level > app::LevelCount()) {
     stored.Restore();
-    throw std::runtime_error("--level " + std::to_string(*cl.level) + ": the GamePlay scene has " +
+    throw std::runtime_error("--level " + std::to_string(*level) + ": the GamePlay scene has " +
                              std::to_string(app::LevelCount()) + " levels");
+  }
+  if (replayed) {
+    // The level as it is built now must be the one recorded.
+    const LevelController* played = FindObjectOfType<LevelController>();
+    try {
+      replay::CheckMatches(*replayed, "\"" + cl.replay->string() + "\"", ERRAND_VERSION, played ? played->Level : 0,
+                           played ? replay::LevelDigest(*played) : 0);
+    } catch (const replay::RunFileError&) {
+      stored.Restore();
+      throw;
+    }
   }
 
   int code = 0;
   if (cl.screenshot) {
     code = TakeScreenshot(*cl.screenshot, cl.frames);
+  } else if (replayed) {
+    Input::IgnoreDevices(true);  // no player: the recorded presses and axes only
+    RunReplay(*replayed, cl.headless, cl.frames);
   } else if (cl.headless) {
     // Headless frames advance a fixed 1/60 s each, as fast as the CPU allows: runs repeat
     // exactly.
@@ -137,7 +176,14 @@ int Play(const app::CommandLine& cl) {
   } else {
     Runtime::Run(cl.frames);
   }
-  if (cl.resultJson && !app::LevelEndReported()) std::cout << app::ToJson(app::CurrentResult()) << std::endl;
+  const app::LevelResult result = app::CurrentResult();
+  if (cl.resultJson && !app::LevelEndReported()) std::cout << app::ToJson(result) << std::endl;
+  if (cl.record) {
+    replay::RunFile recorded = replay::Recorded();
+    recorded.outcome = result.outcome;
+    recorded.timeLeft = result.timeLeft;
+    replay::WriteRunFile(*cl.record, recorded);
+  }
   return code;
 }
 
@@ -176,10 +222,29 @@ int main(int argc, char** argv) {
     Log::OpenFile(DataDir::path() / "errand-city.log");
     Settings::Load(cl.config ? *cl.config : Settings::DefaultFile(), cl.settings);
     Assets::root(ERRAND_ASSETS_DIR);
-    if (cl.seed) Random::InitState(*cl.seed);
+    // A run file is read, and refused, before anything of the run starts.
+    std::optional<replay::RunFile> replayed;
+    if (cl.replay) {
+      replayed = replay::ReadRunFile(*cl.replay);
+      replay::CheckReplayable(*replayed, "\"" + cl.replay->string() + "\"", ERRAND_VERSION, kLastLevel);
+    }
+    // Every run has a seed, so that a recording can repeat it.
+    const std::uint32_t seed = replayed ? replayed->seed : cl.seed ? *cl.seed : std::random_device{}();
+    Random::InitState(seed);
+    if (replayed) {
+      replay::StartReplay(*replayed);
+    } else {
+      replay::RunFile header;
+      header.gameVersion = ERRAND_VERSION;
+      header.level = cl.level.value_or(0);
+      header.through = cl.through.value_or(0);
+      header.seed = seed;
+      replay::StartRecording(std::move(header));
+    }
+    replay::KeepBestRuns(ERRAND_VERSION);
     // The player's progress: a store that cannot be opened stops the start here.
     Prefs::Open(Prefs::DefaultFile());
-    int code = cl.validateLevels ? ValidateLevels() : Play(cl);
+    int code = cl.validateLevels ? ValidateLevels() : Play(cl, replayed);
     Prefs::Close();
     if (const int signal = StopSignals::Received()) {
       Log::Info("stopped by signal " + std::to_string(signal));

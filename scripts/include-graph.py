@@ -20,7 +20,7 @@ GAME = os.path.join(ROOT, "game")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"game/([^/"]+)/([^"]+)"')
 
 # Top first. app sits above all of them; telemetry/, sdk/ and engine/ below.
-LAYERS = ["autopilot", "misc", "session", "ui", "quest", "vehicle", "city", "economy", "ads", "base"]
+LAYERS = ["autopilot", "misc", "replay", "session", "ui", "quest", "vehicle", "city", "economy", "ads", "base"]
 
 # Upward edges the game's design makes on purpose; docs/architecture.md gives the reason
 # for each. Keep the two lists in step.

@@ -50,6 +50,7 @@ struct State {
   std::map<std::string, float> overrides;
   float keySteer = 0;                           // the steering keys' ramped share of "Horizontal"
   std::vector<std::function<void()>> injected;  // applied at the next PreUpdate
+  bool devicesIgnored = false;
 };
 
 State& state() {
@@ -189,6 +190,9 @@ void Input::virtualStick(const Vector2& value) { state().virtualStick = glm::cla
 Vector2 Input::virtualStick() { return state().virtualStick; }
 
 // ---- injected ------------------------------------------------------------------------
+
+void Input::IgnoreDevices(bool ignore) { state().devicesIgnored = ignore; }
+bool Input::devicesIgnored() { return state().devicesIgnored; }
 
 void Input::SimulateKey(KeyCode key, bool down) {
   state().injected.push_back([=] { ApplyKey(key, down); });

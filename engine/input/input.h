@@ -66,6 +66,11 @@ class Input {
   static void virtualStick(const Vector2& value);
   static Vector2 virtualStick();
 
+  // While set, the window's keyboard, mouse, touch and gamepad events are dropped (a
+  // replay plays with no player); injected input still arrives. Runtime::Reset clears it.
+  static void IgnoreDevices(bool ignore);
+  static bool devicesIgnored();
+
   // ---- injected input: applied at the next frame's Stage::PreUpdate ------------------
   static void SimulateKey(KeyCode key, bool down);
   static void SimulateMouseButton(int button, bool down);

@@ -54,6 +54,7 @@ Vector2 padStick{0, 0};
 float StickValue(Sint16 v) { return v < 0 ? v / 32768.0f : v / 32767.0f; }
 
 void OnEvent(const void* raw) {
+  if (Input::devicesIgnored()) return;
   const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
   switch (e.type) {
     case SDL_KEYDOWN:

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/reflection.h"
+#include "engine/core/runtime.h"
 #include "engine/ui/canvas_group.h"
 
 namespace engine {
@@ -48,8 +49,25 @@ void Button::OnPointerUp(PointerEventData&) {
   pressed_ = false;
   Update();
 }
+namespace {
+std::function<void(Button&, bool)>& clickListener() {
+  static std::function<void(Button&, bool)> listener;
+  return listener;
+}
+[[maybe_unused]] const bool clickListenerReset = (Runtime::OnReset([] { clickListener() = nullptr; }), true);
+}  // namespace
+
+void Button::OnAnyClick(std::function<void(Button&, bool)> listener) { clickListener() = std::move(listener); }
+
 void Button::OnPointerClick(PointerEventData&) {
-  if (IsInteractable()) onClick.Invoke();
+  if (!IsInteractable()) return;
+  if (clickListener()) clickListener()(*this, true);
+  onClick.Invoke();
+}
+
+void Button::Click() {
+  if (clickListener()) clickListener()(*this, false);
+  onClick.Invoke();
 }
 
 void Button::Update() {

@@ -2,6 +2,8 @@
 // button is interactable and every canvas group above it lets input through. The
 // target graphic is tinted by the state: normal, pressed or disabled.
 #pragma once
+#include <functional>
+
 #include "engine/core/event.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer_events.h"
@@ -23,6 +25,12 @@ class Button final : public Behaviour,
   // interactable, and no canvas group above says otherwise
   bool IsInteractable() const;
   bool pressed() const { return pressed_; }
+
+  // A press made by code (the autopilot, a replay), as a tap on the button would make it.
+  void Click();
+  // Hears every press of every button, a tap (`byPointer`) or Click, before its bindings
+  // run; a recorder of runs listens. Empty by default; Runtime::Reset clears it.
+  static void OnAnyClick(std::function<void(Button&, bool byPointer)> listener);
 
   void OnPointerDown(PointerEventData& e) override;
   void OnPointerUp(PointerEventData& e) override;

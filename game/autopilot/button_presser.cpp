@@ -18,7 +18,7 @@ std::string ButtonPresser::Update(const std::vector<std::string>& names, double 
     if (last != lastPressed_.end() && now - last->second < interval_) continue;
     lastPressed_[name] = now;
     engine::Log::Info("Autopilot: pressing " + name);
-    button->onClick.Invoke();
+    button->Click();
     return name;  // the press may have closed or opened panels: look again next time
   }
   return {};

@@ -5,6 +5,7 @@
 #include "engine/core/active_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/reflection.h"
+#include "game/base/number_text.h"
 #include "game/city/street_geometry.h"
 #include "game/city/street_graph.h"
 #include "game/quest/system_quest.h"
@@ -42,6 +43,13 @@ class LevelChecker {
               " is not a quest mode (roadrace to servecar)");
     }
     if (!(quests->Const_Time_Finish_Level > 0)) Fault("has no time limit");
+    // Star thresholds, where given: two, then three, within the limit.
+    if (layout->Stars_Two != 0 || layout->Stars_Three != 0) {
+      const float two = layout->Stars_Two, three = layout->Stars_Three;
+      if (!(two > 0 && two < three && three < quests->Const_Time_Finish_Level))
+        Fault("star thresholds of " + ShortestText(two) + " and " + ShortestText(three) +
+              " s left are not 0 < two < three < the limit " + ShortestText(quests->Const_Time_Finish_Level) + " s");
+    }
 
     if (!layout->Point_Start_Of_CAR) {
       Fault("has no start point");

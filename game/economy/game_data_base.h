@@ -23,6 +23,9 @@ class GameDataBase : public engine::Behaviour {
   static inline const std::string booster_time_text = "booster_time_text";
   static inline const std::string booster_x2coin_text = "booster_x2coin_text";
   static inline const std::string current_level = "current_level";
+  // A level's best result, the level number appended: its stars and its time left in ms.
+  static inline const std::string level_best_stars = "level_best_stars_";
+  static inline const std::string level_best_time_ms = "level_best_time_ms_";
 
   // Reference ratings of the five cars.
   static constexpr float speed_CAR_1 = 60, hp_CAR_1 = 200;

@@ -11,6 +11,7 @@
 #include "engine/core/settings.h"
 #include "game/misc/frame_rate_overlay.h"
 #include "game/ui/drive_controls.h"
+#include "game/replay/ghost_car.h"
 
 ENGINE_REFLECT(SettingsPanel) {
   type.Base<engine::Behaviour>();
@@ -19,13 +20,15 @@ ENGINE_REFLECT(SettingsPanel) {
       .Field("Text_Sound", &SettingsPanel::Text_Sound)
       .Field("Text_Fps", &SettingsPanel::Text_Fps)
       .Field("Text_Controls", &SettingsPanel::Text_Controls)
+      .Field("Text_Ghost", &SettingsPanel::Text_Ghost)
       .Method("Music_Volume_Up", &SettingsPanel::Music_Volume_Up)
       .Method("Music_Volume_Down", &SettingsPanel::Music_Volume_Down)
       .Method("Effects_Volume_Up", &SettingsPanel::Effects_Volume_Up)
       .Method("Effects_Volume_Down", &SettingsPanel::Effects_Volume_Down)
       .Method("Toggle_Sound", &SettingsPanel::Toggle_Sound)
       .Method("Toggle_Fps", &SettingsPanel::Toggle_Fps)
-      .Method("Toggle_Controls", &SettingsPanel::Toggle_Controls);
+      .Method("Toggle_Controls", &SettingsPanel::Toggle_Controls)
+      .Method("Toggle_Ghost", &SettingsPanel::Toggle_Ghost);
 }
 
 namespace {
@@ -70,10 +73,16 @@ void SettingsPanel::Toggle_Controls() {
   Refresh();
 }
 
+void SettingsPanel::Toggle_Ghost() {
+  Keep(GhostCar::kSetting, GhostCar::Enabled() ? "false" : "true");
+  Refresh();
+}
+
 void SettingsPanel::Refresh() {
   Write(Text_Music_Volume, Percent(engine::Audio::groupVolume("music")));
   Write(Text_Effects_Volume, Percent(engine::Audio::groupVolume("effects")));
   Write(Text_Sound, engine::Audio::mute() ? "OFF" : "ON");
   Write(Text_Fps, FrameRateOverlay::Shown() ? "ON" : "OFF");
   Write(Text_Controls, DriveControls::PedalsChosen() ? "PEDALS" : "STICK");
+  Write(Text_Ghost, GhostCar::Enabled() ? "ON" : "OFF");
 }

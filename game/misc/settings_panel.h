@@ -1,5 +1,6 @@
 // The settings panel: music and effects volume in steps of a tenth, sound on or off, the
-// frame-rate overlay and the driving controls (the stick or the pedals). Each change applies at once and is kept in the settings file.
+// frame-rate overlay, the ghost car and the driving controls (the stick or the pedals).
+// Each change applies at once and is kept in the settings file.
 #pragma once
 #include <string>
 
@@ -16,6 +17,7 @@ class SettingsPanel : public engine::Behaviour {
   engine::Ref<engine::Text> Text_Sound;
   engine::Ref<engine::Text> Text_Fps;
   engine::Ref<engine::Text> Text_Controls;
+  engine::Ref<engine::Text> Text_Ghost;
 
   void Music_Volume_Up() { ChangeVolume("music", kStep); }
   void Music_Volume_Down() { ChangeVolume("music", -kStep); }
@@ -24,6 +26,8 @@ class SettingsPanel : public engine::Behaviour {
   void Toggle_Sound();
   void Toggle_Fps();
   void Toggle_Controls();
+  // The ghost car that drives a level's best run when the level is played again.
+  void Toggle_Ghost();
   // Writes the current values into the labels.
   void Refresh();
 

@@ -1,10 +1,16 @@
 #include "game/ui/button_selec_level.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "game/economy/game_data_base.h"
+#include "game/economy/level_best.h"
+#include "game/economy/level_stars.h"
 #include "game/session/gameplay_controller.h"
 #include "game/ui/ui_home.h"
 
@@ -17,7 +23,10 @@ ENGINE_REFLECT(ButtonSelecLevel) {
 
 ENGINE_REFLECT(LevelSelectList) {
   type.Base<engine::Behaviour>();
-  type.Field("Buttons", &LevelSelectList::Buttons);
+  type.Field("Buttons", &LevelSelectList::Buttons)
+      .Field("Lit_Stars", &LevelSelectList::Lit_Stars)
+      .Field("Locks", &LevelSelectList::Locks)
+      .Field("Text_Total", &LevelSelectList::Text_Total);
 }
 
 void ButtonSelecLevel::OnEnable() {
@@ -37,7 +46,30 @@ void ButtonSelecLevel::On_Click() {
 }
 
 void LevelSelectList::OnEnable() {
-  const int reached = GameDataBase::GetCurrentLevel();
-  for (std::size_t i = 0; i < Buttons.size(); ++i)
-    if (engine::GameObject* button = Buttons[i].get()) button->SetActive(static_cast<int>(i) < reached);
+  // A won level opens the next one, also before the win panel has stored the progress.
+  std::vector<int> best(Buttons.size());
+  int reached = GameDataBase::GetCurrentLevel();
+  for (std::size_t i = 0; i < Buttons.size(); ++i) {
+    best[i] = GetLevelBest(static_cast<int>(i) + 1).stars;
+    if (best[i] > 0) reached = std::max(reached, static_cast<int>(i) + 2);
+  }
+  int total = 0;
+  for (std::size_t i = 0; i < Buttons.size(); ++i) {
+    const int level = static_cast<int>(i) + 1;
+    const bool open = level <= reached;
+    const int stars = best[i];
+    total += stars;
+    if (engine::GameObject* button = Buttons[i].get()) {
+      button->SetActive(true);
+      if (auto* b = button->GetComponent<engine::Button>()) b->interactable = open;
+      if (auto* face = button->GetComponent<engine::Image>())
+        face->color = !open ? kLockedColour : level == reached && stars == 0 ? kNextColour : kWonColour;
+    }
+    for (std::size_t k = 0; k < 3; ++k)
+      if (const std::size_t at = i * 3 + k; at < Lit_Stars.size() && Lit_Stars[at])
+        Lit_Stars[at]->SetActive(static_cast<int>(k) < stars);
+    if (i < Locks.size() && Locks[i]) Locks[i]->SetActive(!open);
+  }
+  if (Text_Total)
+    Text_Total->text = std::to_string(total) + " / " + std::to_string(kMaxStars * static_cast<int>(Buttons.size()));
 }

@@ -8,14 +8,19 @@ namespace {
                                                              InputManager::IS_LOOP_INPUT = true;
                                                              InputManager::X = 0;
                                                              InputManager::Y = 0;
+                                                             InputManager::Replayed = nullptr;
+                                                             InputManager::OnRead = nullptr;
                                                            }),
                                                            true);
 }  // namespace
 
 void InputManager::Update_Input() {
   if (IS_LOOP_INPUT) {
-    X = engine::Input::GetAxis("Horizontal");
-    Y = engine::Input::GetAxis("Vertical");
+    if (!Replayed || !Replayed(X, Y)) {
+      X = engine::Input::GetAxis("Horizontal");
+      Y = engine::Input::GetAxis("Vertical");
+    }
+    if (OnRead) OnRead(X, Y);
   } else {
     X = 0;
     Y = 0;

@@ -1,6 +1,7 @@
 // The player's driving input and its gate: quests and dialogs close the gate to freeze
 // the input; while it is closed both axes read 0.
 #pragma once
+#include <functional>
 
 class InputManager {
  public:
@@ -11,4 +12,10 @@ class InputManager {
   // Reads the joystick's axes "Horizontal" and "Vertical" into X and Y, or 0 and 0 while
   // the gate is closed. The car's controller calls it first thing every frame.
   static void Update_Input();
+
+  // A replay's axes in place of the joystick's (returns false when it has none), and a
+  // listener to the axes read (a recorder of runs). Both empty in play; reset with the
+  // runtime.
+  static inline std::function<bool(float& x, float& y)> Replayed;
+  static inline std::function<void(float x, float y)> OnRead;
 };

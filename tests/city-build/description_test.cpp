@@ -93,6 +93,21 @@ TEST(DescriptionTest, ABrokenDescriptionNamesTheFieldAndTheFault) {
       // 137 m if the car could turn back where it stands: 24 s would do.
       {"time too short for the drive round the blocks", [](Json& j) { j["levels"][16]["time"] = 30; },
        "levels[16].time: 30 s is too short: the shortest drive is 380 m, which takes at least 51 s at 9 m/s"},
+      {"stars out of order",
+       [](Json& j) {
+         j["levels"][0]["stars"] = {{"two", 30}, {"three", 20}};
+       },
+       "levels[0].stars: two stars need more than 0 s left and fewer than three (got 30 and 20)"},
+      {"three stars out of reach",
+       [](Json& j) {
+         j["levels"][0]["stars"] = {{"two", 20}, {"three", 50}};
+       },
+       "levels[0].stars.three: 50 s left cannot be reached: the shortest drive leaves at most 40 s"},
+      {"stars without three",
+       [](Json& j) {
+         j["levels"][0]["stars"] = {{"two", 20}};
+       },
+       "levels[0].stars: missing field 'three'"},
       {"level without zones", [](Json& j) { j["levels"][1]["zones"] = Json::array(); },
        "levels[1].zones: a level needs at least one zone"},
       {"level number out of order", [](Json& j) { j["levels"][1]["name"] = "Level_7"; },

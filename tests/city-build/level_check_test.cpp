@@ -149,6 +149,18 @@ TEST_F(LevelCheckTest, EachFaultIsOneLineNamingTheLevel) {
       {"no time limit",
        [](Level& l, GamePlayController&, StreetGraph*&) { l.quests->Const_Time_Finish_Level = 0; },
        {"level 1 (Level_1): has no time limit"}},
+      {"stars out of order",
+       [](Level& l, GamePlayController&, StreetGraph*&) {
+         l.layout->Stars_Two = 30;
+         l.layout->Stars_Three = 20;
+       },
+       {"level 1 (Level_1): star thresholds of 30 and 20 s left are not 0 < two < three < the limit 60 s"}},
+      {"three stars past the limit",
+       [](Level& l, GamePlayController&, StreetGraph*&) {
+         l.layout->Stars_Two = 20;
+         l.layout->Stars_Three = 60;
+       },
+       {"level 1 (Level_1): star thresholds of 20 and 60 s left are not 0 < two < three < the limit 60 s"}},
       {"no quest sequencer",
        [](Level& l, GamePlayController&, StreetGraph*&) {
          engine::Runtime::Destroy(*l.quests);

@@ -54,5 +54,26 @@ TEST_F(SdlEventsTest, WindowEventsBecomeInputWithTheScreenFlipped) {
   EXPECT_TRUE(Input::pointerIsTouch());
 }
 
+// A replay plays with no player: the window's events are dropped, injected input is not.
+TEST_F(SdlEventsTest, IgnoredDevicesDropTheWindowsEventsOnly) {
+  Runtime::Step(1.0f / 60);
+  Input::IgnoreDevices(true);
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_ESCAPE;
+  Display::DispatchEvent(&e);
+  e = {};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  Display::DispatchEvent(&e);
+  EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  Input::SimulateKey(KeyCode::UpArrow, true);
+  Runtime::Step(1.0f / 60);
+  EXPECT_EQ(Input::GetAxisRaw("Vertical"), 1);
+  Runtime::Reset();
+  EXPECT_FALSE(Input::devicesIgnored());
+}
+
 }  // namespace
 }  // namespace engine

@@ -190,7 +190,7 @@ test('the page opens on the home screen with its showroom', { skip, timeout: LOA
   await p.context.close();
 });
 
-test('the autopilot wins level 1, the level reaches the telemetry server, and the coins survive a reload',
+test('the autopilot wins level 1, the level reaches the telemetry server, and the coins, the stars and the best run survive a reload',
   { skip, timeout: LOAD_MS * 2 + LEVEL_MS + 20000 }, async () => {
     assert.ok(!noBuild, noBuildText);
     const p = await openPage();
@@ -200,6 +200,8 @@ test('the autopilot wins level 1, the level reaches the telemetry server, and th
     assert.equal(result.outcome, 'win');
     assert.equal(result.quests_completed, result.quest_count);
     assert.ok(result.coins > result.coins_at_start, `coins ${result.coins_at_start} -> ${result.coins}`);
+    assert.ok(result.stars >= 1 && result.stars <= 3, `stars ${result.stars}`);
+    assert.equal(result.best_stars, result.stars);
 
     const sessions = await waitForStored('cs_init_session', 10000);
     assert.ok(sessions.length >= 1, 'cs_init_session reached the server');
@@ -220,6 +222,9 @@ test('the autopilot wins level 1, the level reaches the telemetry server, and th
     const again = await p.open(`?data=win&${telemetryParam()}`);
     await p.waitForLine(/^scene shown: Home$/, LOAD_MS, again);
     assert.equal(await p.page.evaluate(() => FS.readFile('/save/win/left-behind.txt', { encoding: 'utf8' })), 'kept');
+    // The level's best run, which the ghost drives on the next play.
+    const run = await p.page.evaluate(() => Array.from(FS.readFile('/save/win/runs/level-1.run')));
+    assert.equal(Buffer.from(run.slice(0, 4)).toString(), 'ERUN');
     const bytes = await p.page.evaluate(() => Array.from(FS.readFile('/save/win/prefs.sqlite3')));
     const file = path.join(tmp, 'reloaded.sqlite3');
     fs.writeFileSync(file, Buffer.from(bytes));
@@ -227,6 +232,7 @@ test('the autopilot wins level 1, the level reaches the telemetry server, and th
     const db = new Database(file, { readonly: true });
     try {
       assert.equal(db.prepare("SELECT value FROM kv WHERE key = 'coin'").get()?.value, result.coins);
+      assert.equal(db.prepare("SELECT value FROM kv WHERE key = 'level_best_stars_1'").get()?.value, result.stars);
     } finally {
       db.close();
     }

@@ -50,6 +50,8 @@ std::vector<engine::GameObject*> BuildLevels(const Description& d, const CityPar
     level.SetActive(false);
     auto& layout = level.AddComponent<LevelController>();
     layout.Level = static_cast<int>(i) + 1;
+    layout.Stars_Two = spec.starsTwo;
+    layout.Stars_Three = spec.starsThree;
     layout.Point_Start_Of_CAR = engine::Ref<engine::Transform>(&Point(level.transform(), "Start", spec.start));
     layout.Point_Safe = engine::Ref<engine::Transform>(&Point(level.transform(), "Safe", spec.safe));
     auto& quests = level.AddComponent<SystemQuest>();

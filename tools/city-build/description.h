@@ -146,6 +146,9 @@ struct ZoneSpec {
 struct LevelSpec {
   std::string name;  // holds the level number, "Level_1"
   float time = 0;    // seconds
+  // Seconds left on the clock for two and three stars; below 0 until resolved (the
+  // description's "stars", else the default rule).
+  float starsTwo = -1, starsThree = -1;
   Pose start;
   Pose safe;
   std::vector<ZoneSpec> zones;  // one road-race quest each, in order

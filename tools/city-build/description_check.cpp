@@ -248,6 +248,14 @@ void CheckDescription(const Description& d) {
       throw DescriptionError(path + ".time: " + Shortest(level.time) + " s is too short: the shortest drive is " +
                              Shortest(std::round(level.drive)) + " m, which takes at least " +
                              Shortest(std::ceil(needed)) + " s at " + Shortest(level_rules::kSlowestCarSpeed) + " m/s");
+    // Three stars within reach of the slowest car on the shortest drive.
+    if (!(level.starsTwo > 0 && level.starsTwo < level.starsThree))
+      throw DescriptionError(path + ".stars: two stars need more than 0 s left and fewer than three (got " +
+                             Shortest(level.starsTwo) + " and " + Shortest(level.starsThree) + ")");
+    if (level.starsThree > level.time - needed)
+      throw DescriptionError(path + ".stars.three: " + Shortest(level.starsThree) +
+                             " s left cannot be reached: the shortest drive leaves at most " +
+                             Shortest(std::floor(level.time - needed)) + " s");
   }
   CheckTraffic(d, layout);
 }

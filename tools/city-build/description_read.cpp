@@ -289,10 +289,16 @@ void ReadLevels(const Field& f, Description& d) {
   const auto levels = f.Items();
   if (levels.empty()) f.Fail("no level");
   for (const Field& l : levels) {
-    l.Object({"name", "time", "start", "safe", "zones"});
+    l.Object({"name", "time", "stars", "start", "safe", "zones"});
     LevelSpec level;
     level.name = l["name"].Text();
     level.time = l["time"].Number(1, 3600);
+    if (l.Has("stars")) {
+      const Field stars = l["stars"];
+      stars.Object({"two", "three"});
+      level.starsTwo = stars["two"].Number(0, 3600);
+      level.starsThree = stars["three"].Number(0, 3600);
+    }
     level.start = ReadPose(l["start"]);
     level.safe = l.Has("safe") ? ReadPose(l["safe"]) : level.start;
     const auto zones = l["zones"].Items();

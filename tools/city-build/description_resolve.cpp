@@ -2,6 +2,7 @@
 #include "game/city/street_geometry.h"
 #include "game/city/street_route.h"
 #include "tools/city-build/city_layout.h"
+#include "game/economy/level_stars.h"
 #include "tools/city-build/description_steps.h"
 
 namespace city_build {
@@ -42,6 +43,11 @@ void ResolveDescription(Description& d) {
     // zone the way the zone wants.
     level.drive =
         streets::DriveLength(graph.Nodes, graph.Edges, level.start.at, FacingVector(level.start.facing), stops);
+    if (level.starsTwo < 0) {
+      const StarTimes rule = DefaultStarTimes(level.time);
+      level.starsTwo = rule.two;
+      level.starsThree = rule.three;
+    }
   }
 }
 

@@ -11,11 +11,12 @@ namespace {
 
 void BuildWinPanel(HudParts& hud) {
   UIManager& ui = *hud.ui;
-  const ModalParts modal = Modal(*hud.canvas, "Panel_Win", {1000, 700}, "LEVEL COMPLETE!", colour::kGold);
+  const ModalParts modal = Modal(*hud.canvas, "Panel_Win", {1000, 800}, "LEVEL COMPLETE!", colour::kGold);
   engine::GameObject& card = modal.card;
   ui.panel_Win = engine::Ref<engine::GameObject>(&modal.panel);
   ui.panel_Win_Canvas_Group = engine::Ref<engine::CanvasGroup>(&modal.panel.AddComponent<engine::CanvasGroup>());
-  Label(card, "Bonus_Caption", Centre({0, 160}, {600, 50}), "TIME BONUS", kBodyText, colour::kMuted);
+  BuildStarRow(card, "Win_Stars", {0, 222}, 58, true, Centre({0, -345}, {800, 36}));
+  Label(card, "Bonus_Caption", Centre({0, 150}, {600, 50}), "TIME BONUS", kBodyText, colour::kMuted);
   Diamond(card, "Coin_Icon", {-70, 60}, 70, colour::kGold);
   Diamond(card, "Coin_Icon_Inner", {-70, 60}, 34, {0.85f, 0.60f, 0.10f, 1});
   ui.WinCoinText = engine::Ref<engine::Text>(&Label(card, "WinCoinText", Centre({110, 60}, {260, 120}), "0", kHugeText,

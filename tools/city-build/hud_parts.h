@@ -5,12 +5,14 @@
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "game/session/gameplay_controller.h"
+#include "game/ui/star_row.h"
 #include "game/ui/ui_manager.h"
 #include "game/vehicle/camera_follow.h"
 #include "game/vehicle/car_controller2.h"
 #include "game/vehicle/car_health.h"
 #include "game/vehicle/car_skill.h"
 #include "game/vehicle/health_bar_world.h"
+#include "tools/city-build/hud_widgets.h"
 
 namespace city_build::hud {
 
@@ -67,6 +69,10 @@ void BuildEndPanels(HudParts& hud);
 // that shuts the boosters while a quest dialog or notice is open.
 void BuildPausePanel(HudParts& hud);
 void BuildBoosterGate(HudParts& hud);
+// A row of three stars centred at `centre` on `parent` (a StarRow: this run's stars on the
+// win panel, else the level's best) and its best line in `bestLine`.
+StarRow& BuildStarRow(engine::GameObject& parent, const std::string& name, engine::Vector2 centre, float side,
+                      bool winPanel, const Box& bestLine);
 // The overlay canvas that survives scene loads, as a root of its own.
 engine::GameObject& BuildOverlay();
 

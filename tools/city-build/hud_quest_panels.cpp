@@ -17,6 +17,7 @@ void BuildMissionPanel(HudParts& hud) {
   const ModalParts modal = Modal(*hud.canvas, "Panel_Mission", {1000, 620}, "MISSION", colour::kOrange);
   engine::GameObject& card = modal.card;
   auto& panel = modal.panel.AddComponent<PanelMission>();
+  BuildStarRow(card, "Mission_Stars", {350, 262}, 30, false, Centre({330, 214}, {320, 36}));
   Label(card, "Time_Caption", Centre({-230, 150}, {440, 70}), "Finish within", kBodyText, colour::kMuted,
         engine::TextAnchor::MiddleRight);
   panel.text_Time_Finish = engine::Ref<engine::Text>(&Label(card, "text_Time_Finish", Centre({150, 150}, {260, 80}), "",

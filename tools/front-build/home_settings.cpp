@@ -1,6 +1,6 @@
 // The settings panel of the home screen: music and effects volume, sound on or off, the
-// frame-rate overlay and the driving controls, each applied at once and kept in the
-// settings file.
+// frame-rate overlay, the ghost car and the driving controls, each applied at once and
+// kept in the settings file.
 #include <string>
 
 #include "game/misc/settings_panel.h"
@@ -40,20 +40,22 @@ void Switch(engine::GameObject& card, engine::GameObject& panel, float y, const 
 }  // namespace
 
 engine::GameObject& BuildSettingsPanel(engine::GameObject& canvas) {
-  const ModalParts modal = Modal(canvas, "Panel_Settings", {900, 740}, "SETTINGS", colour::kGold);
+  const ModalParts modal = Modal(canvas, "Panel_Settings", {900, 860}, "SETTINGS", colour::kGold);
   engine::GameObject& card = modal.card;
   auto& settings = modal.panel.AddComponent<SettingsPanel>();
-  Steps(card, modal.panel, 200, "Music_Volume_Down", "Music_Volume_Up");
-  settings.Text_Music_Volume = engine::Ref<engine::Text>(&Row(card, "Music", 200, "MUSIC"));
-  Steps(card, modal.panel, 100, "Effects_Volume_Down", "Effects_Volume_Up");
-  settings.Text_Effects_Volume = engine::Ref<engine::Text>(&Row(card, "Effects", 100, "EFFECTS"));
-  Switch(card, modal.panel, 0, "Toggle_Sound");
-  settings.Text_Sound = engine::Ref<engine::Text>(&Row(card, "Sound", 0, "SOUND"));
-  Switch(card, modal.panel, -100, "Toggle_Fps");
-  settings.Text_Fps = engine::Ref<engine::Text>(&Row(card, "Fps", -100, "FRAME RATE"));
-  Switch(card, modal.panel, -200, "Toggle_Controls");
-  settings.Text_Controls = engine::Ref<engine::Text>(&Row(card, "Controls", -200, "CONTROLS"));
-  engine::Button& close = CaptionedButton(card, "Button_Close", Centre({0, -305}, {300, 90}), "CLOSE", colour::kSlate);
+  Steps(card, modal.panel, 250, "Music_Volume_Down", "Music_Volume_Up");
+  settings.Text_Music_Volume = engine::Ref<engine::Text>(&Row(card, "Music", 250, "MUSIC"));
+  Steps(card, modal.panel, 150, "Effects_Volume_Down", "Effects_Volume_Up");
+  settings.Text_Effects_Volume = engine::Ref<engine::Text>(&Row(card, "Effects", 150, "EFFECTS"));
+  Switch(card, modal.panel, 50, "Toggle_Sound");
+  settings.Text_Sound = engine::Ref<engine::Text>(&Row(card, "Sound", 50, "SOUND"));
+  Switch(card, modal.panel, -50, "Toggle_Fps");
+  settings.Text_Fps = engine::Ref<engine::Text>(&Row(card, "Fps", -50, "FRAME RATE"));
+  Switch(card, modal.panel, -150, "Toggle_Ghost");
+  settings.Text_Ghost = engine::Ref<engine::Text>(&Row(card, "Ghost", -150, "GHOST CAR"));
+  Switch(card, modal.panel, -250, "Toggle_Controls");
+  settings.Text_Controls = engine::Ref<engine::Text>(&Row(card, "Controls", -250, "CONTROLS"));
+  engine::Button& close = CaptionedButton(card, "Button_Close", Centre({0, -365}, {300, 90}), "CLOSE", colour::kSlate);
   SetActive(close.onClick, modal.panel, false);
   return modal.panel;
 }

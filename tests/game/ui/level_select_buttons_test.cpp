@@ -8,7 +8,9 @@
 #include "engine/core/scene.h"
 #include "engine/ui/image.h"
 #include "game/economy/game_data_base.h"
+#include "game/economy/level_best.h"
 #include "game/ui/button_selec_level.h"
+#include "engine/ui/button.h"
 #include "game/ui/ui_home.h"
 #include "game/ui/uimenu.h"
 
@@ -48,28 +50,38 @@ TEST_F(LevelSelectTest, AButtonShowsItsLevelNumberFromOne) {
   for (const auto& c : cases) EXPECT_EQ(Button(c.index).Text_Title_Index_Level->text, c.caption);
 }
 
-TEST_F(LevelSelectTest, TheListShowsTheLevelsReachedEachTimeItOpens) {
+// The map shows every level each time it opens: those reached (and the one after a
+// level won) open, the rest locked.
+TEST_F(LevelSelectTest, TheMapOpensTheLevelsReachedEachTimeItOpens) {
   const struct {
     int stored;  // 0: nothing stored
-    int shown;
-  } cases[] = {{0, 1}, {3, 3}, {5, 5}, {9, 5}};
+    int won;     // the last level won, 0: none (the win panel stores the progress later)
+    int open;
+  } cases[] = {{0, 0, 1}, {3, 0, 3}, {5, 0, 5}, {9, 0, 5}, {1, 1, 2}, {2, 3, 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     Fresh();
     if (c.stored) engine::Prefs::SetInt(GameDataBase::current_level, c.stored);
+    if (c.won) RecordLevelWin(c.won, 2, 10);
     engine::GameObject& panel = engine::GameObject::Create("Panel_Select_Level");
     panel.SetActive(false);
     auto& list = panel.AddComponent<LevelSelectList>();
     for (int i = 0; i < 5; ++i) {
       engine::GameObject& button = engine::GameObject::Create("Button");
       button.transform().SetParent(&panel.transform(), false);
+      button.AddComponent<engine::Button>();
+      engine::GameObject& lock = engine::GameObject::Create("Lock");
+      lock.transform().SetParent(&button.transform(), false);
       list.Buttons.emplace_back(&button);
+      list.Locks.emplace_back(&lock);
     }
     panel.SetActive(true);
-    int shown = 0;
-    for (const auto& button : list.Buttons) shown += button->activeInHierarchy() ? 1 : 0;
-    EXPECT_EQ(shown, c.shown);
-    for (int i = 0; i < c.shown; ++i) EXPECT_TRUE(list.Buttons[static_cast<std::size_t>(i)]->activeSelf());
+    for (int i = 0; i < 5; ++i) {
+      const auto& button = list.Buttons[static_cast<std::size_t>(i)];
+      EXPECT_TRUE(button->activeInHierarchy()) << "level " << i + 1;
+      EXPECT_EQ(button->GetComponent<engine::Button>()->IsInteractable(), i < c.open) << "level " << i + 1;
+      EXPECT_EQ(list.Locks[static_cast<std::size_t>(i)]->activeSelf(), i >= c.open) << "level " << i + 1;
+    }
   }
 }
 

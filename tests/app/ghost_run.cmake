@@ -1,0 +1,28 @@
+# A won level keeps its best run; played again the ghost drives it, unless the setting
+# game.ghost is off, and never in a replay.
+#   cmake -DEXE=... -DDATA=... -P ghost_run.cmake
+file(REMOVE_RECURSE ${DATA})
+function(play)
+  execute_process(COMMAND ${EXE} --headless --data-dir ${DATA} --result-json --max-seconds 300 ${ARGN}
+                  OUTPUT_VARIABLE output ERROR_VARIABLE log RESULT_VARIABLE code)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "errand-city ${ARGN} exited with ${code}:\n${log}")
+  endif()
+  set(log "${log}" PARENT_SCOPE)
+endfunction()
+play(--level 1 --autoplay --autoplay-style keys)
+if(log MATCHES "ghost:")
+  message(FATAL_ERROR "a ghost on the first play of a level:\n${log}")
+endif()
+play(--level 1 --autoplay)
+if(NOT log MATCHES "ghost: level 1's best run, [0-9]+ s left")
+  message(FATAL_ERROR "no ghost on the second play of level 1")
+endif()
+play(--level 1 --autoplay --set game.ghost=false)
+if(log MATCHES "ghost:")
+  message(FATAL_ERROR "a ghost with game.ghost off")
+endif()
+play(--replay ${DATA}/runs/level-1.run)
+if(log MATCHES "ghost:")
+  message(FATAL_ERROR "a ghost in a replay")
+endif()
