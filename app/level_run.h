@@ -20,6 +20,9 @@ struct LevelResult {
   float carHiddenSeconds = 0;      // longest stretch the gameplay camera could not see the car
   float towMaxRollDegrees = 0;     // largest roll of a towed car
   long long towOverlapFrames = 0;  // frames a towed car's box overlapped the car's
+  float startX = 0, startZ = 0;    // where the car stood when the level's scene was set up
+  int hits = 0;                    // hits that cost the car hit points
+  int losses = 0;                  // the level's losses (one a wreck or struck pedestrian)
 };
 
 // One line of JSON.
