@@ -116,6 +116,7 @@ void GamePlayController::Awake() {
     car->position(level->Get_Position_Point_Start_Of_Car());
     car->eulerAngles(level->Get_Euler_Angle_Point_Start_Of_Car());
   }
+  if (cameraFollow) cameraFollow->SnapToTarget();  // the mission panel shows this level's street
   if (Mission_Panel) Mission_Panel->SetActive(true);
   Report_Level_Start(Level_Played());
 }

@@ -217,7 +217,12 @@ int ChosenLevelPlayed() {
 void UIManager::AdvanceLevelAndLoad(const std::string& scene) {
   const GamePlayController* controller = engine::FindObjectOfType<GamePlayController>();
   const int level = controller ? controller->Level_Played() : GameDataBase::GetCurrentLevel();
-  if (level >= kLastLevel) return;
+  if (level >= kLastLevel) {
+    // Nothing lies past the last level: every button goes home, and says why.
+    if (scene == "GamePlay") ImmortalCanvas::Instance()->ShowTextInfo(kAllLevelsPlayed);
+    engine::SceneManager::LoadScene("Home");
+    return;
+  }
   // The win stored the progress already (again here, for a panel shown without one); a
   // level replayed below the level reached plays the next one once and the progress
   // stays. The raise is one store operation, so progress saved meanwhile is never taken

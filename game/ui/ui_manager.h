@@ -37,6 +37,8 @@ class UIManager : public engine::Behaviour {
   engine::Ref<engine::GameObject> Panel_Notify_Wrong_Arrow_Direction;  // the wrong-way hint: no button, no touch
   engine::Ref<engine::Text> Text_Notify_Wrong_Arrow_Direction;
   int winBonusCoin = 0;
+  // What Next Level says on the last level, going home.
+  static constexpr const char* kAllLevelsPlayed = "Every level played: well done!";
 
   // Called by other parts of the game
   void Set_Coin_UI();
@@ -95,6 +97,6 @@ class UIManager : public engine::Behaviour {
  private:
   enum class Dialog { Cake, Person, Car };
   void ShowDialog(Dialog dialog, bool serve, const std::string& text);
-  // Stores the next level and loads `scene`, while the current level is below the last.
+  // Stores the next level and loads `scene`; from the last level, loads home.
   void AdvanceLevelAndLoad(const std::string& scene);
 };

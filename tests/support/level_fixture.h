@@ -190,6 +190,7 @@ class LevelTest : public engine::testing::PrefsTest {
     overlay->overlay = Panel("overlay");
     overlay->coin_Info = Panel("coin_Info");
     overlay->coinText = engine::Ref<engine::Text>(&NewText("coinText"));
+    overlay->textInfo = engine::Ref<engine::Text>(&NewText("Text_Info"));
     overlayObject.SetActive(true);
   }
 

@@ -194,28 +194,32 @@ TEST_F(LevelEndTest, TheDoubleCoinRewardPaysTheBonusAgainOnce) {
   EXPECT_FALSE(Shown(hud->x2Button)) << "the doubling is had once";
 }
 
-TEST_F(LevelEndTest, TheWinPanelsButtonsStopAtTheLastLevel) {
-  engine::SceneManager::AddToBuild({"Home", "", {}});
-  engine::SceneManager::AddToBuild({"GamePlay", "", {}});
+TEST_F(LevelEndTest, TheWinPanelsButtonsStopAtTheLastLevelAndGoHome) {
   struct Case {
     int level;
     std::function<void(UIManager&)> button;
-    int stored;
+    const char* scene;  // loaded next
+    const char* said;   // the overlay's message
   } cases[] = {
-      {39, [](UIManager& u) { u.Button_Win(); }, 40},
-      {39, [](UIManager& u) { u.Button_Home_In_Panel_Win(); }, 40},
-      {39, [](UIManager& u) { u.Button_Next_Level(); }, 40},
-      {40, [](UIManager& u) { u.Button_Win(); }, 40},
-      {40, [](UIManager& u) { u.Button_Home_In_Panel_Win(); }, 40},
-      {40, [](UIManager& u) { u.Button_Next_Level(); }, 40},
+      {39, [](UIManager& u) { u.Button_Win(); }, "Home", ""},
+      {39, [](UIManager& u) { u.Button_Home_In_Panel_Win(); }, "Home", ""},
+      {39, [](UIManager& u) { u.Button_Next_Level(); }, "GamePlay", ""},
+      {40, [](UIManager& u) { u.Button_Win(); }, "Home", ""},
+      {40, [](UIManager& u) { u.Button_Home_In_Panel_Win(); }, "Home", ""},
+      {40, [](UIManager& u) { u.Button_Next_Level(); }, "Home", UIManager::kAllLevelsPlayed},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.level);
+    SCOPED_TRACE(std::to_string(c.level) + " to " + c.scene);
     Fresh();
+    engine::SceneManager::AddToBuild({"Home", "", {}});
+    engine::SceneManager::AddToBuild({"GamePlay", "", {}});
     engine::Prefs::SetInt("current_level", c.level);
     Build(AllLevels());
     c.button(*hud);
-    EXPECT_EQ(GameDataBase::GetCurrentLevel(), c.stored);
+    EXPECT_EQ(GameDataBase::GetCurrentLevel(), 40);
+    EXPECT_EQ(Text(overlay->textInfo), c.said);
+    engine::Runtime::Step(0.02f);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), c.scene) << "every button does something";
   }
 }
 
