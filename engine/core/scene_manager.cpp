@@ -7,6 +7,7 @@
 #include "engine/core/runtime_impl.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
+#include "engine/core/time.h"
 
 namespace engine {
 
@@ -147,6 +148,9 @@ void Runtime::SceneManagerEndOfFrame() {
   const std::string name = s.build[static_cast<std::size_t>(done.index)].name;
   try {
     SceneManager::LoadSceneNow(name);
+    // The new scene's fixed steps start in step with its first frame, whatever the
+    // scene before left over: a level plays the same after a load as from a fresh start.
+    Time::state().accumulator = 0;
   } catch (const std::exception& e) {
     Log::Error(std::string("Scene '") + name + "' failed to load: " + e.what());
   }
