@@ -6,8 +6,8 @@
 
 std::string WrongWayHint(float carHeading, float wantedHeading) {
   const float turn = std::remainder(wantedHeading - carHeading, 360.0f);
-  const char* way = std::abs(turn) > 135 ? "Turn round" : turn > 0 ? "Turn left" : "Turn right";
-  return std::string("WRONG WAY: ") + way + " to face the arrows";
+  const char* way = std::abs(turn) > 135 ? "turn round" : turn > 0 ? "turn left" : "turn right";
+  return std::string("WRONG WAY: ") + way;
 }
 
 void TellWrongWay(bool& shown, bool wrong, const ArrowDirectionOnLocationStat& rule, float carHeading) {

@@ -6,8 +6,9 @@
 
 #include "game/quest/arrow_direction_on_location_stat.h"
 
-// "Turn left", "Turn right" or "Turn round", from the car's heading to the wanted one
-// (degrees, atan2(z, x): a larger heading lies to the left).
+// "WRONG WAY: turn left", "turn right" or "turn round", from the car's heading to the
+// wanted one (degrees, atan2(z, x): a larger heading lies to the left); the arrows on the
+// ground show the way itself.
 std::string WrongWayHint(float carHeading, float wantedHeading);
 
 // Shows or hides the HUD's hint as `wrong` says; `shown` remembers what is on screen, so

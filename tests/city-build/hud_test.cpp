@@ -636,15 +636,25 @@ TEST_F(HudTest, TheErrandLineShowsTheCurrentErrandAndABannerWhenItIsDone) {
   EXPECT_FALSE(Shown("Panel_Quest_Current"));
 }
 
-// At a phone's 19.5:9, at 16:9 and at 4:3, what stays on the screen while driving never
-// overlaps, and the guidance arrow's safe area keeps clear of the top band's pieces.
+// At a phone's 19.5:9, at 16:9 and at 4:3, what is on the screen while driving (the
+// wrong-way hint included) never overlaps, and the guidance arrow's safe area keeps clear of the top band's pieces.
 TEST_F(HudTest, TheDrivingHudNeverOverlapsItselfAtThreeScreenShapes) {
   const engine::Vector2 screens[] = {{1560, 720}, {1280, 720}, {960, 720}};
-  const char* pieces[] = {"Coin_Counter", "Clock",        "MiniMap_Frame", "Panel_Quest_Current", "Button_Pause",
-                          "Joystick",     "Button_Heart", "Button_Shield", "Button_Clock",        "Button_X2Coin"};
+  const char* pieces[] = {"Coin_Counter",
+                          "Clock",
+                          "MiniMap_Frame",
+                          "Panel_Quest_Current",
+                          "Button_Pause",
+                          "Joystick",
+                          "Button_Heart",
+                          "Button_Shield",
+                          "Button_Clock",
+                          "Button_X2Coin",
+                          "Panel_Notify_Wrong_Arrow_Direction"};
   const char* topBand[] = {"Coin_Counter", "Clock", "MiniMap_Frame", "Panel_Quest_Current", "Button_Pause"};
   BuildAndPlay();
   Start();
+  hud->ShowUI_NotifyWrongArrowDirection("WRONG WAY: turn round");  // shown while driving, at times
   for (const engine::Vector2 screen : screens) {
     SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
     engine::DisplayOptions options;

@@ -34,11 +34,11 @@ void BuildMissionPanel(HudParts& hud) {
   hud.missionPanel = &modal.panel;
 }
 
-// The wrong-way hint: a strip above the errand dialogs' place, shown while the car stands
-// in its zone facing a wrong way. Nothing of it takes a touch, so it never lies over a
-// button of its own.
+// The wrong-way hint: a strip under the car, between the stick and the boosters at every
+// screen shape down to 4:3, shown while the car stands in its zone facing a wrong way.
+// Nothing of it takes a touch, so it never lies over a button of its own.
 void BuildNotice(HudParts& hud) {
-  engine::Image& strip = Panel(*hud.canvas, "Panel_Notify_Wrong_Arrow_Direction", At({0.5f, 0}, {0, 340}, {1000, 96}),
+  engine::Image& strip = Panel(*hud.canvas, "Panel_Notify_Wrong_Arrow_Direction", At({0.5f, 0}, {0, 330}, {500, 80}),
                                colour::kPill, false);
   strip.raycastTarget = false;
   Panel(strip.gameObject(), "Accent", {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {14, 0}}, colour::kRed).raycastTarget = false;

@@ -85,14 +85,14 @@ TEST_F(QuestSequenceTest, AWrongHeadingIsHintedWhileTheCarStandsSoAndHoldsNothin
   PlaceCar({0, 0, 100}, -90);  // in the zone, facing the other way
   engine::Runtime::Step(0.1f);
   EXPECT_TRUE(hinted());
-  EXPECT_NE(hint().find("Turn round"), std::string::npos) << hint();
+  EXPECT_NE(hint().find("turn round"), std::string::npos) << hint();
   EXPECT_TRUE(InputManager::IS_LOOP_INPUT) << "the player keeps steering";
   EXPECT_LT(Quests().Time_Current_To_Finish, clock);
 
   PlaceCar({0, 0, 100}, 45);  // straightening up: the wanted way lies to the left
   engine::Runtime::Step(0.1f);
   EXPECT_TRUE(hinted());
-  EXPECT_NE(hint().find("Turn left"), std::string::npos) << hint();
+  EXPECT_NE(hint().find("turn left"), std::string::npos) << hint();
   EXPECT_FALSE(goal.IS_GOAL());
 
   PlaceCar({0, 0, 100}, 90);
@@ -102,7 +102,7 @@ TEST_F(QuestSequenceTest, AWrongHeadingIsHintedWhileTheCarStandsSoAndHoldsNothin
 
   PlaceCar({0, 0, 100}, 150);
   engine::Runtime::Step(0.1f);
-  EXPECT_NE(hint().find("Turn right"), std::string::npos) << hint();
+  EXPECT_NE(hint().find("turn right"), std::string::npos) << hint();
   PlaceCar({0, 0, 200}, 150);
   engine::Runtime::Step(0.1f);
   EXPECT_FALSE(hinted()) << "gone once the car leaves the zone";
