@@ -18,6 +18,8 @@
 #include "game/replay/run_log.h"
 #include "game/session/gameplay_controller.h"
 #include "game/session/level_controller.h"
+#include "game/session/manager_object_gameplay.h"
+#include "game/vehicle/car_health.h"
 
 namespace app {
 
@@ -28,6 +30,7 @@ struct State {
   std::string outcome = "unfinished";
   bool endReported = false;
   int coinsAtStart = 0;
+  engine::Vector3 start{0, 0, 0};
   int levelWon = 0;
   std::optional<LevelResult> won;  // a win going on to the next level, its coins not yet read
 };
@@ -37,7 +40,7 @@ struct State {
 const char* const kOnToNextLevel[] = {"Button_Close_Daily_Reward", "Button_Hide_Lucky_Spin", "Button_Next_Level"};
 
 bool GoesOn(const State& s) {
-  // The level won, not the stored one: Next Level stores the next before it loads it.
+  // The level won, not the stored one: the win stores the next.
   return s.options.throughLevel > 0 && s.outcome == "win" && s.levelWon < s.options.throughLevel;
 }
 State& state() {
@@ -59,11 +62,12 @@ void Watch(engine::Scene&) {
   s.outcome = "unfinished";
   s.endReported = false;
   s.coinsAtStart = GameDataBase::GetNumberCoin();
+  s.start = ManagerObjectGameplay::Get_Position_Car();
   if (s.options.watchCar) engine::GameObject::Create("Run Watch").AddComponent<RunWatch>();
   controller->Event_Game_Win.AddListener([] {
     State& st = state();
     st.outcome = "win";
-    st.levelWon = GameDataBase::GetCurrentLevel();
+    st.levelWon = GamePlayController::INSTANCE()->Level_Played();
     if (GoesOn(st)) st.won = CurrentResult();
   });
   controller->Event_Game_Defeat.AddListener([] { state().outcome = "defeat"; });
@@ -96,6 +100,9 @@ std::string ToJson(const LevelResult& r) {
   j["tow_overlap_frames"] = r.towOverlapFrames;
   j["stars"] = r.stars;
   j["best_stars"] = r.bestStars;
+  j["start"] = {r.startX, r.startZ};
+  j["hits"] = r.hits;
+  j["losses"] = r.losses;
   return j.dump();
 }
 
@@ -122,8 +129,13 @@ bool LevelEndReported() { return state().endReported; }
 
 LevelResult CurrentResult() {
   LevelResult r;
-  r.level = GameDataBase::GetCurrentLevel();
+  const GamePlayController* controller = engine::FindObjectOfType<GamePlayController>();
+  r.level = controller ? controller->Level_Played() : GameDataBase::GetCurrentLevel();
+  r.losses = controller ? controller->Losses() : 0;
   r.outcome = state().outcome;
+  r.startX = state().start.x;
+  r.startZ = state().start.z;
+  if (const CarHealth* health = engine::FindObjectOfType<CarHealth>()) r.hits = health->Hits;
   r.frames = engine::Time::frameCount();
   r.coins = GameDataBase::GetNumberCoin();
   r.coinsAtStart = state().coinsAtStart;

@@ -22,6 +22,9 @@ struct LevelResult {
   long long towOverlapFrames = 0;  // frames a towed car's box overlapped the car's
   int stars = 0;                   // of this run: 1 to 3 for a win, else 0
   int bestStars = 0;               // the level's best, this run included
+  float startX = 0, startZ = 0;    // where the car stood when the level's scene was set up
+  int hits = 0;                    // hits that cost the car hit points
+  int losses = 0;                  // the level's losses (one a wreck or struck pedestrian)
 };
 
 // One line of JSON.

@@ -359,7 +359,7 @@ std::shared_ptr<const Json> ReadSceneFile(const std::filesystem::path& file) {
 
 }  // namespace
 
-void SceneFile::LoadInto(Scene& scene, const std::filesystem::path& file) {
+void SceneFile::LoadInto(Scene& scene, const std::filesystem::path& file, const std::function<void()>& beforeSetUp) {
   const std::shared_ptr<const Json> parsed = ReadSceneFile(file);
   const Json& j = *parsed;
   const std::string source = file.string();
@@ -376,6 +376,7 @@ void SceneFile::LoadInto(Scene& scene, const std::filesystem::path& file) {
     b.Discard();
     throw;
   }
+  if (beforeSetUp) beforeSetUp();
   SceneFileAccess::Construct(b.created());
 }
 

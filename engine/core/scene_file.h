@@ -54,8 +54,10 @@ template <> struct Codec<Template> {
 class SceneFile {
  public:
   // Reads the file's objects into `scene`, all or nothing. Objects are set up (Awake,
-  // OnEnable) only once every field of every object has been read.
-  static void LoadInto(Scene& scene, const std::filesystem::path& file);
+  // OnEnable) only once every field of every object has been read, and after
+  // `beforeSetUp` has run (a scene load unloads the scene it replaces there, so that
+  // nothing of the new scene finds the old one's objects while it wakes).
+  static void LoadInto(Scene& scene, const std::filesystem::path& file, const std::function<void()>& beforeSetUp = {});
   // Builds one object tree from its JSON under `parent` (or as a root of `scene`), set
   // up; throws SceneLoadError naming `source`.
   // `prepare` runs on the root before set-up (to place it, say).

@@ -7,6 +7,7 @@
 #include "engine/core/runtime_impl.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
+#include "engine/core/time.h"
 
 namespace engine {
 
@@ -103,26 +104,30 @@ Scene& SceneManager::LoadSceneNow(const std::string& name) {
   const SceneSource source = state().build[static_cast<std::size_t>(index)];
   Scene* previous = i.active;
   Scene& scene = Runtime::CreateScene(source.name, index);
-  // Read the new scene first, so that a broken file leaves the old one playing.
+  // Read the new scene first, so that a broken file leaves the old one playing; the old
+  // scenes go before the new one's objects wake, so that none of them finds an object
+  // of the scene it replaces (a level's driver would place the old scene's car).
   i.active = &scene;
-  try {
-    if (!source.file.empty()) {
-      SceneFile::LoadInto(scene, Assets::root() / source.file);
+  bool oldGone = false;
+  auto unloadOthers = [&] {
+    oldGone = true;
+    std::vector<Scene*> old;
+    for (auto& s : i.scenes)
+      if (s.get() != &scene) old.push_back(s.get());
+    for (Scene* s : old) {
+      for (auto& cb : state().unloaded) cb(*s);
+      Runtime::UnloadScene(*s);
     }
+    i.active = &scene;
+  };
+  try {
+    if (!source.file.empty()) SceneFile::LoadInto(scene, Assets::root() / source.file, unloadOthers);
   } catch (...) {
     Runtime::UnloadScene(scene);
-    i.active = previous;
+    i.active = oldGone ? nullptr : previous;  // once the old scenes are gone, none is active
     throw;
   }
-  // Unload every other scene; the survivors' scene stays.
-  std::vector<Scene*> old;
-  for (auto& s : i.scenes)
-    if (s.get() != &scene) old.push_back(s.get());
-  for (Scene* s : old) {
-    for (auto& cb : state().unloaded) cb(*s);
-    Runtime::UnloadScene(*s);
-  }
-  i.active = &scene;
+  if (source.file.empty()) unloadOthers();
   if (source.build) source.build(scene);
   for (auto& cb : state().loaded) cb(scene);
   return scene;
@@ -143,6 +148,9 @@ void Runtime::SceneManagerEndOfFrame() {
   const std::string name = s.build[static_cast<std::size_t>(done.index)].name;
   try {
     SceneManager::LoadSceneNow(name);
+    // The new scene's fixed steps start in step with its first frame, whatever the
+    // scene before left over: a level plays the same after a load as from a fresh start.
+    Time::state().accumulator = 0;
   } catch (const std::exception& e) {
     Log::Error(std::string("Scene '") + name + "' failed to load: " + e.what());
   }

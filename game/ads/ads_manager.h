@@ -23,6 +23,10 @@ class AdsManager : public VORX_PersistentSingleton<AdsManager> {
 
   AdsManager();
 
+  // Whether an interstitial or a rewarded video is open on screen now (false without an
+  // ad manager).
+  static bool AdOnScreen() { return _instance && _instance->_isShowingAds; }
+
   // Shows a rewarded video when one is available; `callback` runs only after the SDK
   // reported the reward. Nothing happens at all when none is available.
   void ShowRewardedAds(std::function<void()> callback, const std::string& where, int level);

@@ -21,12 +21,11 @@ class Zone;
 
 class Autopilot : public engine::Behaviour {
  public:
-  // The buttons it presses when they are shown: the mission panel's start, the
-  // wrong-direction notice's OK and the errand dialogs' take and hand-over buttons.
-  std::vector<std::string> Buttons_To_Press{"Button_Start_Mission", "Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction",
-                                            "Button_Nhan_Banh",     "Button_Giao_Banh",
-                                            "Button_Nhan_Nguoi",    "Button_Giao_Nguoi",
-                                            "Button_Nhan_Xe",       "Button_Giao_Xe"};
+  // The buttons it presses when they are shown: the mission panel's start and the errand
+  // dialogs' take and hand-over buttons.
+  std::vector<std::string> Buttons_To_Press{"Button_Start_Mission", "Button_Nhan_Banh",  "Button_Giao_Banh",
+                                            "Button_Nhan_Nguoi",    "Button_Giao_Nguoi", "Button_Nhan_Xe",
+                                            "Button_Giao_Xe"};
 
   // Drives as a keyboard player: steering and throttle only -1, 0 or +1, decided four
   // times a second from what it saw a quarter of a second before.

@@ -53,6 +53,28 @@ StreetHit NearestStreet(const std::vector<engine::Vector3>& nodes, const std::ve
   return best;
 }
 
+std::optional<LanePose> RevivePose(const std::vector<engine::Vector3>& nodes, const std::vector<StreetEdge>& edges,
+                                   float roadWidth, const engine::Vector3& lostAt, const engine::Vector3& heading) {
+  // A street running about the car's way wins within a road's width (in a crossing the
+  // car goes on along the street it was driving); otherwise the nearest.
+  StreetHit hit = NearestStreet(nodes, edges, lostAt, heading, 45);
+  if (hit.edge < 0 || hit.offset > roadWidth) hit = NearestStreet(nodes, edges, lostAt);
+  if (hit.edge < 0) return std::nullopt;
+  const engine::Vector3 a = nodes[edges[hit.edge].a], b = nodes[edges[hit.edge].b];
+  const engine::Vector2 ga = Ground(a), ab = Ground(b) - ga;
+  const float length = glm::length(ab);
+  const engine::Vector2 d = ab / length;
+  // Out of the crossing and off its zebra, with a car's length to spare.
+  const float margin = ZebraTo(roadWidth) + 3;
+  const float along = length > 2 * margin ? std::clamp(hit.along, margin, length - margin) : length / 2;
+  const engine::Vector2 h = Ground(heading);
+  const engine::Vector2 way = glm::dot(h, d) >= 0 ? d : -d;
+  const engine::Vector2 right{way.y, -way.x};
+  const engine::Vector2 at = ga + d * along + right * LaneOffset(roadWidth);
+  const float y = a.y + (b.y - a.y) * (along / length);
+  return LanePose{{at.x, y, at.y}, {way.x, 0, way.y}};
+}
+
 std::string Shortest(float v) {
   std::ostringstream out;
   out << v;

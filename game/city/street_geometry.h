@@ -2,6 +2,7 @@
 // a street's centre line, the nearest street, where the lanes and the zebra crossings
 // lie, and how a point is written in messages.
 #pragma once
+#include <optional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -37,6 +38,17 @@ inline float LaneOffset(float roadWidth) { return roadWidth / 4; }
 // ZebraFrom to ZebraTo metres from the crossing's centre.
 inline float ZebraFrom(float roadWidth) { return roadWidth / 2 + 0.4f; }
 inline float ZebraTo(float roadWidth) { return roadWidth / 2 + 3.4f; }
+
+// Where a lost car goes back on the road: on the street it was driving (the nearest
+// within a road's width that runs within 45 degrees of `heading`, else the nearest), in
+// the lane of the way nearer to `heading`, kept clear of the crossings and their zebras
+// where the street is long enough, facing along the street. Empty without a street.
+struct LanePose {
+  engine::Vector3 at{0, 0, 0};
+  engine::Vector3 facing{0, 0, 1};  // a unit vector on the ground
+};
+std::optional<LanePose> RevivePose(const std::vector<engine::Vector3>& nodes, const std::vector<StreetEdge>& edges,
+                                   float roadWidth, const engine::Vector3& lostAt, const engine::Vector3& heading);
 
 // A point in messages: "[x, z]", as places are written in the city's description.
 std::string Where(const engine::Vector3& p);

@@ -141,10 +141,14 @@ bool BoostController::Use(Kind kind) {
 
 void BoostController::AskVideo(Kind kind) {
   const engine::Ref<BoostController> self(this);
-  // The video grants the booster into the stock; the player presses again to use it.
+  // The video's booster acts at once; one that nothing can use goes into the stock.
   AdsManager::Instance()->ShowRewardedAds(
       [self, kind] {
-        ChangeStock(kind, 1);
+        if (self && self->Use(kind)) {
+          MyAnalytics::Instance()->LogEvent(Info(kind).useEvent);
+        } else {
+          ChangeStock(kind, 1);
+        }
         if (self) self->UpdateBoosterStatus();
       },
       Info(kind).placement, GameDataBase::GetCurrentLevel());

@@ -173,12 +173,19 @@ const std::string& DailyReward::GetSpriteFromTypeItemReward(DayReward::RewardIte
   return i < sprites_Item_Reward.size() ? sprites_Item_Reward[i] : none;
 }
 
-void DailyReward::EnableButtonClaimDailyReward() {
-  if (button_Clim_Daily_Reward) button_Clim_Daily_Reward->interactable = true;
+namespace {
+// The claim button says whether there is a gift to claim: a shut button that still read
+// CLAIM would look broken.
+void ClaimButton(engine::Button* button, bool open) {
+  if (!button) return;
+  button->interactable = open;
+  if (engine::Text* caption = button->gameObject().GetComponentInChildren<engine::Text>())
+    caption->text = open ? DailyReward::kClaimCaption : DailyReward::kClaimedCaption;
 }
-void DailyReward::DisableButtonClaimDailyReward() {
-  if (button_Clim_Daily_Reward) button_Clim_Daily_Reward->interactable = false;
-}
+}  // namespace
+
+void DailyReward::EnableButtonClaimDailyReward() { ClaimButton(button_Clim_Daily_Reward.get(), true); }
+void DailyReward::DisableButtonClaimDailyReward() { ClaimButton(button_Clim_Daily_Reward.get(), false); }
 bool DailyReward::IsInteractableButtonClaimDailyReward() const {
   return button_Clim_Daily_Reward && button_Clim_Daily_Reward->interactable;
 }

@@ -27,6 +27,9 @@ class DailyReward : public engine::Behaviour {
   static inline engine::Ref<DayReward> currentDayReward;
   static inline const std::string KEY_DATE_OF_TOMORROW = "dateOfTomorrow";
   static inline const std::string kWaitSetting = "economy.daily_reward_wait";
+  // The claim button's caption while a gift waits, and once today's is claimed.
+  static constexpr const char* kClaimCaption = "CLAIM";
+  static constexpr const char* kClaimedCaption = "CLAIMED";
 
   int current_Day = 1;
   engine::Color color_Text_Day_Co_The_Nhan_Reward;

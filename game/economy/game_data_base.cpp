@@ -1,4 +1,5 @@
 #include "game/economy/game_data_base.h"
+#include "game/economy/level_count.h"
 
 #include <limits>
 
@@ -47,6 +48,9 @@ void GameDataBase::ChangeCoin(int number) {
 }
 int GameDataBase::GetCurrentLevel() { return GetSavedInt(current_level, 1); }
 void GameDataBase::IncreaseLevel(int level) { AddSavedInt(current_level, level, 1); }
+void GameDataBase::StoreLevelReached(int won) {
+  if (won >= 1 && won < kLastLevel) RaiseSavedInt(current_level, won + 1, 1);
+}
 
 int GameDataBase::GetNumberOfBoosterHeal() { return GetSavedInt(booster_heal_text, 0); }
 int GameDataBase::GetNumberOfBoosterShield() { return GetSavedInt(booster_shield_text, 0); }

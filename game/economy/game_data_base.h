@@ -42,6 +42,9 @@ class GameDataBase : public engine::Behaviour {
   static void ChangeCoin(int number);
   static int GetCurrentLevel();
   static void IncreaseLevel(int level);
+  // A won level's progress: the level after `won` becomes the stored level when it is
+  // higher (never past the last level), so a win is kept the moment it is won.
+  static void StoreLevelReached(int won);
   static int GetNumberOfBoosterHeal();
   static int GetNumberOfBoosterShield();
   static int GetNumberOfBoosterTime();

@@ -4,6 +4,7 @@
 #include "engine/core/random.h"
 #include "engine/core/reflection.h"
 #include "engine/tween/transform_tweens.h"
+#include "engine/tween/value_tweens.h"
 #include "game/ads/ads_manager.h"
 #include "game/ads/my_analytics.h"
 #include "game/economy/economy_sounds.h"
@@ -60,7 +61,7 @@ float LuckySpin::EndAngle(RewardIndex index) const {
 
 void LuckySpin::OnEnable() {
   // A turn stopped from outside while the wheel was away still pays what was paid for.
-  if (spinning_ && !turn_.IsActive()) EndSpin();
+  if (spinning_ && !turn_.IsActive() && !resultWait_.IsActive()) EndSpin();
   if (firstEnableDone_) return;
   firstEnableDone_ = true;
   if (mainSpin)
@@ -91,7 +92,11 @@ void LuckySpin::StartSpin() {
   spinning_ = true;
   turn_ = engine::tween::DOLocalRotate(*mainSpin, {0, 0, EndAngle(a)}, kSpinSeconds,
                                        engine::tween::RotateMode::FastBeyond360);
-  turn_.SetOwner(*this).OnComplete([this] { EndSpin(); });
+  turn_.SetOwner(*this).OnComplete([this] {
+    resultWait_ = engine::tween::DOVirtual::DelayedCall(
+        kResultWaitSeconds, [this] { EndSpin(); }, true);
+    resultWait_.SetOwner(*this);
+  });
 }
 
 void LuckySpin::EndSpin() {

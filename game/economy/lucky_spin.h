@@ -36,6 +36,9 @@ class LuckySpin : public engine::Behaviour {
   static constexpr float kSpinTurns = 1440;     // four whole turns before the segment
   static constexpr float kSpinSeconds = 4;
   static constexpr float kShowSeconds = 1;  // the first turn to the rest angle
+  // Real seconds the stopped wheel is seen, its segment under the pointer, before the
+  // reward's pop-up covers it.
+  static constexpr float kResultWaitSeconds = 0.8f;
 
   engine::Ref<engine::Transform> mainSpin;  // turns about its z axis
   engine::Ref<engine::GameObject> rewardRoot;
@@ -75,6 +78,7 @@ class LuckySpin : public engine::Behaviour {
   void EndSpin();
 
   engine::tween::Tween turn_;
-  bool spinning_ = false;  // a spin started and its reward not shown yet
+  engine::tween::Tween resultWait_;  // the stopped wheel, seen before the pop-up
+  bool spinning_ = false;            // a spin started and its reward not shown yet
   bool firstEnableDone_ = false;
 };

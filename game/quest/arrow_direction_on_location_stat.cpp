@@ -48,4 +48,10 @@ bool ArrowDirectionOnLocationStat::Check_Right_Arrow_Direction(float angle) cons
   return false;
 }
 
+float ArrowDirectionOnLocationStat::Wanted_Heading() const {
+  const bool fwd = Mode == ModeArrowDirection::foward;
+  if (angleParent == 90) return fwd ? 0.0f : 180.0f;
+  return fwd ? 90.0f : -90.0f;
+}
+
 float HeadingOf(const engine::Vector3& forward) { return std::atan2(forward.z, forward.x) * 57.29578f; }

@@ -20,6 +20,8 @@ class ArrowDirectionOnLocationStat {
   void InitStat(float angle);
   // Whether a car heading (degrees) is allowed; bounds included.
   bool Check_Right_Arrow_Direction(float angle) const;
+  // The heading (degrees) in the middle of the allowed way.
+  float Wanted_Heading() const;
 };
 
 // The heading of a direction on the ground: atan2(z, x) in degrees, in [-180, 180].

@@ -1,6 +1,6 @@
 // The errand goals (cake, passenger, towing) share one arrival test: the car inside the
-// zone's rectangle facing an allowed way. Unlike the road race, the wrong-direction
-// notice is shown at most once in a goal's life.
+// zone's rectangle facing an allowed way; facing a wrong way there, the car is told which
+// way to turn, as in the road race.
 #pragma once
 #include <string>
 
@@ -17,7 +17,7 @@ class QuestGoalErrand : public IQuestGoal {
   bool is_LoopProgress = true;  // not consulted: errand goals always test
   LocationZone Location_Zone;
   ArrowDirectionOnLocationStat arrowDirectionOnLocationStat;
-  bool IS_NOTIFYED = false;  // the notice has been shown; never cleared
+  bool IS_NOTIFYED = false;  // the wrong-way hint is on screen
 
   bool IS_GOAL() const override { return is_goal; }
   void IS_GOAL(bool value) override { is_goal = value; }
@@ -25,10 +25,6 @@ class QuestGoalErrand : public IQuestGoal {
   bool IS_LOOPPROGRESS() const override { return is_LoopProgress; }
   void IS_LOOPPROGRESS(bool value) override { is_LoopProgress = value; }
   const LocationZone& LOCATION_ZONE() const { return Location_Zone; }
-
- protected:
-  // Runs just before the notice is shown.
-  virtual void BeforeNotice() {}
 };
 
 // An errand acted out by a character between the zone's house point and its contact

@@ -1,5 +1,5 @@
 // The goal of a road race: drive into the zone's rectangle facing the allowed way. A car
-// that enters facing a wrong way is told once, and again only after it has left.
+// in it facing a wrong way is told which way to turn while it stands so (wrong_way_hint.h).
 #pragma once
 #include "game/quest/arrow_direction_on_location_stat.h"
 #include "game/quest/location_zone.h"
@@ -14,7 +14,7 @@ class QuestGoalLocation : public IQuestGoal {
   bool is_LoopProgress = true;
   ArrowDirectionOnLocationStat arrowDirectionOnLocationStat;
   LocationZone Location_Zone;
-  bool IS_NOTIFYED = false;
+  bool IS_NOTIFYED = false;  // the wrong-way hint is on screen
 
   void On_Event_Goal_Completed(const std::string& _str) override;
   bool IS_GOAL() const override { return is_goal; }

@@ -5,8 +5,6 @@
 #include "game/quest/system_quest.h"
 #include "game/ui/ui_manager.h"
 
-void QuestGoalGetPerson::BeforeNotice() { engine::Log::Warning("sdssdadsaa"); }
-
 void QuestGoalGetPerson::On_Event_Goal_Completed(const std::string& _str) {
   TrafficPerson::INSTANCE()->Make_Single_PersonGoUpCarGrab_In_Quest(Position_House, Position_TiepXuc, [_str] {
     if (UIManager* ui = UIManager::INSTANCE.get()) ui->On_Event_Get_Person(_str);

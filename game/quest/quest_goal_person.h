@@ -8,9 +8,6 @@ class QuestGoalGetPerson : public QuestGoalHouseErrand {
  public:
   using QuestGoalHouseErrand::QuestGoalHouseErrand;
   void On_Event_Goal_Completed(const std::string& _str) override;
-
- protected:
-  void BeforeNotice() override;
 };
 
 class QuestGoalServePerson : public QuestGoalHouseErrand {

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/time.h"
+#include "game/ads/ads_manager.h"
 #include "game/quest/mini_map.h"
 #include "game/quest/quest_goal_builder.h"
 #include "game/quest/zone.h"
@@ -12,6 +13,7 @@
 #include "game/session/level_controller.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/audio_manager.h"
+#include "game/vehicle/input_manager.h"
 
 ENGINE_REFLECT(SystemQuest) {
   type.Base<engine::Behaviour>();
@@ -57,7 +59,7 @@ void SystemQuest::Start() {
 void SystemQuest::Update_System_Work() {
   float t = Time_Current_To_Finish;
   if (UIManager* ui = UIManager::INSTANCE.get()) ui->Set_Time_Finish_UI(static_cast<int>(t) / 60, std::fmod(t, 60.0f));
-  t -= engine::Time::deltaTime();
+  if (ClockRuns()) t -= engine::Time::deltaTime();
   Time_Current_To_Finish = t;
   if (t <= 0 && Count_QUEST_COMPLETED < Count_Quest) {
     GamePlayController::INSTANCE()->OnGameDefeat();
@@ -80,6 +82,8 @@ void SystemQuest::Next_Quest() {
   if (current->index_Quest <= current->Count_Quest - 1)
     if (Zone* zone = ZoneAt(current->index_Quest)) zone->Enable_Zone();
 }
+
+bool SystemQuest::ClockRuns() { return InputManager::IS_LOOP_INPUT && !AdsManager::AdOnScreen(); }
 
 int SystemQuest::Get_Index_Quest() { return INSTANCE()->index_Quest; }
 

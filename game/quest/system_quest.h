@@ -20,8 +20,12 @@ class SystemQuest : public BasicSingleton<SystemQuest> {
   int index_Quest = 0;
   QuestGoalServePerson* temp_Ref_QuestGoalServePerson = nullptr;
 
+  // Counts the clock down (shown before the step) and ends the level or runs its quest.
   void Update_System_Work();
   void Next_Quest();
+  // The clock stands still while the player cannot drive: input held by a dialog, or an
+  // ad on screen.
+  static bool ClockRuns();
   float GetPassedTime() const { return Const_Time_Finish_Level - Time_Current_To_Finish; }
   float TIME_CURRENT_TO_FINISH() const { return Time_Current_To_Finish; }
   void TIME_CURRENT_TO_FINISH(float value) { Time_Current_To_Finish = value; }

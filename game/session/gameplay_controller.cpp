@@ -117,6 +117,7 @@ void GamePlayController::Awake() {
     car->position(level->Get_Position_Point_Start_Of_Car());
     car->eulerAngles(level->Get_Euler_Angle_Point_Start_Of_Car());
   }
+  if (cameraFollow) cameraFollow->SnapToTarget();  // the mission panel shows this level's street
   if (Mission_Panel) Mission_Panel->SetActive(true);
   Report_Level_Start(Level_Played());
 }
@@ -155,13 +156,16 @@ void GamePlayController::OnDestroy() {
 }
 
 void GamePlayController::OnGameWin() {
-  if (!Present(Event_Game_Win)) return;
+  if (!Present(Event_Game_Win) || levelOver_) return;
+  levelOver_ = true;
   Event_Game_Win.Invoke();
   LevelController::INSTANCE()->DisableAllZone();
   AudioManager::INSTANCE()->Play_Hoan_Thanh_Level_Clip();
   UIManager* ui = UIManager::INSTANCE.get();
   if (ui) ui->DisablePanelWinNoGraphic();
   if (INSTANCE()->IS_TESTER) return;
+  // Kept now: a player who leaves on the win panel (or whose tab is closed) has won it.
+  GameDataBase::StoreLevelReached(Level_Played());
   if (DailyReward* daily = DailyReward::INSTANCE.get()) daily->UpdateDailyReward();
   ImmortalCanvas* overlay = ImmortalCanvas::Instance();
   overlay->ShowParticleWinUI();
@@ -183,6 +187,8 @@ void GamePlayController::OnGameWin() {
 }
 
 void GamePlayController::OnGameDefeat() {
+  if (levelOver_) return;
+  levelOver_ = true;
   loseReason_ = kReasonTimeUp;
   if (Present(Event_Game_Defeat)) Event_Game_Defeat.Invoke();
 }
@@ -190,19 +196,22 @@ void GamePlayController::OnGameDefeat() {
 void GamePlayController::OnGameLose() { OnGameLose(kReasonWrecked); }
 
 void GamePlayController::OnGameLose(const std::string& reason) {
+  if (levelOver_) return;  // what touches the wrecked car after the loss does not count
+  levelOver_ = true;
+  ++losses_;
   loseReason_ = reason;
   if (Present(Event_Game_Lose)) Event_Game_Lose.Invoke();
   const int level = Level_Played();
   Report_Level_End(level, false, static_cast<int>(SystemQuest::INSTANCE()->GetPassedTime()));
-  // The reason is read before the ad opens over it.
-  endScreen_.Kill();
-  endScreen_ = engine::tween::DOVirtual::DelayedCall(
-                   kEndPanelReadSeconds, [level] { Ask_Lose_Interstitial(level); }, true)
-                   .SetOwner(*this);
+  // The reason is read before the ad opens over it. Each loss asks once, a revive in
+  // the wait included; whether an ad shows is the ad manager's decision.
+  engine::tween::DOVirtual::DelayedCall(
+      kEndPanelReadSeconds, [level] { Ask_Lose_Interstitial(level); }, true)
+      .SetOwner(*this);
 }
 
 void GamePlayController::OnGameReviail() {
-  endScreen_.Kill();  // revived before the ad: it does not open over the street
+  levelOver_ = false;
   if (Present(Event_Game_Reviail)) Event_Game_Reviail.Invoke();
 }
 

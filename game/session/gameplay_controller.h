@@ -61,6 +61,11 @@ class GamePlayController : public BasicSingleton<GamePlayController> {
   // Real seconds the end panels are seen alone before an ad or a reward screen opens.
   static constexpr float kEndPanelReadSeconds = 1.5f;
   const std::string& Lose_Reason() const { return loseReason_; }
+  // Whether the level has ended (won, out of time or lost) and not been revived since:
+  // an end that comes while it is over does nothing, so a wrecked car is lost once.
+  bool Level_Over() const { return levelOver_; }
+  // The losses of this level so far (each revive allows one more).
+  int Losses() const { return losses_; }
 
   void OnGameWin();
   void OnGameDefeat();
@@ -84,7 +89,9 @@ class GamePlayController : public BasicSingleton<GamePlayController> {
   // Index_Level and the layout of the level to play (null when there is none).
   LevelController* SelectLevel();
   bool firstEnableDone_ = false;
+  bool levelOver_ = false;
+  int losses_ = 0;
   std::string loseReason_ = kReasonWrecked;
-  engine::tween::Tween endScreen_;     // the ad or reward screen waiting to open
+  engine::tween::Tween endScreen_;     // the reward screen waiting to open after a win
   static inline int Chosen_Level = 0;  // taken (and cleared) when a scene selects its level
 };

@@ -14,8 +14,10 @@
 class ImmortalCanvas : public MySingleton<ImmortalCanvas> {
  public:
   // The message's start look and its way up.
-  static constexpr float kTextStartY = 189;
-  static constexpr float kTextEndY = 250;
+  // The message rises in the band under the panels (the shop's cards, the calendar, the
+  // wheel end above it), so it never lies over what it talks about.
+  static constexpr float kTextStartY = -470;
+  static constexpr float kTextEndY = -430;
   static constexpr float kTextStartScale = 0.5f;
   static constexpr float kParticleDistance = 7;  // metres in front of the camera
 

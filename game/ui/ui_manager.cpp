@@ -43,6 +43,7 @@ ENGINE_REFLECT(UIManager) {
       .Field("WinCoinText", &UIManager::WinCoinText)
       .Field("x2Button", &UIManager::x2Button)
       .Field("Panel_Notify_Wrong_Arrow_Direction", &UIManager::Panel_Notify_Wrong_Arrow_Direction)
+      .Field("Text_Notify_Wrong_Arrow_Direction", &UIManager::Text_Notify_Wrong_Arrow_Direction)
       .Method("ShowPanelWin", &UIManager::ShowPanelWin)
       .Method("Button_Nhan_Banh", &UIManager::Button_Nhan_Banh)
       .Method("Button_Giao_Banh", &UIManager::Button_Giao_Banh)
@@ -54,8 +55,6 @@ ENGINE_REFLECT(UIManager) {
       .Method("Button_Shield", &UIManager::Button_Shield)
       .Method("Button_Clock", &UIManager::Button_Clock)
       .Method("Button_X2Coin", &UIManager::Button_X2Coin)
-      .Method("Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction",
-              &UIManager::Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction)
       .Method("Button_Reviail", &UIManager::Button_Reviail)
       .Method("Button_Win", &UIManager::Button_Win)
       .Method("Button_Home_In_Panel_Win", &UIManager::Button_Home_In_Panel_Win)
@@ -81,7 +80,11 @@ void UIManager::Update_Fill_Time(float value) {
   if (Fill_Amount_Time) Fill_Amount_Time->fillAmount = value;
 }
 
-void UIManager::ShowUI_NotifyWrongArrowDirection() { Show(Panel_Notify_Wrong_Arrow_Direction, true); }
+void UIManager::ShowUI_NotifyWrongArrowDirection(const std::string& hint) {
+  Write(Text_Notify_Wrong_Arrow_Direction, hint);
+  Show(Panel_Notify_Wrong_Arrow_Direction, true);
+}
+void UIManager::HideUI_NotifyWrongArrowDirection() { Show(Panel_Notify_Wrong_Arrow_Direction, false); }
 
 void UIManager::ShowDialog(Dialog dialog, bool serve, const std::string& text) {
   switch (dialog) {
@@ -201,8 +204,6 @@ void UIManager::Button_Shield() { BoostController::INSTANCE()->Boost_Shield(); }
 void UIManager::Button_Clock() { BoostController::INSTANCE()->Boost_TimeClock(); }
 void UIManager::Button_X2Coin() { BoostController::INSTANCE()->Boost_X2Coin(); }
 
-void UIManager::Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction() { InputManager::IS_LOOP_INPUT = true; }
-
 void UIManager::Button_Reviail() { GamePlayController::INSTANCE()->OnGameReviail(); }
 
 namespace {
@@ -214,17 +215,20 @@ int ChosenLevelPlayed() {
 }  // namespace
 
 void UIManager::AdvanceLevelAndLoad(const std::string& scene) {
-  const int stored = GameDataBase::GetCurrentLevel();
-  const int chosen = ChosenLevelPlayed();
-  const int level = chosen > 0 ? chosen : stored;
-  if (level >= kLastLevel) return;
-  // A level replayed from the level-select panel moves the progress on only past the
-  // level reached; otherwise the next level is played once and the progress stays. The
-  // raise is one store operation, so progress saved meanwhile is never taken back.
-  if (level + 1 > stored)
-    RaiseSavedInt(GameDataBase::current_level, level + 1, 1);
-  else if (scene == "GamePlay")
-    GamePlayController::ChooseLevel(level + 1);
+  const GamePlayController* controller = engine::FindObjectOfType<GamePlayController>();
+  const int level = controller ? controller->Level_Played() : GameDataBase::GetCurrentLevel();
+  if (level >= kLastLevel) {
+    // Nothing lies past the last level: every button goes home, and says why.
+    if (scene == "GamePlay") ImmortalCanvas::Instance()->ShowTextInfo(kAllLevelsPlayed);
+    engine::SceneManager::LoadScene("Home");
+    return;
+  }
+  // The win stored the progress already (again here, for a panel shown without one); a
+  // level replayed below the level reached plays the next one once and the progress
+  // stays. The raise is one store operation, so progress saved meanwhile is never taken
+  // back.
+  GameDataBase::StoreLevelReached(level);
+  if (scene == "GamePlay" && GameDataBase::GetCurrentLevel() != level + 1) GamePlayController::ChooseLevel(level + 1);
   engine::SceneManager::LoadScene(scene);
 }
 

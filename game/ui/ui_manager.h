@@ -1,5 +1,5 @@
 // The gameplay scene's screen layer: coin counter, level clock, the quest hold bar, the
-// quest dialogs, the wrong-direction notice and the win panel with its bonus. Buttons of
+// quest dialogs, the wrong-way hint and the win panel with its bonus. Buttons of
 // the scene are bound to the public operations; quests and the gameplay controller call
 // the others.
 #pragma once
@@ -34,8 +34,11 @@ class UIManager : public engine::Behaviour {
   engine::Ref<engine::CanvasGroup> panel_Win_Canvas_Group;
   engine::Ref<engine::Text> WinCoinText;
   engine::Ref<engine::GameObject> x2Button;
-  engine::Ref<engine::GameObject> Panel_Notify_Wrong_Arrow_Direction;
+  engine::Ref<engine::GameObject> Panel_Notify_Wrong_Arrow_Direction;  // the wrong-way hint: no button, no touch
+  engine::Ref<engine::Text> Text_Notify_Wrong_Arrow_Direction;
   int winBonusCoin = 0;
+  // What Next Level says on the last level, going home.
+  static constexpr const char* kAllLevelsPlayed = "Every level played: well done!";
 
   // Called by other parts of the game
   void Set_Coin_UI();
@@ -44,7 +47,8 @@ class UIManager : public engine::Behaviour {
   void Active_Fill_Time();
   void Deactive_Fill_Time();
   void Update_Fill_Time(float value);
-  void ShowUI_NotifyWrongArrowDirection();
+  void ShowUI_NotifyWrongArrowDirection(const std::string& hint);
+  void HideUI_NotifyWrongArrowDirection();
   void On_Event_Get_Cake(const std::string& text);
   void On_Event_Serve_Cake(const std::string& text);
   void On_Event_Get_Person(const std::string& text);
@@ -75,7 +79,6 @@ class UIManager : public engine::Behaviour {
   void Button_Shield();
   void Button_Clock();
   void Button_X2Coin();
-  void Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction();
   void Button_Reviail();
   void Button_Win();
   void Button_Home_In_Panel_Win();
@@ -94,6 +97,6 @@ class UIManager : public engine::Behaviour {
  private:
   enum class Dialog { Cake, Person, Car };
   void ShowDialog(Dialog dialog, bool serve, const std::string& text);
-  // Stores the next level and loads `scene`, while the current level is below the last.
+  // Stores the next level and loads `scene`; from the last level, loads home.
   void AdvanceLevelAndLoad(const std::string& scene);
 };

@@ -84,6 +84,13 @@ engine::Vector3 CameraFollow::Back() const {
   return glm::length(back) > 1e-3f ? glm::normalize(back) : engine::Vector3{0, 0, -1};
 }
 
+void CameraFollow::SnapToTarget() {
+  if (!target) return;
+  bool blocked = false;
+  transform().position(Trailing(blocked));
+  LookAt();
+}
+
 void CameraFollow::Follow() {
   if (!target) return;
   const float dt = engine::Time::deltaTime();

@@ -35,6 +35,9 @@ class CameraFollow : public engine::Behaviour {
   static constexpr float kMinDistance = 4.5f, kMinHeight = 2.5f;
 
   void LookAt();
+  // Stands at once where Follow is heading and looks at the car: a level's first view
+  // (the mission panel's backdrop) is the car on its own start.
+  void SnapToTarget();
   // Moves toward the trailing position by delta time x followSpeed of the gap (at most
   // all). Scenery between the car and that position pulls it in to stand clear in front
   // of the scenery, rising as it comes closer; the camera never enters the car.

@@ -6,7 +6,9 @@
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/time.h"
-#include "game/session/boss_city.h"
+#include "game/city/street_geometry.h"
+#include "game/city/street_graph.h"
+#include "game/session/level_controller.h"
 #include "game/vehicle/input_manager.h"
 
 ENGINE_REFLECT(CarController2) {
@@ -115,6 +117,21 @@ void CarController2::Take_MaxVelocity_Of_Car(float value) {
 void CarController2::ResetMaxVelocity() { MaxVelocityVariable = MaxVelocityConst; }
 
 void CarController2::Car_Reviail() {
-  BossCity* city = BossCity::INSTANCE();
-  transform().SetPositionAndRotation(city->Get_Position_Point_Safe_For_Car(), city->Get_Rotation_Point_Safe_For_Car());
+  const StreetGraph* graph = StreetGraph::Get();
+  const std::optional<streets::LanePose> lane = graph
+                                                    ? streets::RevivePose(graph->Nodes, graph->Edges, graph->Road_Width,
+                                                                          transform().position(), transform().forward())
+                                                    : std::nullopt;
+  if (lane) {
+    transform().SetPositionAndRotation(lane->at, engine::LookRotation(lane->facing, engine::vec3::up));
+  } else {
+    // A scene without streets: the level's own safe point.
+    const LevelController* level = LevelController::INSTANCE();
+    transform().SetPositionAndRotation(level->Get_Position_Point_Safe_For_Car(),
+                                       level->Get_Rotation_Point_Safe_For_Car());
+  }
+  if (m_rigidbody) {
+    m_rigidbody->velocity(engine::vec3::zero);
+    m_rigidbody->angularVelocity(engine::vec3::zero);
+  }
 }

@@ -42,7 +42,8 @@ class CarController2 : public engine::Behaviour {
   // Lowers the cap by `value` unless that would take it to 0 or below.
   void Take_MaxVelocity_Of_Car(float value);
   void ResetMaxVelocity();
-  // Puts the car on the city's safe point.
+  // Puts the car back on the road near where it was lost (streets::RevivePose), at rest;
+  // in a scene without streets, on the level's safe point.
   void Car_Reviail();
 
  protected:

@@ -38,6 +38,8 @@ void CarHealth::Take_Damge_By_Veloc(float /*Velocity*/) { TakeDamage(kLoseHitDam
 void CarHealth::Take_Damge_Normal(float damge) { TakeDamage(damge); }
 
 void CarHealth::TakeDamage(float damage) {
+  if (damage <= 0 || m_Current_Health <= 0 || GamePlayController::INSTANCE()->Level_Over()) return;
+  ++Hits;
   m_Current_Health -= damage;
   SetFill(m_Max_Health > 0 ? m_Current_Health / m_Max_Health : 0);
   if (m_Current_Health <= 0) {

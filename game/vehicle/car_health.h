@@ -1,5 +1,6 @@
 // The car's hit points: full at the start of the level, taken by crashes, given back by
-// the heal booster; at 0 the level is lost.
+// the heal booster; at 0 the level is lost, once: nothing that hits the wrecked car (or
+// the car of a level already over) counts.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/coroutine.h"
@@ -12,7 +13,8 @@ class CarHealth : public engine::Behaviour {
   static constexpr float kHealFlashSeconds = 0.4f;  // real time
 
   float m_Max_Health = 0;
-  float m_Current_Health = 0;                      // never below 0 once a hit has been handled
+  float m_Current_Health = 0;  // never below 0 once a hit has been handled
+  int Hits = 0;                // hits that cost hit points this level; none count once the level is over
   engine::Ref<engine::Image> Fill_Bar_Car_Health;  // fill = current / max
   engine::Ref<engine::Image> Root_Car_Health;      // shown briefly on a heal
 

@@ -78,19 +78,27 @@ TEST_F(LevelEndRuleTest, EveryOutcomeEndsTheLevel) {
     EXPECT_TRUE(app::LevelEndReported());
   }
 
-  // Revived after a loss, the level goes on; its next end is reported again.
+  // Revived after a loss, the level goes on; its next end is reported again. The result
+  // counts each loss once and names where the level started.
   Fresh();
   LoadAndStart();
   controller->OnGameLose(GamePlayController::kReasonWrecked);
+  controller->OnGameLose(GamePlayController::kReasonPedestrian);  // the wreck touched again
   ASSERT_TRUE(app::RunOver());
   app::ReportLevelEnd();
+  EXPECT_EQ(app::CurrentResult().losses, 1);
   controller->OnGameReviail();
   EXPECT_FALSE(app::RunOver());
   app::ReportLevelEnd();
   EXPECT_FALSE(app::LevelEndReported());
-  controller->OnGameDefeat();
+  controller->OnGameLose(GamePlayController::kReasonWrecked);
   app::ReportLevelEnd();
-  EXPECT_EQ(reported(), (std::vector<std::string>{"lose", "defeat"}));
+  EXPECT_EQ(reported(), (std::vector<std::string>{"lose", "lose"}));
+  const app::LevelResult r = app::CurrentResult();
+  EXPECT_EQ(r.losses, 2);
+  EXPECT_EQ(r.startX, 0);
+  EXPECT_EQ(r.startZ, -10) << "level 1's start";
+  EXPECT_NE(app::ToJson(r).find(R"("start":[0.0,-10.0],"hits":0,"losses":2)"), std::string::npos) << app::ToJson(r);
 }
 
 }  // namespace

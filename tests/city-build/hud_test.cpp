@@ -24,6 +24,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/ui/hud_quest_line.h"
 #include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
 #include "game/ads/ads_manager.h"
 #include "game/city/people_walking.h"
 #include "game/city/spawner.h"
@@ -98,12 +99,14 @@ class HudTest : public engine::testing::PrefsTest {
     Child(world, "Spawner").AddComponent<Spawner>().arrowGreenTemplate = engine::Template::Load("arrow_green");
     GameObject& city = Child(world, "BossCity");
     city.AddComponent<BossCity>().Point_Safe = engine::Ref<engine::Transform>(&Child(city, "Safe").transform());
-    city.transform().Find("Safe")->position(kSafePoint);
+    city.transform().Find("Safe")->position({-50, 0, -50});  // the city-wide point a revive no longer takes
 
     GameObject& level = Child(world, "Level_1");
     level.SetActive(false);
     auto& layout = level.AddComponent<LevelController>();
     layout.Point_Start_Of_CAR = engine::Ref<engine::Transform>(&Child(level, "Start").transform());
+    layout.Point_Safe = engine::Ref<engine::Transform>(&Child(level, "Safe").transform());
+    level.transform().Find("Safe")->position(kSafePoint);  // a revive without streets goes here
     GameObject& zoneObject = Child(level, "Zone0");
     zoneObject.transform().position(kZone);
     Zone& zone = zoneObject.AddComponent<Zone>();
@@ -274,7 +277,6 @@ TEST_F(HudTest, TheSceneFileKeepsEveryBindingAndEachButtonIsNamedAfterItsOperati
     const char* button;
     const char* operation;  // the operation it calls, or component.operation
   } cases[] = {
-      {"Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction", "Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction"},
       {"Button_Reviail", "Button_Reviail"},
       {"Button_Win", "Button_Win"},
       {"Button_Home_In_Panel_Win", "Button_Home_In_Panel_Win"},
@@ -606,18 +608,16 @@ TEST_F(HudTest, ThePauseButtonAndEscapeStopTheGameUnderThePausePanel) {
 }
 
 // A tap meant for a quest dialog can never reach a booster: they take no input while a
-// dialog or the notice is open.
+// dialog is open (the wrong-way hint is no dialog: the boosters stay usable).
 TEST_F(HudTest, TheBoostersTakeNoInputWhileADialogIsOpen) {
   BuildAndPlay();
   Start();
   const auto heart = [] { return Named("Button_Heart")->GetComponent<engine::Button>(); };
   ASSERT_TRUE(heart()->IsInteractable());
-  hud->ShowUI_NotifyWrongArrowDirection();
-  engine::Runtime::Step(0.02f);
-  EXPECT_FALSE(heart()->IsInteractable());
-  Press("Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction");
+  hud->ShowUI_NotifyWrongArrowDirection("WRONG WAY");
   engine::Runtime::Step(0.02f);
   EXPECT_TRUE(heart()->IsInteractable());
+  hud->HideUI_NotifyWrongArrowDirection();
   hud->On_Event_Get_Cake("Take the cake");
   engine::Runtime::Step(0.02f);
   EXPECT_FALSE(heart()->IsInteractable());
@@ -639,15 +639,25 @@ TEST_F(HudTest, TheErrandLineShowsTheCurrentErrandAndABannerWhenItIsDone) {
   EXPECT_FALSE(Shown("Panel_Quest_Current"));
 }
 
-// At a phone's 19.5:9, at 16:9 and at 4:3, what stays on the screen while driving never
-// overlaps, and the guidance arrow's safe area keeps clear of the top band's pieces.
+// At a phone's 19.5:9, at 16:9 and at 4:3, what is on the screen while driving (the
+// wrong-way hint included) never overlaps, and the guidance arrow's safe area keeps clear of the top band's pieces.
 TEST_F(HudTest, TheDrivingHudNeverOverlapsItselfAtThreeScreenShapes) {
   const engine::Vector2 screens[] = {{1560, 720}, {1280, 720}, {960, 720}};
-  const char* pieces[] = {"Coin_Counter", "Clock",        "MiniMap_Frame", "Panel_Quest_Current", "Button_Pause",
-                          "Joystick",     "Button_Heart", "Button_Shield", "Button_Clock",        "Button_X2Coin"};
+  const char* pieces[] = {"Coin_Counter",
+                          "Clock",
+                          "MiniMap_Frame",
+                          "Panel_Quest_Current",
+                          "Button_Pause",
+                          "Joystick",
+                          "Button_Heart",
+                          "Button_Shield",
+                          "Button_Clock",
+                          "Button_X2Coin",
+                          "Panel_Notify_Wrong_Arrow_Direction"};
   const char* topBand[] = {"Coin_Counter", "Clock", "MiniMap_Frame", "Panel_Quest_Current", "Button_Pause"};
   BuildAndPlay();
   Start();
+  hud->ShowUI_NotifyWrongArrowDirection("WRONG WAY: turn round");  // shown while driving, at times
   for (const engine::Vector2 screen : screens) {
     SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
     engine::DisplayOptions options;
@@ -720,17 +730,61 @@ TEST_F(HudTest, TheDrivingHudNeverOverlapsItselfAtThreeScreenShapes) {
   engine::Display::Shutdown();
 }
 
-TEST_F(HudTest, TheNoticesOkOpensTheInputGateAndClosesTheNotice) {
+// Facing the wrong way in the zone: a hint that holds neither the car nor a touch, gone
+// at the level's end.
+TEST_F(HudTest, TheWrongWayHintTakesNoInputAndGoesWithTheLevelsEnd) {
   BuildAndPlay();
   Start();
   PlaceCar(kZone, -90);  // inside, facing the wrong way
   engine::Runtime::Step(0.1f);
   ASSERT_TRUE(Shown("Panel_Notify_Wrong_Arrow_Direction"));
-  ASSERT_FALSE(InputManager::IS_LOOP_INPUT);
-  Press("Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction");
   EXPECT_TRUE(InputManager::IS_LOOP_INPUT);
-  EXPECT_FALSE(Shown("Panel_Notify_Wrong_Arrow_Direction"));
   EXPECT_TRUE(controller->enabled()) << "the level goes on";
+  GameObject& hint = *Named("Panel_Notify_Wrong_Arrow_Direction");
+  EXPECT_TRUE(hint.GetComponentsInChildren<engine::Button>(true).empty());
+  for (const engine::Graphic* g : hint.GetComponentsInChildren<engine::Graphic>(true))
+    EXPECT_FALSE(g->raycastTarget) << g->name() << " would take a touch";
+  controller->OnGameLose(GamePlayController::kReasonWrecked);
+  EXPECT_FALSE(Shown("Panel_Notify_Wrong_Arrow_Direction"));
+}
+
+// A panel that opens over another never puts a button where one of the panel under it
+// was: the pause panel over an errand dialog, at a phone's 19.5:9 and at 16:9.
+TEST_F(HudTest, NoButtonOfThePausePanelLiesOverAButtonOfTheDialogsUnderIt) {
+  BuildAndPlay();
+  Start();
+  const char* panels[] = {"Panel_Pause", "Panel_Dialog_Quest_Cake", "Panel_Dialog_Quest_Person",
+                          "Panel_Dialog_Quest_Car", "Panel_Notify_Wrong_Arrow_Direction"};
+  for (const char* panel : panels) Named(panel)->SetActive(true);  // laid out as shown
+  for (const engine::Vector2 screen : {engine::Vector2{1560, 720}, engine::Vector2{1280, 720}}) {
+    SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+    engine::DisplayOptions options;
+    options.width = int(screen.x);
+    options.height = int(screen.y);
+    engine::Display::Init(options);
+    engine::UISystem::Layout();
+    struct Rect {
+      engine::Vector2 min, max;
+    };
+    const auto buttonsOf = [](const char* panel) {
+      std::vector<std::pair<std::string, Rect>> out;
+      for (engine::Button* b : Named(panel)->GetComponentsInChildren<engine::Button>(false)) {
+        engine::Vector3 c[4];
+        b->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+        out.push_back({b->name(), {engine::Vector2(c[0]), engine::Vector2(c[2])}});
+      }
+      return out;
+    };
+    const auto pause = buttonsOf("Panel_Pause");
+    ASSERT_EQ(pause.size(), 3u);
+    for (const char* under : panels)
+      if (under != std::string("Panel_Pause"))
+        for (const auto& [name, a] : buttonsOf(under))
+          for (const auto& [over, b] : pause)
+            EXPECT_FALSE(a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y)
+                << over << " lies over " << name;
+  }
+  engine::Display::Shutdown();
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST_F(OverlayWheelTest, ASpinStopsWithTheDrawnSegmentUnderThePointer) {
     SCOPED_TRACE(round);
     Press("Button_Coin_Spin");
     EXPECT_FALSE(Part<engine::Button>("Button_Free_Spin").IsInteractable()) << "blocked while turning";
-    Wait(4.1f);
+    Wait(4.1f + LuckySpin::kResultWaitSeconds);
     ASSERT_TRUE(Shown("Reward_Popup"));
     const int a = static_cast<int>(spin.rewardedIndex);
     EXPECT_EQ(SegmentUnderThePointer(), a);
@@ -66,7 +66,7 @@ TEST_F(OverlayWheelTest, APaidSpinSurvivesClosingTheWheelAndTheNextLevel) {
   UIManager::INSTANCE->Button_Next_Level();
   engine::Runtime::Step(0.02f);
   ASSERT_EQ(GameDataBase::GetCurrentLevel(), 2);
-  Wait(3.2f);
+  Wait(3.2f + LuckySpin::kResultWaitSeconds);
   EXPECT_EQ(GameDataBase::GetNumberCoin(), 95);
 
   canvas->ShowLuckySpin();

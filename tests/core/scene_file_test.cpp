@@ -29,13 +29,17 @@ ENGINE_RECORD(Step) { type.Field("text", &Step::text).Field("mode", &Step::mode)
 struct Door : engine::Behaviour {
   int opened = 0;
   int awakeSawSpeed = -1;
+  int awakeSawDoors = -1;  // active doors at its Awake, itself included
   int speed = 0;
   engine::Ref<engine::GameObject> partner;
   engine::Ref<Door> partnerDoor;
   std::vector<Step> steps;
   engine::Event onOpen;
   engine::Template spawn;
-  void Awake() override { awakeSawSpeed = speed; }
+  void Awake() override {
+    awakeSawSpeed = speed;
+    awakeSawDoors = static_cast<int>(engine::FindObjectsOfType<Door>().size());
+  }
   void Open() { ++opened; }
   void OpenBy(int n) { opened += n; }
 };
@@ -155,6 +159,19 @@ TEST_F(SceneFileTest, ASceneFileChangedOnDiskIsReadAgain) {
   SceneManager::LoadSceneNow("Plain");
   EXPECT_EQ(GameObject::Find("First"), nullptr);
   EXPECT_NE(GameObject::Find("Replaced"), nullptr);
+}
+
+TEST_F(SceneFileTest, ASceneThatReplacesAnotherWakesWithoutTheOldOnesObjects) {
+  const testing::TempDir dir;
+  std::filesystem::create_directories(dir / "scenes");
+  Assets::root(dir);
+  SceneManager::AddToBuild({"Street", "scenes/street.json", {}});
+  std::ofstream(dir / "scenes" / "street.json")
+      << R"({"objects": [{"name": "Gate", "components": [{"type": "Door", "fields": {"speed": 1}}]}]})";
+  SceneManager::LoadSceneNow("Street");
+  SceneManager::LoadSceneNow("Street");
+  ASSERT_EQ(FindObjectsOfType<Door>().size(), 1u);
+  EXPECT_EQ(FindObjectOfType<Door>()->awakeSawDoors, 1) << "the old scene's door was still there when it woke";
 }
 
 struct BadCase {

@@ -46,6 +46,25 @@ TEST_F(SceneManagerTest, LoadAtFrameEndReplacesTheSceneButNotSurvivors) {
   EXPECT_NE(GameObject::Find("GamePlay object"), nullptr);
 }
 
+// A loaded scene's fixed steps fall as they would from a fresh start: what the scene
+// before left of a step is not carried into it.
+TEST_F(SceneManagerTest, ALoadedSceneStartsItsFixedStepsAfresh) {
+  struct Stepper : Behaviour {
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+  };
+  SceneManager::AddToBuild({"Street", "", [](Scene&) { GameObject::Create("Stepper").AddComponent<Stepper>(); }});
+  SceneManager::LoadSceneNow("Home");
+  Runtime::Step(0.035f);  // one 0.02 s step and 0.015 s over
+  SceneManager::LoadScene("Street");
+  Runtime::Step(0.001f);  // loads at its end
+  Stepper* stepper = GameObject::Find("Stepper")->GetComponent<Stepper>();
+  Runtime::Step(0.015f);
+  EXPECT_EQ(stepper->steps, 0) << "0.015 s into the scene, no step is due";
+  Runtime::Step(0.005f);
+  EXPECT_EQ(stepper->steps, 1);
+}
+
 TEST_F(SceneManagerTest, AsyncLoadHoldsAtNinetyPercentUntilActivation) {
   SceneManager::LoadSceneNow("Home");
   AsyncOperation op = SceneManager::LoadSceneAsync("GamePlay");

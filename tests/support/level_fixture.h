@@ -173,6 +173,7 @@ class LevelTest : public engine::testing::PrefsTest {
     hud->Fill_Amount_Time =
         engine::Ref<engine::Image>(&engine::GameObject::Create("Fill").AddComponent<engine::Image>());
     hud->Panel_Notify_Wrong_Arrow_Direction = Panel("Notify");
+    hud->Text_Notify_Wrong_Arrow_Direction = engine::Ref<engine::Text>(&NewText("Text_Notify"));
     hud->x2Button = Panel("x2Button", true);
     hud->panel_Win = Panel("panel_Win");
     hud->panel_Win_Canvas_Group =
@@ -189,6 +190,7 @@ class LevelTest : public engine::testing::PrefsTest {
     overlay->overlay = Panel("overlay");
     overlay->coin_Info = Panel("coin_Info");
     overlay->coinText = engine::Ref<engine::Text>(&NewText("coinText"));
+    overlay->textInfo = engine::Ref<engine::Text>(&NewText("Text_Info"));
     overlayObject.SetActive(true);
   }
 

@@ -80,8 +80,8 @@ void Wire(const HudParts& hud, const WorldParts& world, GamePlayController& cont
   SetActive(revived, *hud.controls, true);
   Call(revived, driver, kDriver, "GamePlay_UnStop");
 
-  Call(hud.okNotice->onClick, ui, kHud, "Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction");
-  SetActive(hud.okNotice->onClick, *hud.notice, false);
+  // The level's ends take the wrong-way hint away with the controls.
+  for (const End& end : ends) SetActive(end.event, *hud.notice, false);
   Call(hud.revive->onClick, ui, kHud, "Button_Reviail");
   SetActive(hud.noThanks->onClick, *hud.revivePanel, false);
   SetActive(hud.noThanks->onClick, *hud.losePanel, true);

@@ -35,8 +35,7 @@ struct HudParts {
   engine::GameObject* hintDrive = nullptr;  // gone at the first touch
   engine::GameObject* missionPanel = nullptr;
   engine::Button* startMission = nullptr;
-  engine::GameObject* notice = nullptr;
-  engine::Button* okNotice = nullptr;
+  engine::GameObject* notice = nullptr;  // the wrong-way hint
   engine::Button* win = nullptr;
   engine::Button* homeWin = nullptr;
   engine::Button* nextLevel = nullptr;

@@ -34,8 +34,7 @@ void BuildBoosterGate(HudParts& hud) {
   gate.Group_Boosters = engine::Ref<engine::CanvasGroup>(hud.boosters->GetComponent<engine::CanvasGroup>());
   const UIManager& ui = *hud.ui;
   for (const engine::Ref<engine::GameObject>* dialog :
-       {&ui.Panel_Dialog_Quest_Cake, &ui.Panel_Dialog_Quest_Person, &ui.Panel_Dialog_Quest_Car,
-        &ui.Panel_Notify_Wrong_Arrow_Direction})
+       {&ui.Panel_Dialog_Quest_Cake, &ui.Panel_Dialog_Quest_Person, &ui.Panel_Dialog_Quest_Car})
     gate.List_Dialog.push_back(*dialog);
 }
 

@@ -35,15 +35,20 @@ void BuildMissionPanel(HudParts& hud) {
   hud.missionPanel = &modal.panel;
 }
 
+// The wrong-way hint: a strip under the car, between the stick and the boosters at every
+// screen shape down to 4:3, shown while the car stands in its zone facing a wrong way.
+// Nothing of it takes a touch, so it never lies over a button of its own.
 void BuildNotice(HudParts& hud) {
-  const ModalParts modal =
-      Modal(*hud.canvas, "Panel_Notify_Wrong_Arrow_Direction", {860, 440}, "WRONG DIRECTION", colour::kRed);
-  engine::GameObject& card = modal.card;
-  Label(card, "Body", Centre({0, 40}, {780, 80}), "Park facing the arrow's way", kBodyText);
-  hud.okNotice = &CaptionedButton(card, "Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction",
-                                  Centre({0, -120}, {300, 100}), "OK", colour::kOrange, kTitleText);
-  hud.ui->Panel_Notify_Wrong_Arrow_Direction = engine::Ref<engine::GameObject>(&modal.panel);
-  hud.notice = &modal.panel;
+  engine::Image& strip = Panel(*hud.canvas, "Panel_Notify_Wrong_Arrow_Direction", At({0.5f, 0}, {0, 330}, {500, 80}),
+                               colour::kPill, false);
+  strip.raycastTarget = false;
+  Panel(strip.gameObject(), "Accent", {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {14, 0}}, colour::kRed).raycastTarget = false;
+  engine::Text& text = Label(strip.gameObject(), "Text_Notify_Wrong_Arrow_Direction", Stretch({0, 0}, {1, 1}, 8),
+                             "WRONG WAY", kBodyText, colour::kText);
+  text.raycastTarget = false;
+  hud.ui->Panel_Notify_Wrong_Arrow_Direction = engine::Ref<engine::GameObject>(&strip.gameObject());
+  hud.ui->Text_Notify_Wrong_Arrow_Direction = engine::Ref<engine::Text>(&text);
+  hud.notice = &strip.gameObject();
 }
 
 // One errand dialog at the bottom of the screen: the quest's text and its two buttons,

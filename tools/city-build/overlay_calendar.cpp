@@ -76,14 +76,15 @@ DayReward& BuildCell(engine::GameObject& row, int day, engine::Vector2 at, engin
 
 // The pop-up over the calendar after a claim; starts hidden.
 void BuildResult(engine::GameObject& screen, engine::GameObject& root, DailyReward& calendar) {
-  ModalParts result = Modal(screen, "Panel_Reward_Daily_Result", {760, 620}, "YOUR REWARD", colour::kGold);
-  engine::Image& icon = SwappableIcon(result.card, "Image_Item_Reward_Result", Centre({0, 70}, {220, 220}), 220);
+  // Low enough to leave the calendar's title (its top 210 units) in view.
+  ModalParts result = Modal(screen, "Panel_Reward_Daily_Result", {760, 540}, "YOUR REWARD", colour::kGold);
+  engine::Image& icon = SwappableIcon(result.card, "Image_Item_Reward_Result", Centre({0, 55}, {180, 180}), 180);
   engine::Text& amount =
-      Label(result.card, "Txt_Amount_Item_Reward_Result", Centre({0, -85}, {600, 110}), "+0", kHugeText, colour::kGold);
+      Label(result.card, "Txt_Amount_Item_Reward_Result", Centre({0, -85}, {600, 100}), "+0", kHugeText, colour::kGold);
   engine::Button& take = CaptionedButton(result.card, "Button_Claim_Daily_Reward_Main",
-                                         Centre({-180, -225}, {320, 110}), "TAKE", colour::kOrange);
+                                         Centre({-180, -195}, {320, 100}), "TAKE", colour::kOrange);
   engine::Button& twice = CaptionedButton(result.card, "Button_X2Claim_Daily_Reward_Main",
-                                          Centre({180, -225}, {320, 110}), "x2  VIDEO", colour::kGreen);
+                                          Centre({180, -195}, {320, 100}), "x2  VIDEO", colour::kGreen);
   Call(take.onClick, root, "DailyReward", "Button_Claim_Daily_Reward_Main");
   SetActive(take.onClick, result.panel, false);
   Call(twice.onClick, root, "DailyReward", "Button_X2Claim_Daily_Reward_Main");

@@ -62,8 +62,7 @@ class CityTest : public game_testing::LevelTest {
     return graph;
   }
 
-  // The level, the real car on its start point facing +z, the notice's OK button and
-  // the autopilot; the quest step runs. `dress` runs before the first frame (to put
+  // The level, the real car on its start point facing +z, and the autopilot; the quest step runs. `dress` runs before the first frame (to put
   // errand points, characters' templates or traffic in place).
   void BuildCity(const game_testing::LevelSpec& level, const std::function<void()>& dress = {}) {
     BuildStreets();
@@ -72,13 +71,6 @@ class CityTest : public game_testing::LevelTest {
     engine::FindObjectOfType<ManagerObjectGameplay>()->Car_Transform =
         engine::Ref<engine::Transform>(&rig.root->transform());
     if (dress) dress();
-    engine::GameObject& ok = engine::GameObject::Create("Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction");
-    ok.transform().SetParent(&hud->Panel_Notify_Wrong_Arrow_Direction->transform());
-    ok.AddComponent<engine::Button>().onClick.AddListener([this] {
-      ++okPresses;
-      hud->Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction();
-      hud->Panel_Notify_Wrong_Arrow_Direction->SetActive(false);
-    });
     engine::Runtime::StepFrames(30, kFrame);  // the car settles, the sequencer sets up
     StartQuestStep();
     pilot = &engine::GameObject::Create("Autopilot").AddComponent<Autopilot>();
@@ -96,7 +88,6 @@ class CityTest : public game_testing::LevelTest {
   static constexpr float kFrame = 1.0f / 60.0f;
   PlayerCarRig rig;
   Autopilot* pilot = nullptr;
-  int okPresses = 0;
 };
 
 }  // namespace autopilot_testing

@@ -107,7 +107,7 @@ TEST_F(PedestrianTest, RoutesAreWalkedLegByLegWithPausesAndStopAtTheLastPoint) {
   }
 }
 
-TEST_F(PedestrianTest, AStrikeLosesTheLevelOneRealSecondLaterAndEveryStrikeCounts) {
+TEST_F(PedestrianTest, AStrikeLosesTheLevelOneRealSecondLaterAndOnce) {
   struct Case {
     const char* name;
     std::vector<float> strikes;  // seconds after the start, one pedestrian each
@@ -117,7 +117,7 @@ TEST_F(PedestrianTest, AStrikeLosesTheLevelOneRealSecondLaterAndEveryStrikeCount
       {"one strike while walking", {0.5f}, 1},
       {"one strike with the clock stopped", {0.5f}, 0},
       {"a pedestrian that has reached its last way point", {5}, 1},
-      {"two strikes, two losses", {0.5f, 0.8f}, 1},
+      {"two strikes, one loss: the level is lost already", {0.5f, 0.8f}, 1},
       {"struck during a pause, before the walk resumes", {2.8f}, 1},
   };
   for (const Case& k : cases) {
@@ -140,11 +140,11 @@ TEST_F(PedestrianTest, AStrikeLosesTheLevelOneRealSecondLaterAndEveryStrikeCount
     for (std::size_t i = 0; i < k.strikes.size(); ++i) {
       SCOPED_TRACE(i);
       At(k.strikes[i] + 0.9f);
-      EXPECT_EQ(losses, static_cast<int>(i));
+      EXPECT_EQ(losses, i == 0 ? 0 : 1);
       ASSERT_TRUE(walkers[i]);
       EXPECT_EQ(State(*walkers[i]), "die");
       At(k.strikes[i] + 1.1f);
-      EXPECT_EQ(losses, static_cast<int>(i) + 1);
+      EXPECT_EQ(losses, 1);
       EXPECT_FALSE(walkers[i]);
     }
     engine::Time::timeScale(1);

@@ -1,5 +1,6 @@
 // The HUD's booster buttons: a press with stock uses one booster and redraws; without
-// stock it offers a video whose reward goes into the stock; the skill overlays.
+// stock it offers a video whose booster acts the moment the video ends (the level clock
+// standing still while it plays); the skill overlays.
 #include "game/economy/boost_controller.h"
 
 #include "support/data_dir.h"
@@ -133,7 +134,7 @@ TEST_F(BoostControllerTest, AMissingTargetKeepsTheBoosterInTheStock) {
   EXPECT_EQ(log.Count("use_shield_booster"), 0u);
 }
 
-TEST_F(BoostControllerTest, WithoutStockAWatchedVideoFillsTheStockAndTheNextPressUsesIt) {
+TEST_F(BoostControllerTest, WithoutStockAWatchedVideoActsAtOnceWhileTheClockStandsStill) {
   engine::testing::TempDataDir dataDir;  // the ad stand-in's records and the telemetry queue
   engine::testing::ScopedSetting inventory("sdk.ads.inventory", "Meadow:fill:0.3:mdw-2040");
   engine::testing::ScopedSetting seconds("sdk.ads.video_seconds", "1");
@@ -145,20 +146,16 @@ TEST_F(BoostControllerTest, WithoutStockAWatchedVideoFillsTheStockAndTheNextPres
   ASSERT_TRUE(Marker(Booster::time)->activeSelf());
 
   const float before = SystemQuest::INSTANCE()->Time_Current_To_Finish;
+  EXPECT_TRUE(SystemQuest::ClockRuns());
   boosts->Boost_TimeClock();
   EXPECT_EQ(SystemQuest::INSTANCE()->Time_Current_To_Finish, before) << "a video offer uses nothing";
-  EXPECT_EQ(BoostController::Stock(Booster::time), 0) << "nothing before the video ends";
+  engine::Runtime::Step(0.05f);
+  EXPECT_FALSE(SystemQuest::ClockRuns()) << "the video is on screen";
   for (int i = 0; i < 40; ++i) engine::Runtime::Step(0.05f);
-  EXPECT_EQ(BoostController::Stock(Booster::time), 1);
-  EXPECT_TRUE(BadgeShown(Booster::time));
-  EXPECT_EQ(BadgeText(Booster::time), "1");
-  EXPECT_FALSE(Marker(Booster::time)->activeSelf());
-
-  const float now = SystemQuest::INSTANCE()->Time_Current_To_Finish;
-  boosts->Boost_TimeClock();
-  EXPECT_EQ(SystemQuest::INSTANCE()->Time_Current_To_Finish, now + 15);
+  EXPECT_TRUE(SystemQuest::ClockRuns());
+  EXPECT_EQ(SystemQuest::INSTANCE()->Time_Current_To_Finish, before + 15) << "used as the video closed";
   EXPECT_EQ(BoostController::Stock(Booster::time), 0);
-  EXPECT_TRUE(Marker(Booster::time)->activeSelf());
+  EXPECT_TRUE(Marker(Booster::time)->activeSelf()) << "the next one is a video again";
 }
 
 TEST_F(BoostControllerTest, TheOverlaysReadFullUnlessTheirSkillRuns) {

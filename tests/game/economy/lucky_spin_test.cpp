@@ -90,7 +90,7 @@ TEST_F(LuckySpinTest, ACoinSpinNeedsMoreThanFiveCoins) {
     EXPECT_EQ(overlay->textInfo->text, c.spins ? "" : "Insufficient Coins");
     EXPECT_EQ(HomeSounds(), c.spins ? std::vector<std::string>{} : std::vector<std::string>{"buy_fail"});
     EXPECT_EQ(wheel->spinButtons[0]->interactable, !c.spins) << "blocked while the wheel turns";
-    Wait(4.1f);
+    Wait(4.1f + LuckySpin::kResultWaitSeconds);
     EXPECT_EQ(PopUpShown(), c.spins);
     EXPECT_TRUE(wheel->spinButtons[0]->interactable);
   }
@@ -121,6 +121,9 @@ TEST_F(LuckySpinTest, ASpinEndsOnTheDrawnSegmentAndShowsItsReward) {
   EXPECT_FALSE(PopUpShown()) << "still turning";
   Wait(2.1f);
   EXPECT_NEAR(WheelAngle(), Degrees360(22.5f + 1440 + 135), 0.01f);
+  EXPECT_FALSE(PopUpShown()) << "the stopped wheel is seen a moment first";
+  EXPECT_FALSE(wheel->spinButtons[0]->interactable) << "and cannot be spun again meanwhile";
+  Wait(LuckySpin::kResultWaitSeconds);
   EXPECT_TRUE(PopUpShown());
   EXPECT_EQ(wheel->rewardAmountObj->text, "+20");
   EXPECT_EQ(wheel->rewardImageObj->sprite, "segment3.png");

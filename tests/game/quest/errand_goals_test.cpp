@@ -142,10 +142,9 @@ TEST_F(ErrandTest, ADroppedPassengerAdvancesTheQuestOnlyAtTheHouse) {
   EXPECT_FALSE(walker);
 }
 
-// Every errand goal: the car enters facing a wrong way, is told and stopped once; later
-// wrong headings inside or after re-entering tell nothing more, and once reached the goal
-// keeps holding while the car turns wrong inside the rectangle.
-TEST_F(ErrandTest, TheWrongDirectionNoticeComesAtMostOncePerGoal) {
+// Every errand goal: a car in the zone facing a wrong way is hinted while it stands so,
+// keeps its input, and reaches the goal the moment it faces right.
+TEST_F(ErrandTest, AWrongHeadingInTheZoneIsHintedWithoutStoppingTheCar) {
   const QUESTMODE modes[] = {QUESTMODE::getcake,     QUESTMODE::servecake, QUESTMODE::getperson,
                              QUESTMODE::serveperson, QUESTMODE::getcar,    QUESTMODE::servecar};
   for (QUESTMODE mode : modes) {
@@ -154,39 +153,28 @@ TEST_F(ErrandTest, TheWrongDirectionNoticeComesAtMostOncePerGoal) {
     BuildErrands({mode});
     SetUpAndStart();
     auto& goal = dynamic_cast<QuestGoalErrand&>(*Quests().List_Quest[0].quest_Goal);
-    engine::Log::Capture log;
-    auto notice = [this] { return Shown(hud->Panel_Notify_Wrong_Arrow_Direction); };
+    auto hinted = [this] { return Shown(hud->Panel_Notify_Wrong_Arrow_Direction); };
 
     PlaceCar({0, 0, 0}, -90);
-    engine::Runtime::Step(kFrame);
-    EXPECT_TRUE(notice());
-    EXPECT_FALSE(InputManager::IS_LOOP_INPUT);
+    engine::Runtime::StepFrames(5, kFrame);
+    EXPECT_TRUE(hinted());
+    EXPECT_TRUE(InputManager::IS_LOOP_INPUT);
     EXPECT_FALSE(goal.IS_GOAL());
-    EXPECT_EQ(log.Count("sdssdadsaa"), mode == QUESTMODE::getperson ? 1u : 0u);
-    if (mode == QUESTMODE::getperson) {
-      EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "sdssdadsaa"));
-    }
-    hud->Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction();
-    hud->Panel_Notify_Wrong_Arrow_Direction->SetActive(false);  // the button's scene binding
 
     PlaceCar({0, 0, 30}, -90);  // out
     engine::Runtime::Step(kFrame);
+    EXPECT_FALSE(hinted());
     PlaceCar({0, 0, 0}, -90);  // in again, still facing the wrong way
-    engine::Runtime::StepFrames(5, kFrame);
-    EXPECT_FALSE(notice()) << "not told again";
-    EXPECT_TRUE(InputManager::IS_LOOP_INPUT) << "not stopped again";
-    EXPECT_FALSE(goal.IS_GOAL());
+    engine::Runtime::Step(kFrame);
+    EXPECT_TRUE(hinted()) << "told again";
 
     PlaceCar({0, 0, 0}, 90);
     engine::Runtime::Step(kFrame);
     EXPECT_TRUE(goal.IS_GOAL());
-    PlaceCar({0, 0, 0}, -90);
-    engine::Runtime::Step(kFrame);
-    EXPECT_TRUE(goal.IS_GOAL()) << "a wrong heading inside keeps the goal once the notice was shown";
-    PlaceCar({0, 0, 30}, -90);
+    EXPECT_FALSE(hinted());
+    PlaceCar({0, 0, 30}, 90);
     engine::Runtime::Step(kFrame);
     EXPECT_FALSE(goal.IS_GOAL()) << "outside";
-    EXPECT_EQ(log.Count("sdssdadsaa"), mode == QUESTMODE::getperson ? 1u : 0u);
   }
 }
 

@@ -75,35 +75,37 @@ TEST_F(QuestSequenceTest, AHeldGoalCompletesOnTheFourthQuarterSecondAndLeavingRe
   EXPECT_TRUE(zones[0][1]->targetObj && zones[0][1]->targetObj->activeSelf()) << "the next zone in the same frame";
 }
 
-TEST_F(QuestSequenceTest, AWrongHeadingIsToldOnceUntilTheCarLeaves) {
+TEST_F(QuestSequenceTest, AWrongHeadingIsHintedWhileTheCarStandsSoAndHoldsNothing) {
   BuildAndStart();
   auto& goal = static_cast<QuestGoalLocation&>(*Quests().List_Quest[0].quest_Goal);
-  auto notices = [this] { return Shown(hud->Panel_Notify_Wrong_Arrow_Direction); };
+  auto hinted = [this] { return Shown(hud->Panel_Notify_Wrong_Arrow_Direction); };
+  auto hint = [this] { return Text(hud->Text_Notify_Wrong_Arrow_Direction); };
+  const float clock = Quests().Time_Current_To_Finish;
 
-  PlaceCar({0, 0, 100}, -90);
+  PlaceCar({0, 0, 100}, -90);  // in the zone, facing the other way
   engine::Runtime::Step(0.1f);
-  EXPECT_TRUE(notices());
-  EXPECT_FALSE(InputManager::IS_LOOP_INPUT);
-  hud->Button_Ok_In_Panel_Notify_Wrong_Arrow_Direction();
-  hud->Panel_Notify_Wrong_Arrow_Direction->SetActive(false);  // the button's scene binding closes it
-  EXPECT_TRUE(InputManager::IS_LOOP_INPUT);
+  EXPECT_TRUE(hinted());
+  EXPECT_NE(hint().find("turn round"), std::string::npos) << hint();
+  EXPECT_TRUE(InputManager::IS_LOOP_INPUT) << "the player keeps steering";
+  EXPECT_LT(Quests().Time_Current_To_Finish, clock);
 
-  engine::Runtime::StepFrames(3, 0.1f);
-  EXPECT_FALSE(notices()) << "staying inside with a wrong heading does not tell again";
-  EXPECT_TRUE(InputManager::IS_LOOP_INPUT);
+  PlaceCar({0, 0, 100}, 45);  // straightening up: the wanted way lies to the left
+  engine::Runtime::Step(0.1f);
+  EXPECT_TRUE(hinted());
+  EXPECT_NE(hint().find("turn left"), std::string::npos) << hint();
+  EXPECT_FALSE(goal.IS_GOAL());
 
   PlaceCar({0, 0, 100}, 90);
   engine::Runtime::Step(0.1f);
   EXPECT_TRUE(goal.IS_GOAL());
-  PlaceCar({0, 0, 100}, -90);
-  engine::Runtime::Step(0.1f);
-  EXPECT_TRUE(goal.IS_GOAL()) << "after the notice a wrong heading keeps the goal";
+  EXPECT_FALSE(hinted()) << "gone once the car faces the arrows";
 
-  PlaceCar({0, 0, 200}, -90);
+  PlaceCar({0, 0, 100}, 150);
   engine::Runtime::Step(0.1f);
-  PlaceCar({0, 0, 100}, -90);
+  EXPECT_NE(hint().find("turn right"), std::string::npos) << hint();
+  PlaceCar({0, 0, 200}, 150);
   engine::Runtime::Step(0.1f);
-  EXPECT_TRUE(notices()) << "told again after leaving";
+  EXPECT_FALSE(hinted()) << "gone once the car leaves the zone";
 }
 
 TEST_F(QuestSequenceTest, TheLastAdvanceLeavesNoZoneAndTheNextFrameWins) {

@@ -110,10 +110,17 @@ TEST_F(TowingTest, HookTowAndLeaveTheBrokenCar) {
   engine::Ref<engine::GameObject> segment2(&hitch.day2_Foward->gameObject());
   engine::Ref<engine::GameObject> segment3(&hitch.day3_Foward->gameObject());
 
+  // The clock stands still while the dialog holds the input, and runs again after it.
+  const float clock = Quests().Time_Current_To_Finish;
+  engine::Runtime::StepFrames(60, kFrame);
+  EXPECT_EQ(Quests().Time_Current_To_Finish, clock) << "the player cannot drive";
+
   engine::Audio::ClearPlayed();
   Press("Button_Nhan_Xe");
   EXPECT_EQ(Quests().index_Quest, 1);
   EXPECT_TRUE(InputManager::IS_LOOP_INPUT);
+  engine::Runtime::Step(kFrame);
+  EXPECT_LT(Quests().Time_Current_To_Finish, clock);
   EXPECT_FALSE(Shown(hud->Panel_Dialog_Quest_Car));
   EXPECT_EQ(Count(Played(), "handover"), 1);
   EXPECT_FLOAT_EQ(rig.controller->MaxVelocityVariable, fullCap - 2) << "the button leaves the cap lowered";

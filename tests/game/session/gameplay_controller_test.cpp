@@ -131,6 +131,10 @@ TEST_F(GamePlayControllerTest, MovesTheCameraEveryPhysicsStepWhileOnAndTheHealth
     gc.cameraFollow = engine::Ref<CameraFollow>(camera);
     gc.healthBarWorld = engine::Ref<HealthBarWorld>(bar);
   });
+  // Set up, the camera already trails the car on level 1's start (0, 0, -10): the
+  // mission panel's backdrop is this level's street.
+  EXPECT_LT(glm::length(camera->transform().position() - engine::Vector3(0, 4, -20)), 1e-3f);
+  EXPECT_GT(glm::dot(camera->transform().forward(), glm::normalize(engine::Vector3(0, -4, 10))), 0.9999f);
   engine::Runtime::Step(0.02f);
   car->transform().position({0, 0, 0});  // faces +z: the trailing point is (0, 4, -10)
   const engine::Vector3 away{0, 54, -10}, trailing{0, 4, -10}, sentinel{-1, -1, -1};

@@ -1,5 +1,6 @@
 // How a level ends: the win sequence with its bonus, designer mode's short win, the
 // loss reports, and the win panel's buttons.
+#include "game/economy/level_count.h"
 #include "support/level_fixture.h"
 
 #include <utility>
@@ -21,6 +22,15 @@ class LevelEndTest : public LevelTest {
     Build(levels, tester);
     engine::Runtime::Step(0.02f);
     StartQuestStep();
+  }
+  // Every level up to the last, each of the default two zones.
+  static std::vector<LevelSpec> AllLevels() {
+    std::vector<LevelSpec> levels;
+    for (int i = 0; i < kLastLevel; ++i) {
+      levels.push_back(DefaultLevels().front());
+      levels.back().name = "Level_" + std::to_string(i + 1);
+    }
+    return levels;
   }
   // Completes both quests; the next frame reports the win.
   void FinishQuests() {
@@ -108,6 +118,9 @@ TEST_F(LevelEndTest, AWinWithoutListenersDoesNothing) {
   EXPECT_EQ(GameDataBase::GetNumberCoin(), 10);
 }
 
+// A level is lost once: a second loss before a revive does nothing; each loss after a
+// revive reports again and asks for its interstitial, which a revive in the wait does
+// not cancel.
 TEST_F(LevelEndTest, EachLossSendsItsReportsAndAsksForAnInterstitial) {
   engine::Prefs::SetInt("current_level", 2);
   BuildAndStart();
@@ -116,15 +129,23 @@ TEST_F(LevelEndTest, EachLossSendsItsReportsAndAsksForAnInterstitial) {
   engine::Runtime::StepFrames(30, 0.1f);  // the ad manager loads an interstitial meanwhile
   engine::Log::Capture log;
   controller->OnGameLose();
-  controller->OnGameLose();
+  controller->OnGameLose(GamePlayController::kReasonPedestrian);  // the wreck touched again
+  EXPECT_EQ(losses, 1);
+  EXPECT_EQ(controller->Losses(), 1);
+  EXPECT_EQ(controller->Lose_Reason(), GamePlayController::kReasonWrecked);
+  controller->OnGameReviail();  // revived at once, before the ad
+  EXPECT_FALSE(controller->Level_Over());
   EXPECT_EQ(log.Count(R"("adWhere":"lose_game")"), 0u) << "the reason is read before the ad";
   engine::Runtime::StepFrames(16, 0.1f);
+  EXPECT_EQ(log.Count(R"("adWhere":"lose_game","clientTime")"), 1u) << "asked for at \"lose_game\" all the same";
+  EXPECT_GE(log.Count(R"("level":2,"sessionId")"), 1u);
+  engine::Runtime::StepFrames(80, 0.1f);  // the ad closes
+  controller->OnGameLose();
   EXPECT_EQ(losses, 2);
+  EXPECT_EQ(controller->Losses(), 2);
   EXPECT_EQ(log.Count("Analytics event: lose_level_2"), 2u);
   EXPECT_EQ(log.Count("CSLevelLog"), 2u);
   EXPECT_EQ(log.Count(R"("level":2,"status":"fail")"), 2u);
-  EXPECT_GE(log.Count(R"("adWhere":"lose_game","clientTime")"), 1u) << "an interstitial asked for at \"lose_game\"";
-  EXPECT_GE(log.Count(R"("level":2,"sessionId")"), 1u);
 }
 
 // Level 2 replayed from the level-select panel with the progress at 3: every report
@@ -143,6 +164,7 @@ TEST_F(LevelEndTest, TheReportsCarryTheLevelPlayedNotTheProgress) {
   engine::Runtime::StepFrames(30, 0.1f);  // the ad manager loads an interstitial meanwhile
   controller->OnGameLose();
   engine::Runtime::StepFrames(16, 0.1f);  // the reason is read, then the ad opens
+  controller->OnGameReviail();
   FinishQuests();
   engine::Runtime::Step(0.05f);
   ASSERT_EQ(wins, 1);
@@ -172,28 +194,58 @@ TEST_F(LevelEndTest, TheDoubleCoinRewardPaysTheBonusAgainOnce) {
   EXPECT_FALSE(Shown(hud->x2Button)) << "the doubling is had once";
 }
 
-TEST_F(LevelEndTest, TheWinPanelsButtonsStopAtTheLastLevel) {
-  engine::SceneManager::AddToBuild({"Home", "", {}});
-  engine::SceneManager::AddToBuild({"GamePlay", "", {}});
+TEST_F(LevelEndTest, TheWinPanelsButtonsStopAtTheLastLevelAndGoHome) {
   struct Case {
     int level;
     std::function<void(UIManager&)> button;
-    int stored;
+    const char* scene;  // loaded next
+    const char* said;   // the overlay's message
   } cases[] = {
-      {39, [](UIManager& u) { u.Button_Win(); }, 40},
-      {39, [](UIManager& u) { u.Button_Home_In_Panel_Win(); }, 40},
-      {39, [](UIManager& u) { u.Button_Next_Level(); }, 40},
-      {40, [](UIManager& u) { u.Button_Win(); }, 40},
-      {40, [](UIManager& u) { u.Button_Home_In_Panel_Win(); }, 40},
-      {40, [](UIManager& u) { u.Button_Next_Level(); }, 40},
+      {39, [](UIManager& u) { u.Button_Win(); }, "Home", ""},
+      {39, [](UIManager& u) { u.Button_Home_In_Panel_Win(); }, "Home", ""},
+      {39, [](UIManager& u) { u.Button_Next_Level(); }, "GamePlay", ""},
+      {40, [](UIManager& u) { u.Button_Win(); }, "Home", ""},
+      {40, [](UIManager& u) { u.Button_Home_In_Panel_Win(); }, "Home", ""},
+      {40, [](UIManager& u) { u.Button_Next_Level(); }, "Home", UIManager::kAllLevelsPlayed},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.level);
+    SCOPED_TRACE(std::to_string(c.level) + " to " + c.scene);
     Fresh();
+    engine::SceneManager::AddToBuild({"Home", "", {}});
+    engine::SceneManager::AddToBuild({"GamePlay", "", {}});
     engine::Prefs::SetInt("current_level", c.level);
-    Build();
+    Build(AllLevels());
     c.button(*hud);
-    EXPECT_EQ(GameDataBase::GetCurrentLevel(), c.stored);
+    EXPECT_EQ(GameDataBase::GetCurrentLevel(), 40);
+    EXPECT_EQ(Text(overlay->textInfo), c.said);
+    engine::Runtime::Step(0.02f);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), c.scene) << "every button does something";
+  }
+}
+
+// The progress is kept the moment the level is won, before any button of the win panel
+// (a player may close the game there); a chosen earlier level leaves it as it is.
+TEST_F(LevelEndTest, AWinStoresTheLevelReachedAtOnce) {
+  struct Case {
+    const char* what;
+    int stored, chosen, storedAfter;
+  } cases[] = {{"the stored level", 2, 0, 3},
+               {"an earlier level chosen", 7, 1, 7},
+               {"the level reached, chosen", 2, 2, 3},
+               {"the last level", 40, 0, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    engine::Prefs::SetInt("current_level", c.stored);
+    GamePlayController::ChooseLevel(c.chosen);
+    Build(AllLevels());
+    engine::Runtime::Step(0.02f);
+    StartQuestStep();
+    FinishQuests();
+    engine::Runtime::Step(0.05f);
+    ASSERT_EQ(wins, 1);
+    EXPECT_EQ(GameDataBase::GetCurrentLevel(), c.storedAfter);
+    GamePlayController::ChooseLevel(0);
   }
 }
 

@@ -5,7 +5,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "game/session/boss_city.h"
+#include "game/city/street_graph.h"
+#include "game/session/level_controller.h"
 #include "game/vehicle/car_user.h"
 #include "support/vehicle_fixture.h"
 
@@ -174,18 +175,49 @@ TEST_F(VehicleTest, WheelMeshesSitOnTheSimulatedWheels) {
   }
 }
 
-TEST_F(VehicleTest, ReviveMovesTheCarOntoTheSafePointUpright) {
-  PlayerCarRig rig = SettledCar();
-  engine::GameObject& city = engine::GameObject::Create("BossCity");
-  engine::GameObject& safe = engine::GameObject::Create("Safe");
-  safe.transform().SetPositionAndRotation({30, 0, -12}, engine::FromEuler({0, 90, 15}));
-  city.AddComponent<BossCity>().Point_Safe = engine::Ref<engine::Transform>(&safe.transform());
-  rig.controller->Car_Reviail();
-  EXPECT_EQ(rig.root->transform().position(), Vector3(30, 0, -12));
-  EXPECT_NEAR(rig.root->transform().forward().x, 1, 1e-4f);
-  EXPECT_NEAR(rig.root->transform().up().y, 1, 1e-4f);
-  Steps(50);
-  EXPECT_LT(glm::length(rig.root->transform().position() - Vector3(30, 0, -12)), 0.2f);
+TEST_F(VehicleTest, ReviveGoesBackOnTheNearestLaneUprightAndAtRest) {
+  // Two streets 8 m wide: along x from the origin to a crossing at x 100, then along z.
+  struct Case {
+    const char* name;
+    bool streets;
+    Vector3 lostAt;
+    Vector3 heading;
+    Vector3 at;
+    Vector3 facing;
+  } cases[] = {
+      {"mid-street, spun half sideways", true, {40, 0, 5}, {1, 0, 0.8f}, {40, 0, -2}, {1, 0, 0}},
+      {"in the crossing, heading back: out of it and off its zebra",
+       true,
+       {99, 0, 3},
+       {-1, 0, 0},
+       {89.6f, 0, 2},
+       {-1, 0, 0}},
+      {"on the pavement of the street along z", true, {107, 0, 50}, {0, 0, 1}, {102, 0, 50}, {0, 0, 1}},
+      {"no streets: the level's safe point", false, {40, 0, 5}, {1, 0, 0}, {30, 0, -12}, {1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    PlayerCarRig rig = SettledCar();
+    if (c.streets) {
+      auto& graph = engine::GameObject::Create("Streets").AddComponent<StreetGraph>();
+      graph.Nodes = {{0, 0, 0}, {100, 0, 0}, {100, 0, 100}};
+      graph.Edges = {{0, 1}, {1, 2}};
+      graph.Road_Width = 8;
+    }
+    engine::GameObject& level = engine::GameObject::Create("Level_1");
+    engine::GameObject& safe = engine::GameObject::Create("Safe");
+    safe.transform().SetPositionAndRotation({30, 0, -12}, engine::FromEuler({0, 90, 15}));
+    level.AddComponent<LevelController>().Point_Safe = engine::Ref<engine::Transform>(&safe.transform());
+    rig.root->transform().position(c.lostAt);
+    rig.root->transform().forward(glm::normalize(c.heading));
+    rig.controller->Car_Reviail();
+    EXPECT_LT(glm::length(rig.root->transform().position() - c.at), 1e-3f);
+    EXPECT_GT(glm::dot(rig.root->transform().forward(), c.facing), 0.9999f);
+    EXPECT_NEAR(rig.root->transform().up().y, 1, 1e-4f);
+    Steps(50);
+    EXPECT_LT(glm::length(rig.root->transform().position() - c.at), 0.2f) << "it stays where it was put";
+  }
 }
 
 TEST_F(VehicleTest, CarUserDrivesTheStockControllerFromTheRawAxesWhateverTheGate) {

@@ -1,5 +1,5 @@
 // Hit points: the car's rating, real hits by tag with and without the shield, healing
-// and its flash, and the loss at 0 (again for every further hit).
+// and its flash, and the loss at 0, once: further hits neither count nor lose again.
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/time.h"
@@ -100,13 +100,20 @@ TEST_F(VehicleTest, DamageHealingAndTheLossAtZero) {
   h.Take_Damge_By_Veloc(0);
   EXPECT_EQ(h.m_Current_Health, 0);
   EXPECT_EQ(losses, 1);
-  h.Take_Damge_Normal(30);  // a hit at 0 loses again
+  EXPECT_EQ(h.Hits, 3);
+  for (int i = 0; i < 5; ++i) h.Take_Damge_Normal(30);  // a barrier arm swinging into the wreck
   EXPECT_EQ(h.m_Current_Health, 0);
-  EXPECT_EQ(losses, 2);
+  EXPECT_EQ(losses, 1);
+  EXPECT_EQ(h.Hits, 3);
 
+  // Revived, the car counts hits again and can be lost again.
+  controller->OnGameReviail();
   h.Reset_Health();
   EXPECT_EQ(h.m_Current_Health, 200);
   EXPECT_FLOAT_EQ(bar.fillAmount, 1);
+  h.Take_Damge_Normal(250);
+  EXPECT_EQ(losses, 2);
+  EXPECT_EQ(h.Hits, 4);
 }
 
 }  // namespace
