@@ -9,7 +9,14 @@ const DEFAULTS = {
   maxEventsPerSecond: 2000,      // per connection; 0: no limit
   maxBytesPerSecond: 4e6,        // per connection, stored payload bytes; 0: no limit
   burstSeconds: 10,              // a connection may send this many seconds' worth at once
-  maxConnectionsPerAddress: 50,  // 0: no limit
+  maxConnectionsPerAddress: 50,  // Socket.IO connections open at once; 0: no limit
+  maxEventNameBytes: 64,         // an event's name; it counts in the byte limits too
+  maxSocketsPerAddress: 200,     // TCP sockets open at once, HTTP and WebSocket together
+  maxQueryBytes: 2048,           // a handshake's URL, whose query is stored with the connection
+  maxRowsPerConnection: 100000,  // events stored for one connection
+  maxBodyBytes: 1e6,             // an admin request's body
+  headerTimeoutMs: 10000,        // an HTTP request's headers must have come by then
+  requestTimeoutMs: 30000,       // and the whole request
 };
 
 // Whether `value` holds arrays or objects more than `max` inside one another. Walks
@@ -25,16 +32,33 @@ function deeperThan(value, max) {
   return false;
 }
 
-// The stored text of an event's arguments, or the reason it is refused.
-function payloadOf(args, limits) {
-  if (args.length === 0) return { payload: null };
+// Why an event's name is refused, or null: it is stored and counted, so it is short and
+// printable.
+function nameError(event, limits) {
+  if (typeof event !== 'string' || event === '') return 'the event name must be a non-empty text';
+  const bytes = Buffer.byteLength(event);
+  if (limits.maxEventNameBytes > 0 && bytes > limits.maxEventNameBytes) {
+    return `the event name of ${bytes} bytes is over the limit of ${limits.maxEventNameBytes}`;
+  }
+  if (!/^[\x21-\x7e]+$/.test(event)) return 'the event name must be printable ASCII without spaces';
+  return null;
+}
+
+// The stored text of an event's arguments and the bytes it counts for (its name with
+// it), or the reason it is refused.
+function payloadOf(event, args, limits) {
+  const badName = nameError(event, limits);
+  if (badName) return { error: badName };
+  const nameBytes = Buffer.byteLength(event);
+  if (args.length === 0) return { payload: null, bytes: nameBytes };
   const value = args.length === 1 ? args[0] : args;
   if (deeperThan(value, limits.maxDepth)) return { error: `payload nested deeper than ${limits.maxDepth} levels` };
   const payload = JSON.stringify(value);
-  if (payload !== undefined && payload.length > limits.maxEventBytes) {
-    return { error: `payload of ${payload.length} bytes is over the limit of ${limits.maxEventBytes}` };
+  const bytes = nameBytes + (payload === undefined ? 0 : Buffer.byteLength(payload));
+  if (limits.maxEventBytes > 0 && bytes > limits.maxEventBytes) {
+    return { error: `event of ${bytes} bytes (name and payload) is over the limit of ${limits.maxEventBytes}` };
   }
-  return { payload: payload === undefined ? null : payload };
+  return { payload: payload === undefined ? null : payload, bytes };
 }
 
 // A connection's allowance of events and bytes, refilled continuously. When it runs out
@@ -133,4 +157,4 @@ function guarded(log, what, handler) {
   };
 }
 
-module.exports = { DEFAULTS, deeperThan, payloadOf, Throttle, AddressCap, guarded };
+module.exports = { DEFAULTS, deeperThan, nameError, payloadOf, Throttle, AddressCap, guarded };
