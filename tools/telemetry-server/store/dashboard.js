@@ -8,13 +8,18 @@ const WON = "('Pass', 'Repass')";
 const DAY = 86400000;
 const MAX_ROWS = 500;  // levels, reasons, days, products: enough for a page, bounded
 
+// SQLite: a level or duration that is not a number is left out.
+const sqliteLevel = "CASE WHEN json_type(payload, '$.level') IN ('integer', 'real') " +
+                    "THEN CAST(json_extract(payload, '$.level') AS INTEGER) END";
+const sqliteDuration = "CASE WHEN json_type(payload, '$.duration') IN ('integer', 'real') " +
+                       "THEN CAST(json_extract(payload, '$.duration') AS REAL) END";
 const sqlite = {
   days: `SELECT connected_at / ${DAY} AS day, COUNT(DISTINCT device_code) AS players,
                 COUNT(DISTINCT session_id) AS sessions
          FROM connections WHERE device_code IS NOT NULL AND connected_at >= :from AND connected_at < :to
          GROUP BY day ORDER BY day LIMIT ${MAX_ROWS}`,
   funnel: `SELECT level, COUNT(*) AS started, SUM(status IN ${WON}) AS won, SUM(status NOT IN ${WON}) AS lost
-           FROM (SELECT CAST(json_extract(payload, '$.level') AS INTEGER) AS level,
+           FROM (SELECT ${sqliteLevel} AS level,
                         COALESCE(json_extract(payload, '$.status'), '') AS status
                  FROM events WHERE event = 'cs_level_log' AND received_at >= :from AND received_at < :to
                    AND json_type(payload) = 'object')
@@ -25,8 +30,7 @@ const sqlite = {
                    AND json_type(payload) = 'object'
                    AND COALESCE(json_extract(payload, '$.status'), '') NOT IN ${WON})
            GROUP BY reason ORDER BY n DESC, reason LIMIT 20`,
-  finish: `WITH won AS (SELECT CAST(json_extract(payload, '$.level') AS INTEGER) AS level,
-                               CAST(json_extract(payload, '$.duration') AS REAL) AS duration
+  finish: `WITH won AS (SELECT ${sqliteLevel} AS level, ${sqliteDuration} AS duration
                         FROM events WHERE event = 'cs_level_log' AND received_at >= :from AND received_at < :to
                           AND json_type(payload) = 'object' AND json_extract(payload, '$.status') IN ${WON}),
                 ranked AS (SELECT level, duration, ROW_NUMBER() OVER (PARTITION BY level ORDER BY duration) AS r,
