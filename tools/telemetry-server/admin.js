@@ -19,7 +19,7 @@ const SECURITY_HEADERS = {
   'cache-control': 'no-store',
   'content-security-policy': "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; " +
                              "connect-src 'self'; form-action 'self'; frame-ancestors 'none'",
-  'referrer-policy': 'no-referrer',
+  'referrer-policy': 'same-origin',
 };
 
 function reply(res, status, body, headers = {}) {
@@ -181,13 +181,18 @@ function adminHandler({ opts, guard, store, io, batcher, serverFields, refused }
         return send(res, 200, 'text/html; charset=utf-8', dashboardPage);
       }
       if (route === 'POST /admin/login') {
+        if (!guard.fromOwnPage(req)) return reply(res, 403, { error: 'sign in from the dashboard page' }, closeAfter);
         const form = await readBody(req, 4096, parseForm);
         if (!guard.signIn(form.token)) return send(res, 401, 'text/html; charset=utf-8', signInPage('Wrong token.'));
         return send(res, 303, 'text/plain', '', { location: '/admin/', 'set-cookie': guard.cookieHeader() });
       }
-      if (!guard.authorized(req)) {
+      const how = guard.authorized(req);
+      if (!how) {
         return reply(res, 401, { error: 'the admin API needs Authorization: Bearer TOKEN' },
                      { 'www-authenticate': 'Bearer', ...closeAfter });
+      }
+      if (how === 'cookie' && req.method !== 'GET' && !guard.fromOwnPage(req)) {
+        return reply(res, 403, { error: 'a request from another page may not use the dashboard cookie' }, closeAfter);
       }
       if (route === 'POST /admin/logout') {
         return send(res, 303, 'text/plain', '', { location: '/admin/',

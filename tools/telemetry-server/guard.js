@@ -68,13 +68,26 @@ class Guard {
     return this.origins.has(String(origin).replace(/\/$/, '').toLowerCase());
   }
 
-  // Whether the request carries the admin token, as a bearer header or the signed cookie.
+  // How the request carries the admin token: 'bearer' (the header), 'cookie' (the signed
+  // cookie of the dashboard), or false.
   authorized(req) {
     if (!this.token) return false;
     const header = req.headers.authorization;
-    if (typeof header === 'string' && header.startsWith('Bearer ')) return sameSecret(header.slice(7).trim(), this.token);
+    if (typeof header === 'string' && header.startsWith('Bearer ')) {
+      return sameSecret(header.slice(7).trim(), this.token) && 'bearer';
+    }
     const cookie = cookies(req)[COOKIE];
-    return cookie !== undefined && this.cookieValid(cookie);
+    return cookie !== undefined && this.cookieValid(cookie) && 'cookie';
+  }
+
+  // Whether a browser sent the request from this server's own pages. A cookie goes with
+  // requests from any port of the same host (SameSite does not tell ports apart), so what
+  // a cookie may change also needs this.
+  fromOwnPage(req) {
+    const origin = req.headers.origin;
+    if (origin !== undefined) return origin === `${this.tls ? 'https' : 'http'}://${req.headers.host}`;
+    const site = req.headers['sec-fetch-site'];
+    return site === undefined || site === 'same-origin' || site === 'none';
   }
 
   signIn(token) {
