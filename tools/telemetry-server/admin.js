@@ -131,7 +131,7 @@ function adminHandler({ opts, guard, store, io, batcher, serverFields, refused }
       const days = Number(url.searchParams.get('days') || 30);
       if (!Number.isInteger(days) || days < 1 || days > 3660) return reply(res, 400, { error: 'days must be 1 to 3660' });
       const to = Date.now() + 1;
-      return reply(res, 200, { store: store.kind, days, ...(await store.dashboard(to - days * 86400000, to)) });
+      return reply(res, 200, { store: store.kind, rangeDays: days, ...(await store.dashboard(to - days * 86400000, to)) });
     },
     'POST /admin/force-close': async (req, res, url) => {
       const n = (await scope(url).fetchSockets()).length;

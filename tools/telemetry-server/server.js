@@ -13,6 +13,7 @@ const { parseArgs } = require('./options');
 const { Guard, SocketCap, loadToken } = require('./guard');
 const { Batcher } = require('./batcher');
 const { adminHandler } = require('./admin');
+const { factsOf } = require('./store/facts');
 
 function loadConfig(file) {
   if (!file) return {};
@@ -125,7 +126,7 @@ async function main() {
       }
       connection.stored++;
       throttle.take(bytes);
-      const item = { connectionId: null, event, payload, receivedAt: now, messageId, ack };
+      const item = { connectionId: null, event, payload, receivedAt: now, messageId, ack, facts: factsOf(event, args) };
       if (connection.id !== null) {
         item.connectionId = connection.id;
         batcher.add(item);

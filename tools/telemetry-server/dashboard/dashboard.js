@@ -19,6 +19,14 @@ function niceMax(v) {
   return 10 * step;
 }
 
+// 1500 -> "1.5k", 2000000 -> "2M": axis labels stay narrow.
+function compact(v) {
+  const a = Math.abs(v);
+  if (a >= 1e6) return `${+(v / 1e6).toFixed(1)}M`;
+  if (a >= 1e3) return `${+(v / 1e3).toFixed(1)}k`;
+  return String(+v.toFixed(2));
+}
+
 function legend(series) {
   const div = document.createElement('div');
   div.className = 'legend';
@@ -49,14 +57,16 @@ function chart(section, rows, key, series, { lines = false } = {}) {
   for (let i = 0; i <= 4; i++) {
     const y = top + plotH - (plotH * i) / 4;
     svg.append(el('line', { x1: left, x2: W - right, y1: y, y2: y, stroke: '#e2e8f0' }));
-    svg.append(el('text', { x: left - 6, y: y + 4, 'text-anchor': 'end' }, +(max * i / 4).toFixed(2)));
+    svg.append(el('text', { x: left - 6, y: y + 4, 'text-anchor': 'end' }, compact((max * i) / 4)));
   }
   const band = plotW / rows.length;
-  const labelEvery = Math.ceil(rows.length / 12);
+  const labelEvery = Math.ceil(rows.length / (lines ? 8 : 14));
   rows.forEach((r, i) => {
     const x0 = left + i * band;
     if (i % labelEvery === 0) {
-      svg.append(el('text', { x: x0 + band / 2, y: H - bottom + 14, 'text-anchor': 'middle' }, r[key]));
+      const label = String(r[key]);
+      const short = /^\d{4}-\d\d-\d\d$/.test(label) ? label.slice(5) : label.slice(0, 14);  // days as MM-DD
+      svg.append(el('text', { x: x0 + band / 2, y: H - bottom + 14, 'text-anchor': 'middle' }, short));
     }
     if (lines) return;
     const w = Math.max(1, (band * 0.8) / series.length);
@@ -101,7 +111,7 @@ async function load() {
   chart($('finish-chart'), d.finish, 'level', [{ key: 'medianSeconds', label: 'median seconds to win' }]);
   chart($('money-chart'), d.money, 'day', [{ key: 'ads', label: 'ad views' }, { key: 'purchases', label: 'purchases' }]);
   chart($('products-chart'), d.products, 'product', [{ key: 'n', label: 'purchases' }]);
-  status.textContent = `${d.store}, last ${d.days} days`;
+  status.textContent = `${d.store}, last ${d.rangeDays} days`;
   document.body.dataset.loaded = 'true';
 }
 

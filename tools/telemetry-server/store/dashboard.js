@@ -4,79 +4,45 @@
 // connections, never ids inside the payloads. Each query reads one time range.
 'use strict';
 
-const WON = "('Pass', 'Repass')";
 const DAY = 86400000;
 const MAX_ROWS = 500;  // levels, reasons, days, products: enough for a page, bounded
 
-// SQLite: a level or duration that is not a number is left out.
-const sqliteLevel = "CASE WHEN json_type(payload, '$.level') IN ('integer', 'real') " +
-                    "THEN CAST(json_extract(payload, '$.level') AS INTEGER) END";
-const sqliteDuration = "CASE WHEN json_type(payload, '$.duration') IN ('integer', 'real') " +
-                       "THEN CAST(json_extract(payload, '$.duration') AS REAL) END";
-const sqlite = {
-  days: `SELECT connected_at / ${DAY} AS day, COUNT(DISTINCT device_code) AS players,
-                COUNT(DISTINCT session_id) AS sessions
-         FROM connections WHERE device_code IS NOT NULL AND connected_at >= :from AND connected_at < :to
-         GROUP BY day ORDER BY day LIMIT ${MAX_ROWS}`,
-  funnel: `SELECT level, COUNT(*) AS started, SUM(status IN ${WON}) AS won, SUM(status NOT IN ${WON}) AS lost
-           FROM (SELECT ${sqliteLevel} AS level,
-                        COALESCE(json_extract(payload, '$.status'), '') AS status
-                 FROM events WHERE event = 'cs_level_log' AND received_at >= :from AND received_at < :to
-                   AND json_type(payload) = 'object')
-           WHERE level IS NOT NULL GROUP BY level ORDER BY level LIMIT ${MAX_ROWS}`,
-  losses: `SELECT reason, COUNT(*) AS n
-           FROM (SELECT COALESCE(NULLIF(CAST(json_extract(payload, '$.where') AS TEXT), ''), '(none)') AS reason
-                 FROM events WHERE event = 'cs_level_log' AND received_at >= :from AND received_at < :to
-                   AND json_type(payload) = 'object'
-                   AND COALESCE(json_extract(payload, '$.status'), '') NOT IN ${WON})
-           GROUP BY reason ORDER BY n DESC, reason LIMIT 20`,
-  finish: `WITH won AS (SELECT ${sqliteLevel} AS level, ${sqliteDuration} AS duration
-                        FROM events WHERE event = 'cs_level_log' AND received_at >= :from AND received_at < :to
-                          AND json_type(payload) = 'object' AND json_extract(payload, '$.status') IN ${WON}),
-                ranked AS (SELECT level, duration, ROW_NUMBER() OVER (PARTITION BY level ORDER BY duration) AS r,
-                                  COUNT(*) OVER (PARTITION BY level) AS n
-                           FROM won WHERE level IS NOT NULL AND duration IS NOT NULL)
-           SELECT level, AVG(duration) AS median, MAX(n) AS wins FROM ranked
-           WHERE r IN ((n + 1) / 2, (n + 2) / 2) GROUP BY level ORDER BY level LIMIT ${MAX_ROWS}`,
-  money: `SELECT received_at / ${DAY} AS day, SUM(event = 'cs_ad_log') AS ads, SUM(event = 'cs_inapp_log') AS purchases
-          FROM events WHERE event IN ('cs_ad_log', 'cs_inapp_log') AND received_at >= :from AND received_at < :to
-          GROUP BY day ORDER BY day LIMIT ${MAX_ROWS}`,
-  products: `SELECT COALESCE(CAST(json_extract(payload, '$.productId') AS TEXT), '(none)') AS product, COUNT(*) AS n
-             FROM events WHERE event = 'cs_inapp_log' AND received_at >= :from AND received_at < :to
-               AND json_type(payload) = 'object'
-             GROUP BY product ORDER BY n DESC, product LIMIT 20`,
-};
+// Both stores: the same tables (level_logs and purchases hold what store/facts.js takes
+// out of the reports), only the placeholders, the median and the booleans differ.
+function queries({ from, to, won, lost, median }) {
+  const range = `received_at >= ${from} AND received_at < ${to}`;
+  return {
+    days: `SELECT connected_at / ${DAY} AS day, COUNT(DISTINCT device_code) AS players,
+                  COUNT(DISTINCT session_id) AS sessions
+           FROM connections WHERE device_code IS NOT NULL AND connected_at >= ${from} AND connected_at < ${to}
+           GROUP BY connected_at / ${DAY} ORDER BY day LIMIT ${MAX_ROWS}`,
+    funnel: `SELECT level, COUNT(*) AS started, SUM(${won}) AS won, SUM(${lost}) AS lost
+             FROM level_logs WHERE ${range} AND level IS NOT NULL GROUP BY level ORDER BY level LIMIT ${MAX_ROWS}`,
+    losses: `SELECT reason, COUNT(*) AS n FROM level_logs WHERE ${range} AND reason IS NOT NULL
+             GROUP BY reason ORDER BY n DESC, reason LIMIT 20`,
+    finish: median(`FROM level_logs WHERE ${range} AND ${won} = 1 AND level IS NOT NULL AND duration IS NOT NULL`),
+    money: `SELECT received_at / ${DAY} AS day, SUM(CASE WHEN event = 'cs_ad_log' THEN 1 ELSE 0 END) AS ads,
+                   SUM(CASE WHEN event = 'cs_inapp_log' THEN 1 ELSE 0 END) AS purchases
+            FROM events WHERE event IN ('cs_ad_log', 'cs_inapp_log') AND ${range}
+            GROUP BY received_at / ${DAY} ORDER BY day LIMIT ${MAX_ROWS}`,
+    products: `SELECT product, COUNT(*) AS n FROM purchases WHERE ${range}
+               GROUP BY product ORDER BY n DESC, product LIMIT 20`,
+  };
+}
 
-// PostgreSQL: the payload column is json; a level that is not a number is left out.
-const levelOf = "CASE WHEN json_typeof(payload -> 'level') = 'number' THEN (payload ->> 'level')::numeric::bigint END";
-const durationOf = "CASE WHEN json_typeof(payload -> 'duration') = 'number' THEN (payload ->> 'duration')::float8 END";
-const levelLogs = `FROM events WHERE event = 'cs_level_log' AND received_at >= $1 AND received_at < $2
-                     AND json_typeof(payload) = 'object'`;
-const postgres = {
-  days: `SELECT connected_at / ${DAY} AS day, COUNT(DISTINCT device_code) AS players,
-                COUNT(DISTINCT session_id) AS sessions
-         FROM connections WHERE device_code IS NOT NULL AND connected_at >= $1 AND connected_at < $2
-         GROUP BY day ORDER BY day LIMIT ${MAX_ROWS}`,
-  funnel: `SELECT level, COUNT(*) AS started, COUNT(*) FILTER (WHERE status IN ${WON}) AS won,
-                  COUNT(*) FILTER (WHERE status NOT IN ${WON}) AS lost
-           FROM (SELECT ${levelOf} AS level, COALESCE(payload ->> 'status', '') AS status ${levelLogs}) l
-           WHERE level IS NOT NULL GROUP BY level ORDER BY level LIMIT ${MAX_ROWS}`,
-  losses: `SELECT COALESCE(NULLIF(payload ->> 'where', ''), '(none)') AS reason, COUNT(*) AS n ${levelLogs}
-             AND COALESCE(payload ->> 'status', '') NOT IN ${WON}
-           GROUP BY reason ORDER BY n DESC, reason LIMIT 20`,
-  finish: `SELECT level, percentile_cont(0.5) WITHIN GROUP (ORDER BY duration) AS median, COUNT(*) AS wins
-           FROM (SELECT ${levelOf} AS level, ${durationOf} AS duration ${levelLogs}
-                   AND payload ->> 'status' IN ${WON}) w
-           WHERE level IS NOT NULL AND duration IS NOT NULL GROUP BY level ORDER BY level LIMIT ${MAX_ROWS}`,
-  money: `SELECT received_at / ${DAY} AS day, COUNT(*) FILTER (WHERE event = 'cs_ad_log') AS ads,
-                 COUNT(*) FILTER (WHERE event = 'cs_inapp_log') AS purchases
-          FROM events WHERE event IN ('cs_ad_log', 'cs_inapp_log') AND received_at >= $1 AND received_at < $2
-          GROUP BY day ORDER BY day LIMIT ${MAX_ROWS}`,
-  products: `SELECT COALESCE(payload ->> 'productId', '(none)') AS product, COUNT(*) AS n
-             FROM events WHERE event = 'cs_inapp_log' AND received_at >= $1 AND received_at < $2
-               AND json_typeof(payload) = 'object'
-             GROUP BY product ORDER BY n DESC, product LIMIT 20`,
-};
+const sqlite = queries({
+  from: ':from', to: ':to', won: 'won', lost: '(1 - won)',
+  median: (rows) => `WITH w AS (SELECT level, duration, ROW_NUMBER() OVER (PARTITION BY level ORDER BY duration) AS r,
+                                       COUNT(*) OVER (PARTITION BY level) AS n ${rows})
+                     SELECT level, AVG(duration) AS median, MAX(n) AS wins FROM w
+                     WHERE r IN ((n + 1) / 2, (n + 2) / 2) GROUP BY level ORDER BY level LIMIT ${MAX_ROWS}`,
+});
+
+const postgres = queries({
+  from: '$1', to: '$2', won: 'won::int', lost: '(NOT won)::int',
+  median: (rows) => `SELECT level, percentile_cont(0.5) WITHIN GROUP (ORDER BY duration) AS median, COUNT(*) AS wins
+                     ${rows} GROUP BY level ORDER BY level LIMIT ${MAX_ROWS}`,
+});
 
 // The same JSON from both stores: days as "YYYY-MM-DD", every count a number.
 function shape(rows) {

@@ -40,6 +40,21 @@ const SCHEMA = `
     message_id    text UNIQUE
   );
   CREATE INDEX IF NOT EXISTS events_by_name_time ON events(event, received_at);
+  CREATE TABLE IF NOT EXISTS level_logs (
+    event_id    bigint PRIMARY KEY REFERENCES events(id),
+    received_at bigint NOT NULL,
+    level       bigint,
+    won         boolean NOT NULL,
+    duration    float8,
+    reason      text
+  );
+  CREATE INDEX IF NOT EXISTS level_logs_by_time ON level_logs(received_at);
+  CREATE TABLE IF NOT EXISTS purchases (
+    event_id    bigint PRIMARY KEY REFERENCES events(id),
+    received_at bigint NOT NULL,
+    product     text NOT NULL
+  );
+  CREATE INDEX IF NOT EXISTS purchases_by_time ON purchases(received_at);
   CREATE TABLE IF NOT EXISTS socket_io_attachments (
     id          bigserial UNIQUE,
     created_at  timestamptz DEFAULT NOW(),
@@ -92,20 +107,32 @@ class PostgresStore {
     await this.pool.query('UPDATE connections SET disconnected_at = $1, reason = $2 WHERE id = $3', [at, reason, id]);
   }
 
-  // One statement for the batch: it commits or fails whole.
+  // One statement for the batch, events and what the dashboard reads of them together: it
+  // commits or fails whole. An event whose message id is stored already is skipped, and so
+  // are its facts.
   async storeEvents(items) {
-    const cols = [[], [], [], [], []];
+    const cols = Array.from({ length: 11 }, () => []);
     for (const it of items) {
-      cols[0].push(it.connectionId);
-      cols[1].push(it.event);
-      cols[2].push(it.payload);
-      cols[3].push(it.receivedAt);
-      cols[4].push(it.messageId);
+      const f = it.facts || {};
+      const row = [it.connectionId, it.event, it.payload, it.receivedAt, it.messageId, f.kind ?? null,
+                   f.level ?? null, f.won ?? null, f.duration ?? null, f.reason ?? null, f.product ?? null];
+      row.forEach((v, i) => cols[i].push(v));
     }
     await this.pool.query(
-      `INSERT INTO events (connection_id, event, payload, received_at, message_id)
-       SELECT * FROM unnest($1::bigint[], $2::text[], $3::json[], $4::bigint[], $5::text[])
-       ON CONFLICT (message_id) DO NOTHING`, cols);
+      `WITH input AS MATERIALIZED (
+         SELECT nextval('events_id_seq') AS id, t.*
+         FROM unnest($1::bigint[], $2::text[], $3::json[], $4::bigint[], $5::text[], $6::text[], $7::bigint[],
+                     $8::boolean[], $9::float8[], $10::text[], $11::text[])
+              AS t(connection_id, event, payload, received_at, message_id, kind, level, won, duration, reason, product)),
+       stored AS (
+         INSERT INTO events (id, connection_id, event, payload, received_at, message_id)
+         SELECT id, connection_id, event, payload, received_at, message_id FROM input
+         ON CONFLICT (message_id) DO NOTHING RETURNING id),
+       levels AS (
+         INSERT INTO level_logs SELECT i.id, i.received_at, i.level, i.won, i.duration, i.reason
+         FROM input i JOIN stored USING (id) WHERE i.kind = 'level')
+       INSERT INTO purchases SELECT i.id, i.received_at, i.product FROM input i JOIN stored USING (id)
+       WHERE i.kind = 'purchase'`, cols);
   }
 
   async claimDevice(claim) {

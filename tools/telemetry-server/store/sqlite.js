@@ -51,6 +51,26 @@ class SqliteStore {
     db.exec(`CREATE INDEX IF NOT EXISTS connections_by_socket ON connections(socket_id);
              CREATE INDEX IF NOT EXISTS connections_by_time ON connections(connected_at);
              CREATE INDEX IF NOT EXISTS events_by_name_time ON events(event, received_at);`);
+    // What the dashboard reads (store/facts.js); a file written before these tables gets them
+    // filled from its events once.
+    const hasFacts = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'level_logs'").get();
+    db.exec(`
+      CREATE TABLE IF NOT EXISTS level_logs (
+        event_id    INTEGER PRIMARY KEY REFERENCES events(id),
+        received_at INTEGER NOT NULL,
+        level       INTEGER,
+        won         INTEGER NOT NULL,
+        duration    REAL,
+        reason      TEXT
+      );
+      CREATE INDEX IF NOT EXISTS level_logs_by_time ON level_logs(received_at);
+      CREATE TABLE IF NOT EXISTS purchases (
+        event_id    INTEGER PRIMARY KEY REFERENCES events(id),
+        received_at INTEGER NOT NULL,
+        product     TEXT NOT NULL
+      );
+      CREATE INDEX IF NOT EXISTS purchases_by_time ON purchases(received_at);`);
+    if (!hasFacts) this.backfillFacts(db);
     const old = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'devices'").get();
     if (old) {
       db.exec(`INSERT OR IGNORE INTO device_codes SELECT code, device_id, first_seen, last_seen FROM devices;
@@ -61,6 +81,8 @@ class SqliteStore {
       addConnection: db.prepare('INSERT INTO connections (socket_id, query, address, connected_at) VALUES (?, ?, ?, ?)'),
       endConnection: db.prepare('UPDATE connections SET disconnected_at = ?, reason = ? WHERE id = ?'),
       addEvent: db.prepare('INSERT INTO events (connection_id, event, payload, received_at) VALUES (?, ?, ?, ?)'),
+      addLevelLog: db.prepare('INSERT INTO level_logs VALUES (?, ?, ?, ?, ?, ?)'),
+      addPurchase: db.prepare('INSERT INTO purchases VALUES (?, ?, ?)'),
       isDelivered: db.prepare('SELECT 1 FROM delivered WHERE message_id = ?'),
       addDelivered: db.prepare('INSERT INTO delivered (message_id, event_id) VALUES (?, ?)'),
       earlier: db.prepare(`SELECT c.id, c.session_id, d.code, d.device_id FROM connections c
@@ -87,6 +109,12 @@ class SqliteStore {
         const eventId = this.sql.addEvent.run(item.connectionId, item.event, item.payload, item.receivedAt)
           .lastInsertRowid;
         if (item.messageId !== null) this.sql.addDelivered.run(item.messageId, eventId);
+        const f = item.facts;
+        if (f && f.kind === 'level') {
+          this.sql.addLevelLog.run(eventId, item.receivedAt, f.level, f.won ? 1 : 0, f.duration, f.reason);
+        } else if (f && f.kind === 'purchase') {
+          this.sql.addPurchase.run(eventId, item.receivedAt, f.product);
+        }
       }
     });
     this.identity = {
@@ -96,6 +124,26 @@ class SqliteStore {
       touch: (code, now) => this.sql.touchDevice.run(now, code),
       attribute: (code, session, connectionId) => this.sql.attribute.run(code, session, connectionId),
     };
+  }
+
+  backfillFacts(db) {
+    const { factsOf } = require('./facts');
+    const rows = db.prepare("SELECT id, event, payload, received_at FROM events WHERE event IN ('cs_level_log', 'cs_inapp_log')");
+    const level = db.prepare('INSERT INTO level_logs VALUES (?, ?, ?, ?, ?, ?)');
+    const purchase = db.prepare('INSERT INTO purchases VALUES (?, ?, ?)');
+    db.transaction(() => {
+      for (const r of rows.iterate()) {
+        let value;
+        try {
+          value = JSON.parse(r.payload);
+        } catch {
+          continue;
+        }
+        const f = factsOf(r.event, [value]);
+        if (f && f.kind === 'level') level.run(r.id, r.received_at, f.level, f.won ? 1 : 0, f.duration, f.reason);
+        else if (f && f.kind === 'purchase') purchase.run(r.id, r.received_at, f.product);
+      }
+    })();
   }
 
   async addConnection({ socketId, query, address, connectedAt }) {
