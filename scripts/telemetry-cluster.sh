@@ -50,6 +50,7 @@ stop_pid() {
   kill -TERM "$pid" 2>/dev/null || return 0
   for ((i = 0; i < 50; i++)); do
     kill -0 "$pid" 2>/dev/null || return 0
+    [[ $(ps -o stat= -p "$pid" 2>/dev/null) == Z* ]] && return 0  # ended, not yet reaped by its new parent
     sleep 0.1
   done
   kill -KILL "$pid" 2>/dev/null || true

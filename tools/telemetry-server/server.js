@@ -175,6 +175,7 @@ async function main() {
   async function stop() {
     if (stopping) return;
     stopping = true;
+    setTimeout(() => process.exit(0), 3000).unref();  // whatever still hangs (a lost database)
     try {
       await batcher.flush();
       io.close();

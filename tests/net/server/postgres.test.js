@@ -167,4 +167,17 @@ describe('on PostgreSQL', { skip: noPostgres }, () => {
       await sqlite.stop();
     }
   });
+
+  test('stop ends the nodes and the database it started', () => {
+    const postmaster = Number(fs.readFileSync(path.join(dir, 'c/pg/postmaster.pid'), 'utf8').split('\n')[0]);
+    execFileSync('bash', [script, 'stop', '--dir', path.join(dir, 'c')], { stdio: 'inherit' });
+    for (const pid of [...env.TELEMETRY_PIDS.split(' ').map(Number), postmaster]) {
+      let state = 'gone';
+      try {
+        state = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1][0];
+      } catch {}
+      assert.ok(state === 'gone' || state === 'Z', `process ${pid} is still running (${state})`);
+    }
+    fs.rmSync(path.join(dir, 'c/cluster.env'));
+  });
 });
