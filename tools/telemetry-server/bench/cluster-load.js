@@ -5,7 +5,8 @@
 // a few seconds later; its clients reconnect to the other nodes and send again what was
 // not acknowledged, under the same message ids, as the game's queue does. Then the same
 // load on one SQLite node. Prints one JSON line per run and the ratio:
-//   acknowledged events a second, the 50th and 99th percentile of the acknowledgement time,
+//   acknowledged events a second (acknowledgements that came within the window, over its
+//   length), the 50th and 99th percentile of the acknowledgement time,
 //   and, counted in the database, acknowledged events missing and events stored twice.
 //
 //   node bench/cluster-load.js [--clients 3000] [--rate 5] [--seconds 60] [--only postgres|sqlite]
@@ -15,6 +16,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const readline = require('readline');
+const { freePorts } = require('./free-ports');
 
 const repo = path.resolve(__dirname, '../../..');
 const serverJs = path.join(__dirname, '..', 'server.js');
@@ -64,7 +66,7 @@ function worker() {
         const now = Date.now();
         hist[Math.min(HIST_MS, now - e.at)]++;
         acked++;
-        if (e.at < endAt) ackedInWindow++;
+        if (now <= endAt) ackedInWindow++;  // the rate: acknowledgements that came within the window
       });
     }
     const tick = setInterval(() => {
@@ -172,7 +174,7 @@ function audit(result, rows) {
 async function postgresRun(dir, options) {
   const pg = require('pg');
   const cluster = path.join(dir, 'pg');
-  const base = 43300 + Math.floor(Math.random() * 600);
+  const base = await freePorts(3);
   execFileSync('bash', [path.join(repo, 'scripts/telemetry-cluster.sh'), 'start', '--nodes', '3', '--port', String(base),
                         '--dir', cluster, '--', ...OPEN_FLAGS], { stdio: ['ignore', 'ignore', 'inherit'] });
   const env = Object.fromEntries(execFileSync('bash', ['-c', `set -a && source "${cluster}/cluster.env" && env`],
@@ -206,7 +208,7 @@ async function postgresRun(dir, options) {
 async function sqliteRun(dir, options) {
   const Database = require('better-sqlite3');
   const db = path.join(dir, 'telemetry.sqlite3');
-  const node = await startNode(43290, ['--db', db, ...OPEN_FLAGS], { TELEMETRY_ADMIN_TOKEN: 'x'.repeat(20) });
+  const node = await startNode(await freePorts(1), ['--db', db, ...OPEN_FLAGS], { TELEMETRY_ADMIN_TOKEN: 'x'.repeat(20) });
   let result;
   try {
     result = await runLoad([node.port], options);

@@ -14,6 +14,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const readline = require('readline');
+const { freePorts } = require('./free-ports');
 const dashboard = require('../store/dashboard');
 const { factsOf } = require('../store/facts');
 
@@ -151,7 +152,7 @@ async function benchPostgres(dir) {
   const pg = require('pg');
   const clusterDir = path.join(dir, 'pg');
   fs.chmodSync(dir, 0o711);
-  const port = 43000 + Math.floor(Math.random() * 900);
+  const port = await freePorts(1);
   execFileSync('bash', [path.join(repo, 'scripts/telemetry-cluster.sh'), 'start', '--nodes', '1', '--port', String(port),
                         '--dir', clusterDir], { stdio: ['ignore', 'ignore', 'inherit'] });
   const [url, clusterToken] = execFileSync('bash', ['-c', `source "${clusterDir}/cluster.env" &&

@@ -128,20 +128,24 @@ class SqliteStore {
 
   backfillFacts(db) {
     const { factsOf } = require('./facts');
-    const rows = db.prepare("SELECT id, event, payload, received_at FROM events WHERE event IN ('cs_level_log', 'cs_inapp_log')");
+    const page = db.prepare(`SELECT id, event, payload, received_at FROM events
+                             WHERE event IN ('cs_level_log', 'cs_inapp_log') AND id > ? ORDER BY id LIMIT 10000`);
     const level = db.prepare('INSERT INTO level_logs VALUES (?, ?, ?, ?, ?, ?)');
     const purchase = db.prepare('INSERT INTO purchases VALUES (?, ?, ?)');
-    db.transaction(() => {
-      for (const r of rows.iterate()) {
-        let value;
-        try {
-          value = JSON.parse(r.payload);
-        } catch {
-          continue;
+    const parsed = (text) => {
+      try {
+        return JSON.parse(text);
+      } catch {
+        return undefined;
+      }
+    };
+    db.transaction(() => {  // a page at a time: the connection cannot write while it iterates
+      for (let since = 0, rows; (rows = page.all(since)).length > 0; since = rows[rows.length - 1].id) {
+        for (const r of rows) {
+          const f = factsOf(r.event, [parsed(r.payload)]);
+          if (f && f.kind === 'level') level.run(r.id, r.received_at, f.level, f.won ? 1 : 0, f.duration, f.reason);
+          else if (f && f.kind === 'purchase') purchase.run(r.id, r.received_at, f.product);
         }
-        const f = factsOf(r.event, [value]);
-        if (f && f.kind === 'level') level.run(r.id, r.received_at, f.level, f.won ? 1 : 0, f.duration, f.reason);
-        else if (f && f.kind === 'purchase') purchase.run(r.id, r.received_at, f.product);
       }
     })();
   }
