@@ -10,6 +10,7 @@ const DEFAULTS = {
   maxBytesPerSecond: 4e6,        // per connection, stored payload bytes; 0: no limit
   burstSeconds: 10,              // a connection may send this many seconds' worth at once
   maxConnectionsPerAddress: 50,  // Socket.IO connections open at once; 0: no limit
+  maxHandshakesPerSecond: 20,    // new Socket.IO connections per address, ten seconds' worth at once; 0: no limit
   maxEventNameBytes: 64,         // an event's name; it counts in the byte limits too
   maxSocketsPerAddress: 200,     // TCP sockets open at once, HTTP and WebSocket together
   maxQueryBytes: 2048,           // a handshake's URL, whose query is stored with the connection
@@ -114,11 +115,15 @@ class Throttle {
   }
 }
 
-// Open connections per remote address, for engine.io's allowRequest.
+// Open connections per remote address, and how fast an address may open new ones (an
+// allowance refilled continuously, like Throttle's), for engine.io's allowRequest.
 class AddressCap {
   constructor(limits) {
     this.max = limits.maxConnectionsPerAddress;
+    this.rate = limits.maxHandshakesPerSecond;
+    this.burst = this.rate * 10;
     this.open = new Map();
+    this.allowance = new Map();  // address -> {left, at}; dropped once full again
     this.refused = 0;
   }
 
@@ -128,7 +133,28 @@ class AddressCap {
       this.refused++;
       return callback(`too many connections from ${address} (the limit is ${this.max})`, false);
     }
+    if (this.rate > 0 && !this.takeHandshake(address)) {
+      this.refused++;
+      return callback(`too many new connections from ${address} (the limit is ${this.rate} a second)`, false);
+    }
     callback(null, true);
+  }
+
+  takeHandshake(address) {
+    const now = Date.now();
+    if (this.allowance.size > 100000) {  // forget addresses whose allowance is full again
+      for (const [a, v] of this.allowance) if (v.left + ((now - v.at) / 1000) * this.rate >= this.burst) this.allowance.delete(a);
+    }
+    const v = this.allowance.get(address) || { left: this.burst, at: now };
+    v.left = Math.min(this.burst, v.left + ((now - v.at) / 1000) * this.rate);
+    v.at = now;
+    if (v.left < 1) {
+      this.allowance.set(address, v);
+      return false;
+    }
+    v.left -= 1;
+    this.allowance.set(address, v);
+    return true;
   }
 
   // Counts an engine.io connection for as long as it is open.

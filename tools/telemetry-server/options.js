@@ -9,7 +9,8 @@ const USAGE = `usage: node server.js [--host 127.0.0.1] [--port 3000|0] [--db FI
        [--allow-origin ORIGIN]... [--test-endpoints] [--ping-interval MS] [--ping-timeout MS] [--quiet]
        [--tls-cert PEM --tls-key PEM] [--max-depth N] [--max-event-bytes N] [--max-event-name-bytes N]
        [--max-events-per-second N] [--max-bytes-per-second N] [--burst-seconds S]
-       [--max-connections-per-address N] [--max-sockets-per-address N] [--max-query-bytes N]
+       [--max-connections-per-address N] [--max-sockets-per-address N] [--max-handshakes-per-second N]
+       [--max-query-bytes N]
        [--max-rows-per-connection N] [--max-body-bytes N] [--header-timeout MS] [--request-timeout MS]
 (limits: 0 is none; the admin token may also come from TELEMETRY_ADMIN_TOKEN, the PostgreSQL
  address from TELEMETRY_PG_URL; see README.md)`;
@@ -57,6 +58,7 @@ function parseArgs(argv, env = process.env) {
       case '--burst-seconds': limit('burstSeconds'); break;
       case '--max-connections-per-address': limit('maxConnectionsPerAddress'); break;
       case '--max-sockets-per-address': limit('maxSocketsPerAddress'); break;
+      case '--max-handshakes-per-second': limit('maxHandshakesPerSecond'); break;
       case '--max-query-bytes': limit('maxQueryBytes'); break;
       case '--max-rows-per-connection': limit('maxRowsPerConnection'); break;
       case '--max-body-bytes': limit('maxBodyBytes'); break;

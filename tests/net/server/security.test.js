@@ -200,6 +200,25 @@ describe('bounds', () => {
     assert.ok(connections.every((c) => !c.query.junk));
   });
 
+  test('an address opens new connections at a bounded rate, whether or not it sends anything', async () => {
+    const slow = await startServer(['--max-handshakes-per-second', '2']);  // twenty at once, then two a second
+    try {
+      let opened = 0, refused = 0;
+      for (let i = 0; i < 25; i++) {
+        try {
+          (await connect(slow, { query: { junk: 'q'.repeat(1500) } })).close();
+          opened++;
+        } catch {
+          refused++;
+        }
+      }
+      assert.ok(opened >= 20 && opened <= 22 && refused >= 3, `${opened} opened, ${refused} refused`);
+      assert.equal((await slow.json('GET', '/admin/connections')).length, opened);
+    } finally {
+      await slow.stop();
+    }
+  });
+
   test('a connection stores at most its limit of events', async () => {
     const s = await connect(server);
     const answers = [];

@@ -22,7 +22,8 @@ const repo = path.resolve(__dirname, '../../..');
 const serverJs = path.join(__dirname, '..', 'server.js');
 const WORKERS = 3;
 const HIST_MS = 60000;  // acknowledgement times are counted in 1 ms buckets up to this
-const OPEN_FLAGS = ['--max-connections-per-address', '0', '--max-sockets-per-address', '0'];  // all from 127.0.0.1
+const OPEN_FLAGS = ['--max-connections-per-address', '0', '--max-sockets-per-address', '0',
+                    '--max-handshakes-per-second', '0'];  // all from 127.0.0.1
 
 // ---- a worker: its share of the clients ----
 
