@@ -12,6 +12,7 @@ packages=(
   libsqlite3-dev libboost-dev libssl-dev openssl ca-certificates
   xvfb xauth libgl1-mesa-dri libegl-mesa0
   nodejs npm python3
+  postgresql
   chromium
   emscripten tcl dpkg-dev
 )

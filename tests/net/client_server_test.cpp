@@ -82,11 +82,14 @@ TEST_F(ClientServer, InitSessionGetsACodeThatSurvivesRestartsAndTheConfig) {
   EXPECT_EQ(stored[0]["payload"], initSession("device-A"));
   EXPECT_EQ(stored[0]["query"]["platform"], "android");
 
-  // Another run of the server on the same database: same device, same code; a new device, a new one.
+  // Another run of the server on the same database: the device that presents its code in the
+  // handshake (as the game does) keeps it; another device id, even with that code, gets its own.
   client.reset();
   server->stop();
   ServerProcess again(ServerProcess::Options{.port = port, .db = db});
-  auto second = std::make_unique<SocketIoClient>(options(again));
+  SocketIoOptions secondOptions = options(again);
+  secondOptions.query["code"] = std::to_string(code);
+  auto second = std::make_unique<SocketIoClient>(std::move(secondOptions));
   std::vector<int> codes;
   second->on("sc_init_session", [&](const json& args) { codes.push_back(args[0]["code"]); });
   second->on("connect", [&](const json&) {

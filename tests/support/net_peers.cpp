@@ -112,7 +112,8 @@ std::vector<json> Recorder::all(const std::string& event) const {
 
 namespace {
 
-json httpRequest(int port, http::verb verb, const std::string& target, const std::string& body) {
+json httpRequest(int port, const std::string& token, http::verb verb, const std::string& target,
+                 const std::string& body) {
   asio::io_context io;
   beast::tcp_stream stream(io);
   stream.expires_after(5s);
@@ -120,6 +121,7 @@ json httpRequest(int port, http::verb verb, const std::string& target, const std
   http::request<http::string_body> request(verb, target, 11);
   request.set(http::field::host, "127.0.0.1");
   request.set(http::field::content_type, "application/json");
+  request.set(http::field::authorization, "Bearer " + token);
   request.body() = body;
   request.prepare_payload();
   http::write(stream, request);
@@ -137,10 +139,18 @@ json httpRequest(int port, http::verb verb, const std::string& target, const std
 
 ServerProcess::ServerProcess(Options options) {
   db_ = options.db.empty() ? (dir_ / "telemetry.sqlite3").string() : options.db;
+  // The admin API needs a token, and the tests use the endpoints that only tests have.
+  std::ofstream(dir_ / "admin-token") << token_ << "\n";
 
-  std::vector<std::string> args = {"node",   std::string(ERRAND_SOURCE_DIR) + "/tools/telemetry-server/server.js",
-                                   "--port", std::to_string(options.port),
-                                   "--db",   db_,
+  std::vector<std::string> args = {"node",
+                                   std::string(ERRAND_SOURCE_DIR) + "/tools/telemetry-server/server.js",
+                                   "--port",
+                                   std::to_string(options.port),
+                                   "--db",
+                                   db_,
+                                   "--admin-token-file",
+                                   (dir_ / "admin-token").string(),
+                                   "--test-endpoints",
                                    "--quiet"};
   if (!options.config.empty()) {
     std::ofstream(dir_ / "config.json") << options.config;
@@ -203,9 +213,11 @@ void ServerProcess::stop() {
   pid_ = -1;
 }
 
-json ServerProcess::get(const std::string& target) const { return httpRequest(port_, http::verb::get, target, ""); }
+json ServerProcess::get(const std::string& target) const {
+  return httpRequest(port_, token_, http::verb::get, target, "");
+}
 json ServerProcess::post(const std::string& target, const json& body) const {
-  return httpRequest(port_, http::verb::post, target, body.dump());
+  return httpRequest(port_, token_, http::verb::post, target, body.dump());
 }
 
 // ---- FakePeer ----

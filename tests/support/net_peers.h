@@ -79,8 +79,10 @@ class ServerProcess {
 
   json get(const std::string& target) const;
   json post(const std::string& target, const json& body = json::object()) const;
+  const std::string& adminToken() const { return token_; }
 
  private:
+  std::string token_ = "errand-test-admin-token";
   int pid_ = -1;
   int port_ = 0;
   engine::testing::TempDir dir_;

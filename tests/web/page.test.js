@@ -29,12 +29,15 @@ const LEVEL_MS = 50000;  // level 1 under the autopilot: about 20 s of game time
 
 let tmp, web, telemetry, browser;
 
-// The reference telemetry server on a free port, with the level reports switched on.
-async function startTelemetry(dir) {
+// The reference telemetry server on a free port, with the level reports switched on; it
+// takes WebSocket connections from the page's origin, and the admin token below.
+const adminToken = 'errand-web-test-admin-token';
+async function startTelemetry(dir, pageOrigin) {
   const config = path.join(dir, 'telemetry.json');
   fs.writeFileSync(config, JSON.stringify({ clientConfig: { logLevel: true } }));
   const child = spawnChild(process.execPath, [path.join(repo, 'tools/telemetry-server/server.js'), '--port', '0',
-    '--db', path.join(dir, 'telemetry.sqlite3'), '--config', config, '--quiet'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    '--db', path.join(dir, 'telemetry.sqlite3'), '--config', config, '--allow-origin', pageOrigin, '--quiet'],
+  { stdio: ['ignore', 'pipe', 'inherit'], env: { ...process.env, TELEMETRY_ADMIN_TOKEN: adminToken } });
   const first = await new Promise((resolve, reject) => {
     child.once('exit', (code) => reject(new Error(`the telemetry server exited (${code})`)));
     readline.createInterface({ input: child.stdout }).once('line', resolve);
@@ -50,7 +53,8 @@ const telemetryParam = () => 'telemetry=' + encodeURIComponent(`ws://127.0.0.1:$
 
 // The events of one name the telemetry server has stored.
 async function storedEvents(name) {
-  const res = await fetch(`http://127.0.0.1:${telemetry.port}/admin/events?event=${name}`);
+  const res = await fetch(`http://127.0.0.1:${telemetry.port}/admin/events?event=${name}`,
+                          { headers: { authorization: `Bearer ${adminToken}` } });
   return res.json();
 }
 
@@ -161,7 +165,7 @@ before(async () => {
   browser = await launchBrowser();
   if (noBuild) return;
   web = await startServer(dist, 0);
-  telemetry = await startTelemetry(tmp);
+  telemetry = await startTelemetry(tmp, `http://127.0.0.1:${web.address().port}`);
 });
 
 after(async () => {

@@ -9,7 +9,15 @@ const DEFAULTS = {
   maxEventsPerSecond: 2000,      // per connection; 0: no limit
   maxBytesPerSecond: 4e6,        // per connection, stored payload bytes; 0: no limit
   burstSeconds: 10,              // a connection may send this many seconds' worth at once
-  maxConnectionsPerAddress: 50,  // 0: no limit
+  maxConnectionsPerAddress: 50,  // Socket.IO connections open at once; 0: no limit
+  maxHandshakesPerSecond: 20,    // new Socket.IO connections per address, ten seconds' worth at once; 0: no limit
+  maxEventNameBytes: 64,         // an event's name; it counts in the byte limits too
+  maxSocketsPerAddress: 200,     // TCP sockets open at once, HTTP and WebSocket together
+  maxQueryBytes: 2048,           // a handshake's URL, whose query is stored with the connection
+  maxRowsPerConnection: 100000,  // events stored for one connection
+  maxBodyBytes: 1e6,             // an admin request's body
+  headerTimeoutMs: 10000,        // an HTTP request's headers must have come by then
+  requestTimeoutMs: 30000,       // and the whole request
 };
 
 // Whether `value` holds arrays or objects more than `max` inside one another. Walks
@@ -25,16 +33,33 @@ function deeperThan(value, max) {
   return false;
 }
 
-// The stored text of an event's arguments, or the reason it is refused.
-function payloadOf(args, limits) {
-  if (args.length === 0) return { payload: null };
+// Why an event's name is refused, or null: it is stored and counted, so it is short and
+// printable.
+function nameError(event, limits) {
+  if (typeof event !== 'string' || event === '') return 'the event name must be a non-empty text';
+  const bytes = Buffer.byteLength(event);
+  if (limits.maxEventNameBytes > 0 && bytes > limits.maxEventNameBytes) {
+    return `the event name of ${bytes} bytes is over the limit of ${limits.maxEventNameBytes}`;
+  }
+  if (!/^[\x21-\x7e]+$/.test(event)) return 'the event name must be printable ASCII without spaces';
+  return null;
+}
+
+// The stored text of an event's arguments and the bytes it counts for (its name with
+// it), or the reason it is refused.
+function payloadOf(event, args, limits) {
+  const badName = nameError(event, limits);
+  if (badName) return { error: badName };
+  const nameBytes = Buffer.byteLength(event);
+  if (args.length === 0) return { payload: null, bytes: nameBytes };
   const value = args.length === 1 ? args[0] : args;
   if (deeperThan(value, limits.maxDepth)) return { error: `payload nested deeper than ${limits.maxDepth} levels` };
   const payload = JSON.stringify(value);
-  if (payload !== undefined && payload.length > limits.maxEventBytes) {
-    return { error: `payload of ${payload.length} bytes is over the limit of ${limits.maxEventBytes}` };
+  const bytes = nameBytes + (payload === undefined ? 0 : Buffer.byteLength(payload));
+  if (limits.maxEventBytes > 0 && bytes > limits.maxEventBytes) {
+    return { error: `event of ${bytes} bytes (name and payload) is over the limit of ${limits.maxEventBytes}` };
   }
-  return { payload: payload === undefined ? null : payload };
+  return { payload: payload === undefined ? null : payload, bytes };
 }
 
 // A connection's allowance of events and bytes, refilled continuously. When it runs out
@@ -90,11 +115,15 @@ class Throttle {
   }
 }
 
-// Open connections per remote address, for engine.io's allowRequest.
+// Open connections per remote address, and how fast an address may open new ones (an
+// allowance refilled continuously, like Throttle's), for engine.io's allowRequest.
 class AddressCap {
   constructor(limits) {
     this.max = limits.maxConnectionsPerAddress;
+    this.rate = limits.maxHandshakesPerSecond;
+    this.burst = this.rate * 10;
     this.open = new Map();
+    this.allowance = new Map();  // address -> {left, at}; dropped once full again
     this.refused = 0;
   }
 
@@ -104,7 +133,28 @@ class AddressCap {
       this.refused++;
       return callback(`too many connections from ${address} (the limit is ${this.max})`, false);
     }
+    if (this.rate > 0 && !this.takeHandshake(address)) {
+      this.refused++;
+      return callback(`too many new connections from ${address} (the limit is ${this.rate} a second)`, false);
+    }
     callback(null, true);
+  }
+
+  takeHandshake(address) {
+    const now = Date.now();
+    if (this.allowance.size > 100000) {  // forget addresses whose allowance is full again
+      for (const [a, v] of this.allowance) if (v.left + ((now - v.at) / 1000) * this.rate >= this.burst) this.allowance.delete(a);
+    }
+    const v = this.allowance.get(address) || { left: this.burst, at: now };
+    v.left = Math.min(this.burst, v.left + ((now - v.at) / 1000) * this.rate);
+    v.at = now;
+    if (v.left < 1) {
+      this.allowance.set(address, v);
+      return false;
+    }
+    v.left -= 1;
+    this.allowance.set(address, v);
+    return true;
   }
 
   // Counts an engine.io connection for as long as it is open.
@@ -133,4 +183,4 @@ function guarded(log, what, handler) {
   };
 }
 
-module.exports = { DEFAULTS, deeperThan, payloadOf, Throttle, AddressCap, guarded };
+module.exports = { DEFAULTS, deeperThan, nameError, payloadOf, Throttle, AddressCap, guarded };

@@ -15,11 +15,12 @@ const rows = Number(process.argv[2] || 1e6);
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'export-bench-'));
 const dbFile = path.join(dir, 'telemetry.sqlite3');
 const serverJs = path.join(__dirname, '..', 'server.js');
+const token = 'export-bench-admin-token';
 
 function startServer() {
   return new Promise((resolve, reject) => {
     const child = spawn(process.execPath, [serverJs, '--port', '0', '--db', dbFile, '--quiet'],
-                        { stdio: ['pipe', 'pipe', 'inherit'] });
+                        { stdio: ['pipe', 'pipe', 'inherit'], env: { ...process.env, TELEMETRY_ADMIN_TOKEN: token } });
     child.stdout.setEncoding('utf8');
     child.stdout.once('data', (line) => {
       const m = /listening on .*:(\d+)/.exec(line);
@@ -59,7 +60,7 @@ async function main() {
   ({ child, port } = await startServer());
   const start = process.hrtime.bigint();
   const bytes = await new Promise((resolve, reject) => {
-    http.get({ host: '127.0.0.1', port, path: '/admin/events' }, (res) => {
+    http.get({ host: '127.0.0.1', port, path: '/admin/events', headers: { authorization: `Bearer ${token}` } }, (res) => {
       let n = 0;
       res.on('data', (chunk) => { n += chunk.length; });
       res.on('end', () => (res.statusCode === 200 ? resolve(n) : reject(new Error(`HTTP ${res.statusCode}`))));

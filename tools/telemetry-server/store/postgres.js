@@ -1,0 +1,173 @@
+// The shared store: one PostgreSQL database for every node. Events are written in
+// batches, one statement (one transaction) each, and an event's message id is a unique
+// key: a message sent again is skipped by the database, whichever node receives it.
+'use strict';
+
+const pg = require('pg');
+const identity = require('./identity');
+const dashboard = require('./dashboard');
+
+// int8 as a JavaScript number: ids and times stay far below 2^53.
+pg.types.setTypeParser(20, (v) => Number(v));
+
+const SCHEMA = `
+  CREATE TABLE IF NOT EXISTS device_codes (
+    code        integer PRIMARY KEY,
+    device_id   text NOT NULL,
+    first_seen  bigint NOT NULL,
+    last_seen   bigint NOT NULL
+  );
+  CREATE INDEX IF NOT EXISTS device_codes_by_id ON device_codes(device_id);
+  CREATE TABLE IF NOT EXISTS connections (
+    id              bigserial PRIMARY KEY,
+    socket_id       text NOT NULL,
+    query           text NOT NULL,
+    address         text,
+    connected_at    bigint NOT NULL,
+    disconnected_at bigint,
+    reason          text,
+    device_code     integer,
+    session_id      bigint
+  );
+  CREATE INDEX IF NOT EXISTS connections_by_socket ON connections(socket_id);
+  CREATE INDEX IF NOT EXISTS connections_by_time ON connections(connected_at);
+  CREATE TABLE IF NOT EXISTS events (
+    id            bigserial PRIMARY KEY,
+    connection_id bigint NOT NULL REFERENCES connections(id),
+    event         text NOT NULL,
+    payload       json,
+    received_at   bigint NOT NULL,
+    message_id    text UNIQUE
+  );
+  CREATE INDEX IF NOT EXISTS events_by_name_time ON events(event, received_at);
+  CREATE TABLE IF NOT EXISTS level_logs (
+    event_id    bigint PRIMARY KEY REFERENCES events(id),
+    received_at bigint NOT NULL,
+    level       bigint,
+    won         boolean NOT NULL,
+    duration    float8,
+    reason      text
+  );
+  CREATE INDEX IF NOT EXISTS level_logs_by_time ON level_logs(received_at);
+  CREATE TABLE IF NOT EXISTS purchases (
+    event_id    bigint PRIMARY KEY REFERENCES events(id),
+    received_at bigint NOT NULL,
+    product     text NOT NULL
+  );
+  CREATE INDEX IF NOT EXISTS purchases_by_time ON purchases(received_at);
+  CREATE TABLE IF NOT EXISTS socket_io_attachments (
+    id          bigserial UNIQUE,
+    created_at  timestamptz DEFAULT NOW(),
+    payload     bytea
+  );
+`;
+
+class PostgresStore {
+  constructor(url, { poolSize = 10 } = {}) {
+    this.kind = 'postgres';
+    this.pool = new pg.Pool({ connectionString: url, max: poolSize });
+    this.pool.on('error', () => {});  // an idle client's lost link: the next query reconnects
+    this.identity = {
+      earlier: async (socketId, connectionId) => (await this.pool.query(
+        `SELECT c.id, c.session_id, d.code, d.device_id FROM connections c
+         JOIN device_codes d ON d.code = c.device_code WHERE c.socket_id = $1 AND c.id < $2
+         ORDER BY c.id DESC LIMIT 1`, [socketId, connectionId])).rows[0],
+      device: async (code, deviceId) => (await this.pool.query(
+        'SELECT code FROM device_codes WHERE code = $1 AND device_id = $2', [code, deviceId])).rows[0],
+      addDevice: async (code, deviceId, now) => (await this.pool.query(
+        `INSERT INTO device_codes (code, device_id, first_seen, last_seen) VALUES ($1, $2, $3, $3)
+         ON CONFLICT (code) DO NOTHING`, [code, deviceId, now])).rowCount === 1,
+      touch: (code, now) => this.pool.query('UPDATE device_codes SET last_seen = $2 WHERE code = $1', [code, now]),
+      attribute: (code, session, connectionId) => this.pool.query(
+        'UPDATE connections SET device_code = $1, session_id = $2 WHERE id = $3', [code, session, connectionId]),
+    };
+  }
+
+  // Creates the tables when missing; several nodes starting at once take turns.
+  async open() {
+    const client = await this.pool.connect();
+    try {
+      await client.query('SELECT pg_advisory_lock(7316001)');
+      await client.query(SCHEMA);
+      await client.query('SELECT pg_advisory_unlock(7316001)');
+    } finally {
+      client.release();
+    }
+    return this;
+  }
+
+  async addConnection({ socketId, query, address, connectedAt }) {
+    const { rows } = await this.pool.query(
+      'INSERT INTO connections (socket_id, query, address, connected_at) VALUES ($1, $2, $3, $4) RETURNING id',
+      [socketId, query, address, connectedAt]);
+    return rows[0].id;
+  }
+
+  async endConnection(id, at, reason) {
+    await this.pool.query('UPDATE connections SET disconnected_at = $1, reason = $2 WHERE id = $3', [at, reason, id]);
+  }
+
+  // One statement for the batch, events and what the dashboard reads of them together: it
+  // commits or fails whole. An event whose message id is stored already is skipped, and so
+  // are its facts.
+  async storeEvents(items) {
+    const cols = Array.from({ length: 11 }, () => []);
+    for (const it of items) {
+      const f = it.facts || {};
+      const row = [it.connectionId, it.event, it.payload, it.receivedAt, it.messageId, f.kind ?? null,
+                   f.level ?? null, f.won ?? null, f.duration ?? null, f.reason ?? null, f.product ?? null];
+      row.forEach((v, i) => cols[i].push(v));
+    }
+    await this.pool.query(
+      `WITH input AS MATERIALIZED (
+         SELECT nextval('events_id_seq') AS id, t.*
+         FROM unnest($1::bigint[], $2::text[], $3::json[], $4::bigint[], $5::text[], $6::text[], $7::bigint[],
+                     $8::boolean[], $9::float8[], $10::text[], $11::text[])
+              AS t(connection_id, event, payload, received_at, message_id, kind, level, won, duration, reason, product)),
+       stored AS (
+         INSERT INTO events (id, connection_id, event, payload, received_at, message_id)
+         SELECT id, connection_id, event, payload, received_at, message_id FROM input
+         ON CONFLICT (message_id) DO NOTHING RETURNING id),
+       levels AS (
+         INSERT INTO level_logs SELECT i.id, i.received_at, i.level, i.won, i.duration, i.reason
+         FROM input i JOIN stored USING (id) WHERE i.kind = 'level')
+       INSERT INTO purchases SELECT i.id, i.received_at, i.product FROM input i JOIN stored USING (id)
+       WHERE i.kind = 'purchase'`, cols);
+  }
+
+  async claimDevice(claim) {
+    return identity.claim(claim, this.identity);
+  }
+
+  async counts() {
+    const { rows } = await this.pool.query('SELECT event, COUNT(*) AS n FROM events GROUP BY event');
+    return Object.fromEntries(rows.map((r) => [r.event, Number(r.n)]));
+  }
+
+  async eventsPage(since, name, limit) {
+    const select = `SELECT e.id, e.event, e.payload::text AS payload, e.received_at, c.socket_id, c.query,
+                           c.device_code, c.session_id
+                    FROM events e JOIN connections c ON c.id = e.connection_id`;
+    const { rows } = name
+      ? await this.pool.query(`${select} WHERE e.id > $1 AND e.event = $2 ORDER BY e.id LIMIT $3`, [since, name, limit])
+      : await this.pool.query(`${select} WHERE e.id > $1 ORDER BY e.id LIMIT $2`, [since, limit]);
+    return rows;
+  }
+
+  async connectionsPage(since, limit) {
+    const { rows } = await this.pool.query('SELECT * FROM connections WHERE id > $1 ORDER BY id LIMIT $2', [since, limit]);
+    return rows;
+  }
+
+  async dashboard(fromMs, toMs) {
+    const keys = Object.keys(dashboard.postgres);
+    const results = await Promise.all(keys.map((k) => this.pool.query(dashboard.postgres[k], [fromMs, toMs])));
+    return dashboard.shape(Object.fromEntries(keys.map((k, i) => [k, results[i].rows])));
+  }
+
+  async close() {
+    await this.pool.end();
+  }
+}
+
+module.exports = { PostgresStore };
