@@ -1,6 +1,8 @@
 // The solids of the street furniture the car meets most: the kerb round each block and
 // the lamp posts at its corners. The builder and the handling checks use the same ones.
 #pragma once
+#include <array>
+
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 
@@ -11,5 +13,15 @@ namespace city_build {
 void KerbSolid(engine::GameObject& block, float width, float depth);
 // A lamp post's pole, standing on `lamp`'s origin.
 void LampPostSolid(engine::GameObject& lamp);
+
+// Where a block's lamp posts stand, in the block's own frame: one by each corner, set
+// kLampBack metres along one kerb from the corner and kLampIn in from the kerb line, so
+// that a car cutting the corner as it turns meets none. The arm hangs over the road
+// (`yaw` turns the model's +z toward it).
+inline constexpr float kLampBack = 4.5f, kLampIn = 0.6f;
+struct LampPlace {
+  float x = 0, z = 0, yaw = 0;
+};
+std::array<LampPlace, 4> CornerLamps(float width, float depth);
 
 }  // namespace city_build
