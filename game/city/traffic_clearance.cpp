@@ -22,8 +22,8 @@ void AddBoxes(const engine::GameObject& go, std::vector<Footprint>& out) {
   }
   if (lo.x > hi.x) return;
   const engine::Transform& t = go.transform();
-  out.push_back({{t.TransformPoint({lo.x, 0, lo.z}), t.TransformPoint({hi.x, 0, lo.z}), t.TransformPoint({hi.x, 0, hi.z}),
-                  t.TransformPoint({lo.x, 0, hi.z})}});
+  out.push_back({{t.TransformPoint({lo.x, 0, lo.z}), t.TransformPoint({hi.x, 0, lo.z}),
+                  t.TransformPoint({hi.x, 0, hi.z}), t.TransformPoint({lo.x, 0, hi.z})}});
 }
 
 // The span of a footprint along and across the lane, from the car's path point.

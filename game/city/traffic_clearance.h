@@ -11,9 +11,9 @@
 namespace traffic {
 
 inline constexpr float kHalfLength = 2.0f, kHalfWidth = 0.9f;  // a traffic car's body, metres
-inline constexpr float kMargin = 0.4f;      // kept between a passing car and what it passes
-inline constexpr float kMaxSideStep = 3.5f;  // at most about a lane off its path
-inline constexpr float kLookAhead = 10.0f;   // metres ahead of its front it steers round
+inline constexpr float kMargin = 0.4f;                         // kept between a passing car and what it passes
+inline constexpr float kMaxSideStep = 3.5f;                    // at most about a lane off its path
+inline constexpr float kLookAhead = 10.0f;                     // metres ahead of its front it steers round
 
 // Corners on the ground (y is not used).
 struct Footprint {
