@@ -14,12 +14,12 @@ void KerbSolid(engine::GameObject& block, float width, float depth);
 // A lamp post's pole, standing on `lamp`'s origin.
 void LampPostSolid(engine::GameObject& lamp);
 
-// Where a block's lamp posts stand, in the block's own frame: one near each corner, set
-// kLampBack metres along one kerb from the corner and kLampIn in from the kerb line, so
-// that a car cutting the corner as it turns, or hugging the kerb after the turn, meets
-// none (the obstacles by the kerb stand at most 9.6 m from a corner). The arm hangs over the road
-// (`yaw` turns the model's +z toward it).
-inline constexpr float kLampBack = 10.0f, kLampIn = 1.0f;
+// Where a block's lamp posts stand, in the block's own frame: one on each side, set
+// kLampBack metres along its kerb from the corner it leaves and kLampIn in from the kerb
+// line, well away from the corners, where a car cutting a turn, overshooting it onto the
+// pavement or hugging the kerb after it would meet one (the obstacles by the kerb stand
+// at most 9.6 m from a corner; a house's contact is 12 m from it, the station's gate 16 m).
+inline constexpr float kLampBack = 14.0f, kLampIn = 0.6f;
 struct LampPlace {
   float x = 0, z = 0, yaw = 0;
 };
