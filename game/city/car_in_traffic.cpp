@@ -23,6 +23,7 @@ void CarInTraffic::Ready_Travel() {
 }
 
 void CarInTraffic::Update_Travel(const std::vector<traffic::Footprint>& inTheWay) {
+  moving_ = false;
   if (IS_TRAVEL) started_ = true;
   if (!started_) return;
   engine::Transform* car = Car_Transform.get();
@@ -36,8 +37,14 @@ void CarInTraffic::Update_Travel(const std::vector<traffic::Footprint>& inTheWay
   // Aside toward the nearest clear line (back onto the path once past), never into a body.
   const float target = traffic::SideStepToPass(lane, side_, inTheWay).value_or(side_);
   const float aside = std::clamp(target - side_, -kSideSpeed * dt, kSideSpeed * dt);
-  if (!traffic::Touches(lane, side_ + aside, inTheWay)) side_ += aside;
-  if (!traffic::Blocks(lane, side_, step, inTheWay)) distanceTravelled += step;
+  if (aside != 0 && !traffic::Touches(lane, side_ + aside, inTheWay)) {
+    side_ += aside;
+    moving_ = true;
+  }
+  if (step > 0 && !traffic::Blocks(lane, side_, step, inTheWay)) {
+    distanceTravelled += step;
+    moving_ = true;
+  }
   const engine::Vector3 right{lane.forward.z, 0, -lane.forward.x};
   car->position(Path_Creator.PointAt(distanceTravelled, engine::PathEnd::Loop) + right * side_);
   car->rotation(Path_Creator.RotationAt(distanceTravelled, engine::PathEnd::Loop));

@@ -30,9 +30,12 @@ class CarInTraffic {
 
   float SideStep() const { return side_; }  // metres right of the path, now
   bool GoesRound() const { return held_ >= kBlockedWait; }
+  // It moved in its last step: neither held nor standing before something in its way.
+  bool Moving() const { return moving_; }
 
  private:
   bool started_ = false;  // its start delay is over
   float held_ = 0;        // seconds stopped by the player since it last moved freely
   float side_ = 0;
+  bool moving_ = false;
 };
