@@ -6,6 +6,14 @@
 // speed it keeps when its front corner clips a lamp post or a building's corner, and the
 // time and the least throttle to climb up a kerb and down again (the city builder's own
 // kerb and post solids).
+// Turning: the heading a 0.3 s tap of a steering key turns at 3 m/s (goal: enough to aim
+// with, about 10 degrees or more), the radius of a full-lock circle at 3 m/s, and the turn
+// rate on full lock at the car's cap (which should stay where it was: no easier to race).
+// Corners: runs through a crossing of the city builder's blocks (kerbs, corner lamps, a
+// tower at each corner lot), turning left and right as a person on the keys would: the
+// key held 0.6 to 2 s, from early to late, then straight on at full throttle; with and
+// without a broken car on the tow rope. Counted: runs in which the car wedged (pressed
+// on but stood still for 2 s) and runs that did not reach the new street within 12 s.
 // Counters are in seconds of game time, one fixed step a frame.
 #include <benchmark/benchmark.h>
 
@@ -21,7 +29,10 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/core/scene_file.h"
 #include "engine/physics/collider.h"
+#include "game/city/bad_car.h"
+#include "game/city/spawner.h"
 #include "game/vehicle/car_rig.h"
 #include "tools/city-build/city_layout.h"
 #include "tools/city-build/street_solids.h"
@@ -217,6 +228,128 @@ float KerbThrottle(float speed, bool up) {
   return 1.5f;  // never
 }
 
+// Metres: the radius of the circle the car drives on full right lock, held 4 s at 3 m/s.
+float TightCircle(float speed) {
+  PlayerCarRig rig = Build(speed);
+  Input::SetAxisOverride("Vertical", 1);
+  for (float t = 0; Speed(rig) < 3 && t < kGiveUp; t += kStep) Runtime::Step(kStep);
+  Input::SetAxisOverride("Horizontal", 1);
+  float yaw = 0, v = 0;
+  int n = 0;
+  for (int i = 0; i < static_cast<int>(4 / kStep); ++i) {
+    // Held at 3 m/s by the throttle, as a careful driver would.
+    Input::SetAxisOverride("Vertical", Speed(rig) < 3 ? 0.6f : 0.02f);
+    Runtime::Step(kStep);
+    if (i < static_cast<int>(2 / kStep)) continue;  // settled into the circle
+    yaw += std::abs(rig.body->angularVelocity().y);
+    v += Speed(rig);
+    ++n;
+  }
+  Input::SetAxisOverride("Horizontal", 0);
+  return yaw > 0 ? v / yaw : kGiveUp * 100;
+}
+
+// Rad/s on full right lock held 3 s from the car's cap.
+float TurnRateAtCap(float speed) {
+  PlayerCarRig rig = Build(speed);
+  Input::SetAxisOverride("Vertical", 1);
+  for (float t = 0; t < 8; t += kStep) Runtime::Step(kStep);
+  Input::SetAxisOverride("Horizontal", 1);
+  float most = 0;
+  for (int i = 0; i < static_cast<int>(3 / kStep); ++i) {
+    Runtime::Step(kStep);
+    most = std::max(most, std::abs(rig.body->angularVelocity().y));
+  }
+  Input::SetAxisOverride("Horizontal", 0);
+  return most;
+}
+
+// A crossing at the origin: four 40 m blocks with their kerbs and corner lamps, and a
+// tower on each block's lot corner at the crossing, 3 m back from the kerb line.
+constexpr float kRoad = 8, kBlock = 40, kPavement = 2.5f;
+void Crossing() {
+  for (float sx : {-1.0f, 1.0f})
+    for (float sz : {-1.0f, 1.0f}) {
+      GameObject& block = GameObject::Create("Block");
+      const float c = kRoad / 2 + kBlock / 2;
+      block.transform().position({sx * c, 0, sz * c});
+      city_build::KerbSolid(block, kBlock, kBlock);
+      for (const city_build::LampPlace& p : city_build::CornerLamps(kBlock, kBlock)) {
+        GameObject& lamp = GameObject::Create("Lamp");
+        lamp.transform().SetParent(&block.transform(), false);
+        lamp.transform().localPosition({p.x, city_build::kKerbHeight, p.z});
+        city_build::LampPostSolid(lamp);
+      }
+      GameObject& tower = GameObject::Create("Tower");
+      const float near = kRoad / 2 + kPavement + 0.5f, size = 14;
+      tower.transform().position({sx * (near + size / 2), 0, sz * (near + size / 2)});
+      auto& box = tower.AddComponent<BoxCollider>();
+      box.size = {size, 20, size};
+      box.center = {0, 10, 0};
+    }
+}
+
+struct CornerFigures {
+  int runs = 0, wedged = 0, missed = 0;
+};
+
+// The car comes north up the right-hand lane at a corner's pace (the up key pressed
+// below 5 m/s and let go above) and turns toward `dir` (-1 left, +1 right) when its nose
+// is `late` metres past the near kerb line of the crossing, holding the key `hold`
+// seconds; then it drives on with the up key held.
+void CornerRun(float speed, float dir, float late, float hold, bool tow, CornerFigures& out) {
+  PlayerCarRig rig = Build(speed);
+  Crossing();
+  rig.root->transform().SetPositionAndRotation({2, 0.05f, -40}, IdentityRotation());
+  if (tow) {
+    Spawner& spawner = GameObject::Create("Spawner").AddComponent<Spawner>();
+    spawner.Template_Day_1 = Template::Load("rope_day_1");
+    spawner.Template_Day_2 = Template::Load("rope_day_2");
+    spawner.Template_Day_3 = Template::Load("rope_day_3");
+    spawner.Template_Bad_Car = Template::Load("bad_car");
+    BadCar* bad = spawner.Create_Bad_Car({2, 0, -50}, IdentityRotation());
+    Runtime::StepFrames(5, kStep);
+    rig.hitch->Lay_Xe_Hu(bad->_Rigidbody.get());
+    rig.controller->Take_MaxVelocity_Of_Car(2);
+  }
+  Input::ClearAxisOverride("Horizontal");
+  Input::ClearAxisOverride("Vertical");
+  const KeyCode key = dir < 0 ? KeyCode::LeftArrow : KeyCode::RightArrow;
+  const float turnAt = -kRoad / 2 + late - 2;  // the car's centre, 2 m behind its nose
+  float t = 0, pressed = -1, still = 0;
+  bool wedged = false, reached = false;
+  while (!reached && !wedged && t < 60) {
+    const Vector3 p = rig.body->position();
+    if (pressed < 0 && p.z >= turnAt) {
+      pressed = t;
+      Input::SimulateKey(key, true);
+    }
+    const bool turned = pressed >= 0 && t >= pressed + hold;
+    if (turned) Input::SimulateKey(key, false);
+    Input::SimulateKey(KeyCode::UpArrow, turned || Speed(rig) < 5);
+    if (pressed >= 0 && t > pressed + 12) break;
+    Runtime::Step(kStep);
+    t += kStep;
+    still = pressed >= 0 && Speed(rig) < 0.5f ? still + kStep : 0;
+    wedged = still >= 2;
+    // In the new street: 12 m past the crossing's centre along it.
+    reached = dir * rig.body->position().x > 12;
+  }
+  Input::SimulateKey(key, false);
+  Input::SimulateKey(KeyCode::UpArrow, false);
+  ++out.runs;
+  if (wedged) ++out.wedged;
+  if (!reached) ++out.missed;
+}
+
+CornerFigures Corners(float speed, bool tow) {
+  CornerFigures f;
+  for (float dir : {-1.0f, 1.0f})
+    for (float late : {0.0f, 2.0f, 4.0f, 6.0f, 8.0f})
+      for (float hold : {0.6f, 1.0f, 1.5f, 2.0f}) CornerRun(speed, dir, late, hold, tow, f);
+  return f;
+}
+
 void BM_Handling(benchmark::State& state, const Car& car) {
   float to2 = 0, ret = 0;
   for (auto _ : state) {
@@ -238,12 +371,21 @@ void BM_Handling(benchmark::State& state, const Car& car) {
   state.counters["kerb_down_s"] = KerbTime(car.speed, false, 1);
   state.counters["kerb_up_thr"] = KerbThrottle(car.speed, true);
   state.counters["kerb_down_thr"] = KerbThrottle(car.speed, false);
+  state.counters["tight_circle_m"] = TightCircle(car.speed);
+  state.counters["cap_turn_rads"] = TurnRateAtCap(car.speed);
+  const CornerFigures free = Corners(car.speed, false), towed = Corners(car.speed, true);
+  state.counters["corner_runs"] = free.runs;
+  state.counters["corner_wedged"] = free.wedged;
+  state.counters["corner_missed"] = free.missed;
+  state.counters["tow_corner_wedged"] = towed.wedged;
+  state.counters["tow_corner_missed"] = towed.missed;
   Input::ClearAxisOverride("Horizontal");
   Input::ClearAxisOverride("Vertical");
   Runtime::Reset();
 }
 
 [[maybe_unused]] const bool registered = [] {
+  Assets::root(ERRAND_ASSETS_DIR);  // the tow rope's and the broken car's templates
   for (const Car& car : Catalogue())
     benchmark::RegisterBenchmark(("BM_Handling/" + car.name).c_str(), BM_Handling, car)
         ->Iterations(1)

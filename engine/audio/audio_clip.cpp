@@ -3,6 +3,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -73,6 +74,13 @@ AudioClipPtr AudioClip::Load(const std::filesystem::path& path) {
   Uint16 format = 0;
   if (Mix_QuerySpec(&freq, &format, &channels) && freq > 0 && channels > 0)
     clip->length_ = float(chunk->alen) / float(freq * channels * (SDL_AUDIO_BITSIZE(format) / 8));
+  if (format == AUDIO_S16SYS) {
+    clip->pcm16_ = reinterpret_cast<const std::int16_t*>(chunk->abuf);
+    clip->pcm16Count_ = chunk->alen / sizeof(std::int16_t);
+    int most = 0;
+    for (std::size_t i = 0; i < clip->pcm16Count_; ++i) most = std::max(most, std::abs(int(clip->pcm16_[i])));
+    clip->peak_ = float(most) / 32768.0f;
+  }
   cache()[key] = clip;
   return clip;
 }

@@ -1,5 +1,7 @@
 // A sound decoded into memory from a WAV or OGG (Vorbis) file.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -29,6 +31,12 @@ class AudioClip {
   const std::string& name() const { return name_; }            // the file name without extension
   const std::filesystem::path& path() const { return path_; }  // as given to Load
   float length() const { return length_; }                     // seconds
+  // The largest sample, 0 to 1 of full scale (1 when the output is not 16-bit).
+  float peak() const { return peak_; }
+  // The decoded samples as the output plays them (interleaved 16-bit frames at the
+  // output's rate and channels); empty when the output is not 16-bit.
+  const std::int16_t* pcm16() const { return pcm16_; }
+  std::size_t pcm16Count() const { return pcm16Count_; }
 
   // The decoded samples in the output's format (engine-internal).
   void* samples() const { return chunk_; }
@@ -38,6 +46,9 @@ class AudioClip {
   std::string name_;
   std::filesystem::path path_;
   float length_ = 0;
+  float peak_ = 1;
+  const std::int16_t* pcm16_ = nullptr;
+  std::size_t pcm16Count_ = 0;
   void* chunk_ = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/mixer.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 
@@ -24,14 +25,18 @@ ENGINE_REFLECT(AudioSource) {
 
 namespace {
 
-int ToMixer(float v) { return std::clamp(int(v * MIX_MAX_VOLUME + 0.5f), 0, MIX_MAX_VOLUME); }
-
 // The channel still plays this clip (it may have been handed to another sound since).
 bool Owns(int channel, const AudioClipPtr& clip) {
   return channel >= 0 && clip && Mix_Playing(channel) && Mix_GetChunk(channel) == clip->samples();
 }
 
 }  // namespace
+
+void AudioSource::Halt(const Voice& v) {
+  if (!Owns(v.channel, v.clip)) return;
+  Mix_HaltChannel(v.channel);
+  Mixer::Stop(v.channel, v.clip);
+}
 
 float AudioSource::Effective(float scale) const {
   if (mute || Audio::mute()) return 0;
@@ -44,14 +49,14 @@ bool AudioSource::StartVoice(Voice& v, const AudioClipPtr& c, bool looping, floa
   const float level = Effective(scale);
   v = {Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(c->samples()), looping ? -1 : 0), c, Time::realtimeSinceStartup(),
        looping, scale};
-  if (v.channel >= 0) Mix_Volume(v.channel, ToMixer(level));
+  Mixer::Start(v.channel, c, level, looping);
   Audio::Record({c->name(), gameObject().name(), v.start, level, oneShot, looping});
   return true;
 }
 
 void AudioSource::Play() {
   if (!isActiveAndEnabled()) return;
-  if (Owns(main_.channel, main_.clip)) Mix_HaltChannel(main_.channel);
+  Halt(main_);
   main_ = {};
   StartVoice(main_, clip, loop, 1, false);
 }
@@ -62,9 +67,8 @@ void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
 }
 
 void AudioSource::Stop() {
-  if (Owns(main_.channel, main_.clip)) Mix_HaltChannel(main_.channel);
-  for (Voice& v : oneShots_)
-    if (Owns(v.channel, v.clip)) Mix_HaltChannel(v.channel);
+  Halt(main_);
+  for (Voice& v : oneShots_) Halt(v);
   main_ = {};
   oneShots_.clear();
 }
@@ -87,9 +91,9 @@ void AudioSource::Update() {
   const double now = Time::realtimeSinceStartup();
   std::erase_if(oneShots_, [now](const Voice& v) { return now >= v.start + v.clip->length(); });
   // Volume changes reach the sounds already playing.
-  if (Owns(main_.channel, main_.clip)) Mix_Volume(main_.channel, ToMixer(Effective(main_.scale)));
+  if (Owns(main_.channel, main_.clip)) Mixer::Level(main_.channel, main_.clip, Effective(main_.scale));
   for (Voice& v : oneShots_)
-    if (Owns(v.channel, v.clip)) Mix_Volume(v.channel, ToMixer(Effective(v.scale)));
+    if (Owns(v.channel, v.clip)) Mixer::Level(v.channel, v.clip, Effective(v.scale));
 }
 
 }  // namespace engine

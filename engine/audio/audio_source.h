@@ -42,6 +42,7 @@ class AudioSource final : public Behaviour {
     float scale = 1;
   };
   bool StartVoice(Voice& v, const AudioClipPtr& c, bool looping, float scale, bool oneShot);
+  static void Halt(const Voice& v);
   float Effective(float scale) const;
   Voice main_;
   std::vector<Voice> oneShots_;

@@ -18,7 +18,7 @@ constexpr float kStickDeadZone = 0.15f;
 // The steering keys move "Horizontal" like a stick pushed, not a switch: from centre to full
 // in kKeySteerRise seconds, back to centre in kKeySteerReturn, and through centre at once when
 // the other key is pressed.
-constexpr float kKeySteerRise = 0.4f;
+constexpr float kKeySteerRise = 0.25f;
 constexpr float kKeySteerReturn = 0.05f;
 
 struct Switch {

@@ -47,13 +47,14 @@ std::vector<Obstacle> StreetWatch::Look(const Vector3& near, float dt, float ran
     for (const CarInTraffic& car : traffic->Array_Car_In_Traffic) {
       const engine::Transform* t = car.Car_Transform.get();
       if (!t || FlatDistance(t->position(), near) > range) continue;
-      const bool moving = traffic->IS_LOOP && car.IS_TRAVEL;
+      // Held by the player, or standing before the player's car in its way, it waits.
+      const bool moving = traffic->IS_LOOP && car.Moving();
       Vector3 forward = t->forward();
       forward.y = 0;
       const Vector3 velocity = moving ? forward * car.speed_Car : Vector3(0, 0, 0);
       // Stopped with the loop still running: its trigger holds it (the player's car, or
-      // another car of its ID, stands in one).
-      const bool yields = traffic->IS_LOOP && !car.IS_TRAVEL;
+      // another car of its ID, stands in one), or the player's car stands in its way.
+      const bool yields = traffic->IS_LOOP && !moving;
       for (int i = -1; i <= 1; ++i)
         found.push_back(
             {t->position() + forward * (kCarCircleSpacing * static_cast<float>(i)), velocity, kCarCircle, yields});

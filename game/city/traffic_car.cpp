@@ -30,7 +30,8 @@ void TrafficCar::Start() {
 
 engine::Coroutine TrafficCar::Travel() {
   while (IS_LOOP) {
-    for (CarInTraffic& car : Array_Car_In_Traffic) car.Update_Travel();
+    const std::vector<traffic::Footprint> inTheWay = traffic::PlayerFootprints();
+    for (CarInTraffic& car : Array_Car_In_Traffic) car.Update_Travel(inTheWay);
     co_await wait;
   }
 }

@@ -35,10 +35,8 @@ void CameraFollow::LookAt() {
 }
 
 namespace {
-constexpr float kTowEase = 1.5f;    // share of the tow offset covered per second
-constexpr float kClearance = 0.4f;  // metres kept in front of scenery
-constexpr float kPullIn = 25;       // follow rate while scenery stands in the way
-constexpr int kRayHops = 4;         // the car and its towed car are looked through
+constexpr float kTowEase = 1.5f;  // share of the tow offset covered per second
+constexpr int kRayHops = 4;       // the car and its towed car are looked through
 
 // The first solid thing from `from` toward `to` that is neither body, as a share of the
 // way; 1 when there is none.
@@ -60,35 +58,24 @@ float ClearShare(const engine::Vector3& from, const engine::Vector3& to, const e
 }
 }  // namespace
 
-engine::Vector3 CameraFollow::Trailing(bool& blocked) const {
-  const engine::GameObject& car = target->gameObject();
-  const CarHelper* hitch = car.GetComponent<CarHelper>();
+float CameraFollow::Reach(const engine::Vector3& look, const engine::Vector3& dir, float length) const {
+  const CarHelper* hitch = target->gameObject().GetComponent<CarHelper>();
+  const engine::Rigidbody* car = target->gameObject().GetComponent<engine::Rigidbody>();
   const engine::Rigidbody* towed = hitch ? hitch->bad_Car_GO_Selected.get() : nullptr;
-  const float distance = std::max(Distance + towing_ * kTowDistance, kMinDistance);
-  const float height = std::max(Height + towing_ * kTowHeight, kMinHeight);
-  const engine::Vector3 back = Back();
-  const engine::Vector3 look = target->position() + engine::vec3::up * 1.0f;
-  const engine::Vector3 desired = target->position() + back * distance + engine::vec3::up * height;
-  const float share = ClearShare(look, desired, car.GetComponent<engine::Rigidbody>(), towed);
-  blocked = share < 1;
-  if (!blocked) return desired;
-  // In front of the scenery, and higher the closer it comes, to look down past it.
-  const float f = std::max(0.0f, share - kClearance / glm::length(desired - look));
-  const float closer = std::max(distance * f, kMinDistance);
-  return target->position() + back * closer + engine::vec3::up * (height + (distance - closer) * 0.6f);
-}
-
-engine::Vector3 CameraFollow::Back() const {
-  engine::Vector3 back = -target->forward();
-  back.y = 0;
-  return glm::length(back) > 1e-3f ? glm::normalize(back) : engine::Vector3{0, 0, -1};
+  float share = 1;
+  // The centre line and four lines round it as wide as the near plane's corners, so that
+  // no corner of the picture passes into a wall the centre line misses.
+  const engine::Vector3 side = glm::normalize(glm::cross(dir, engine::vec3::up));
+  const engine::Vector3 over = glm::cross(side, dir);
+  for (const engine::Vector3& offset :
+       {engine::Vector3{0, 0, 0}, side * kNearHalf, -side * kNearHalf, over * kNearHalf, -over * kNearHalf})
+    share = std::min(share, ClearShare(look + offset, look + offset + dir * length, car, towed));
+  return share >= 1 ? length : share * length - kClearance;
 }
 
 void CameraFollow::SnapToTarget() {
-  if (!target) return;
-  bool blocked = false;
-  transform().position(Trailing(blocked));
-  LookAt();
+  placed_ = false;  // Follow stands at once on the car's heading when it is not yet placed
+  Follow();
 }
 
 void CameraFollow::Follow() {
@@ -97,33 +84,55 @@ void CameraFollow::Follow() {
   const CarHelper* hitch = target->gameObject().GetComponent<CarHelper>();
   const float towWanted = hitch && hitch->bad_Car_GO_Selected ? 1.0f : 0.0f;
   towing_ += std::clamp(towWanted - towing_, -kTowEase * dt, kTowEase * dt);
-  bool blocked = false;
-  const engine::Vector3 desired = Trailing(blocked);
-  const float rate = blocked ? std::max(followSpeed, kPullIn) : followSpeed;
-  engine::Vector3 at = glm::mix(transform().position(), desired, std::clamp(dt * rate, 0.0f, 1.0f));
-  // Easing round a corner the camera may cut behind a building the trailing point is
-  // clear of: it comes straight in along its own line to the car.
-  {
-    const CarHelper* h = target->gameObject().GetComponent<CarHelper>();
-    const engine::Vector3 look = target->position() + engine::vec3::up * 1.0f;
-    const float share = ClearShare(look, at, target->gameObject().GetComponent<engine::Rigidbody>(),
-                                   h ? h->bad_Car_GO_Selected.get() : nullptr);
-    if (share < 1) {
-      const float length = glm::length(at - look);
-      at = look + (at - look) * std::max(0.0f, share - kClearance / std::max(length, 1e-3f));
+
+  // The heading it trails along: the car's, followed closely going forward; backing up,
+  // only slowly, so that the view does not swing round with a car that turns as it backs.
+  engine::Vector3 ahead = target->forward();
+  ahead.y = 0;
+  const float carYaw = glm::length(ahead) > 1e-3f ? std::atan2(ahead.x, ahead.z) : yaw_;
+  const engine::Rigidbody* body = target->gameObject().GetComponent<engine::Rigidbody>();
+  const float forwardSpeed = body && glm::length(ahead) > 1e-3f ? glm::dot(body->velocity(), glm::normalize(ahead)) : 0;
+  if (!placed_) yaw_ = carYaw;
+  const float rate = forwardSpeed < -kReversingSpeed ? kReverseFollow : std::max(followSpeed, 0.0f);
+  float turn = carYaw - yaw_;
+  turn = std::atan2(std::sin(turn), std::cos(turn));
+  yaw_ += turn * std::clamp(dt * rate, 0.0f, 1.0f);
+  const engine::Vector3 back{-std::sin(yaw_), 0, -std::cos(yaw_)};
+
+  // On the line from a point over the car back and up at the trailing pitch; where the
+  // scenery cuts that line short it comes in along it, and where even the least distance
+  // is not clear it looks down more steeply, never past kMaxPitch.
+  const float distance = std::max(Distance + towing_ * kTowDistance, kMinDistance);
+  const float height = std::max(Height + towing_ * kTowHeight, kMinHeight);
+  const engine::Vector3 look = target->position() + engine::vec3::up * kLookHeight;
+  const float length = std::hypot(distance, height - kLookHeight);
+  const float basePitch = std::atan2(height - kLookHeight, distance);
+  auto along = [&](float pitch) { return back * std::cos(pitch) + engine::vec3::up * std::sin(pitch); };
+  float pitch = basePitch, reach = Reach(look, along(pitch), length);
+  for (float p = basePitch + kPitchStep; reach < kMinDistance && p <= kMaxPitch + 1e-4f; p += kPitchStep) {
+    const float r = Reach(look, along(p), length);
+    if (r > reach) {
+      pitch = p;
+      reach = r;
     }
   }
-  // Swinging round a car that turns or backs toward it, the camera keeps out of it: no
-  // nearer than the least distance, pushed out over the ground, and no lower than the
-  // least height above it while near.
-  const engine::Vector3 car = target->position();
-  if (glm::length(at - car) < kMinDistance) {
-    engine::Vector3 over{at.x - car.x, 0, at.z - car.z};
-    const float ground = glm::length(over);
-    const engine::Vector3 away = ground > 1e-3f ? over / ground : Back();
-    at = {car.x + away.x * kMinDistance, std::max(at.y, car.y + kMinHeight), car.z + away.z * kMinDistance};
+  reach = std::clamp(reach, kLeastReach, length);
+  // In at once (it would be inside a wall otherwise), out again and down smoothly.
+  if (!placed_ || reach < reach_) {
+    reach_ = reach;
+  } else {
+    reach_ = std::min(reach, reach_ + kEaseOut * dt);
   }
-  transform().position(at);
+  if (!placed_ || pitch > pitch_) {
+    pitch_ = pitch;
+  } else {
+    pitch_ = std::max(pitch, pitch_ - kPitchEase * dt);
+  }
+  // Eased back down, the line may meet the scenery again: no farther than it is clear.
+  reach_ = std::min(reach_, std::max(Reach(look, along(pitch_), length), kLeastReach));
+  placed_ = true;
+  transform().position(look + along(pitch_) * reach_);
+  LookAt();
 }
 
 const engine::Material* CameraFollow::MaterialFor(const std::string& tag, bool faded) const {

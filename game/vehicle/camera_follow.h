@@ -18,7 +18,7 @@ class CameraFollow : public engine::Behaviour {
   static inline const std::string kTagBigColor03 = "Building Sky_big_color03";
 
   engine::Ref<engine::Transform> target;
-  float followSpeed = 10;  // share of the remaining gap covered per second
+  float followSpeed = 10;  // share per second of the turn to the car's heading it makes
   float lookSpeed = 10;    // kept for the scene; the camera turns at once
   float Distance = 0;      // metres behind the car
   float Height = 0;        // metres above the car
@@ -31,16 +31,22 @@ class CameraFollow : public engine::Behaviour {
   // While a broken car is on the rope the camera rises and pulls back this much more, so
   // that truck, rope and towed car are all in view.
   static constexpr float kTowDistance = 7, kTowHeight = 4;
-  // Never closer to the car than kMinDistance; pushed out, no lower than kMinHeight above it.
+  // The trailing distance and height are at least these.
   static constexpr float kMinDistance = 4.5f, kMinHeight = 2.5f;
+  // Backing up faster than kReversingSpeed (m/s) it turns after the car at this share a second.
+  static constexpr float kReverseFollow = 1.0f, kReversingSpeed = 0.5f;
+  // It never looks down more steeply than this (radians, 45 degrees).
+  static constexpr float kMaxPitch = 0.785f;
 
   void LookAt();
   // Stands at once where Follow is heading and looks at the car: a level's first view
   // (the mission panel's backdrop) is the car on its own start.
   void SnapToTarget();
-  // Moves toward the trailing position by delta time x followSpeed of the gap (at most
-  // all). Scenery between the car and that position pulls it in to stand clear in front
-  // of the scenery, rising as it comes closer; the camera never enters the car.
+  // Trails the car: on its heading (followed at followSpeed, slowly while backing up),
+  // at Distance and Height (more while towing), looking at it. Scenery in the way brings
+  // it in along its line of sight at once, clear of the scenery by a margin for the
+  // whole picture; where even kMinDistance is not clear it looks down more steeply, up to
+  // kMaxPitch. Once clear it eases back out and down.
   void Follow();
   // Gives the faded building back its look, then fades the first one in the way.
   void Fire_Ray();
@@ -51,9 +57,16 @@ class CameraFollow : public engine::Behaviour {
  private:
   // The material for a building's tag, faded or normal; null for other tags.
   const engine::Material* MaterialFor(const std::string& tag, bool faded) const;
-  // The trailing position with room for a towed car, pulled in before any scenery.
-  engine::Vector3 Trailing(bool& blocked) const;
-  // Straight back from the car over the ground.
-  engine::Vector3 Back() const;
+  // Metres clear along `dir` from `look`, up to `length`, less the margin.
+  float Reach(const engine::Vector3& look, const engine::Vector3& dir, float length) const;
+  static constexpr float kLookHeight = 1.0f;   // the line of sight starts this high over the car
+  static constexpr float kClearance = 0.4f;    // metres kept in front of scenery
+  static constexpr float kNearHalf = 0.35f;    // half the near plane's diagonal, about
+  static constexpr float kLeastReach = 1.0f;   // never nearer the look point than this
+  static constexpr float kPitchStep = 0.087f;  // 5 degrees
+  static constexpr float kEaseOut = 4.0f;      // metres a second back out
+  static constexpr float kPitchEase = 0.5f;    // radians a second back down
+  bool placed_ = false;
+  float yaw_ = 0, pitch_ = 0, reach_ = 0;
   float towing_ = 0;  // 0 to 1, eased in and out as a broken car is hooked and let go
 };

@@ -1,5 +1,6 @@
 #include "game/vehicle/car_controller2.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/core/game_object.h"
@@ -60,7 +61,7 @@ void CarController2::FixedUpdate() {
   const float torque = ip_Y * AccelerationSensitivity * maxAcceleration * engine::Time::fixedDeltaTime();
   for (const Wheel& wheel : List_Wheel)
     if (wheel.Wheel_Collider) wheel.Wheel_Collider->motorTorque = torque;
-  const float steer = ip_X * kMaxSteerAngle;
+  const float steer = ip_X * SteerLock(m_rigidbody ? glm::length(m_rigidbody->velocity()) : 0.0f);
   for (const Wheel& wheel : List_Wheel)
     if (wheel.axel == Axel::front && wheel.Wheel_Collider)
       wheel.Wheel_Collider->steerAngle = engine::Lerp(wheel.Wheel_Collider->steerAngle, steer, 0.5f);
@@ -69,6 +70,11 @@ void CarController2::FixedUpdate() {
   const float speed = glm::length(velocity);
   // A car at rest has no direction to rescale along (a cap of 0 would otherwise divide by 0).
   if (speed > 0 && speed >= MaxVelocityVariable) m_rigidbody->velocity(velocity / speed * MaxVelocityVariable);
+}
+
+float CarController2::SteerLock(float speed) {
+  const float t = std::clamp((speed - kTightLockSpeed) / (kWideLockSpeed - kTightLockSpeed), 0.0f, 1.0f);
+  return engine::Lerp(kTightSteerAngle, kMaxSteerAngle, t);
 }
 
 void CarController2::PoseWheels() {

@@ -16,7 +16,15 @@ class CarController2 : public engine::Behaviour {
  public:
   static constexpr float maxAccelerationCONST = 70.0f;  // torque factor per unit of car speed
   static constexpr float maxVelocityCONST = 15.0f;      // cap per unit of car speed
-  static constexpr float kMaxSteerAngle = 30.0f;        // degrees at full lock
+  static constexpr float kMaxSteerAngle = 30.0f;        // degrees at full lock, from kWideLockSpeed up
+  // Below kTightLockSpeed full lock is kTightSteerAngle, so that a car crawling round a
+  // corner turns in a tight circle and a short tap aims it; between the two speeds the
+  // lock eases back to kMaxSteerAngle, so the car turns no sharper at racing speeds.
+  static constexpr float kTightSteerAngle = 42.0f;
+  static constexpr float kTightLockSpeed = 3.0f, kWideLockSpeed = 8.0f;  // m/s
+
+  // Degrees of full lock at `speed` metres per second.
+  static float SteerLock(float speed);
 
   float maxAcceleration = 20;  // replaced by SetUpSpeedForCar
   float AccelerationSensitivity = 500;

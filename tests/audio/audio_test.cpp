@@ -12,8 +12,11 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/mix_render.h"
+#include "engine/audio/mixer.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/core/time.h"
 
 namespace engine {
 namespace {
@@ -54,6 +57,39 @@ TEST_F(AudioTest, TwoOneShotsInOneFrameBothPlayAndOverlap) {
   EXPECT_TRUE(sfx.isPlaying());
   Runtime::StepFrames(12, 1.0f / 60);
   EXPECT_FALSE(sfx.isPlaying());
+}
+
+// Loud sounds stacked at once share the headroom: the mix, rendered from the mixer's
+// log, stays under the ceiling with nothing clipped, and once they end the gain comes
+// back and a sound alone plays at its own level.
+TEST_F(AudioTest, StackedSoundsShareTheHeadroomAndNeverClip) {
+  testing::WriteToneWav(dir_ / "bang.wav", 0.3f, 0.8f);
+  testing::WriteToneWav(dir_ / "hum.wav", 1.0f, 0.5f);
+  auto bang = AudioClip::Load(dir_ / "bang.wav"), hum = AudioClip::Load(dir_ / "hum.wav");
+  // Peaks as the output plays them: resampled to its rate, the square wave rings a little.
+  EXPECT_GE(bang->peak(), 0.8f);
+  EXPECT_LT(bang->peak(), 1.0f);
+  AudioSource& music = Source("Music");
+  music.clip = hum;
+  music.loop = true;
+  AudioSource& sfx = Source("SFX");
+  Runtime::Step(1.0f / 60);
+  Mixer::Record(true);
+  const double from = Time::realtimeSinceStartup();
+  music.Play();
+  EXPECT_FLOAT_EQ(Mixer::gain(), 1);  // one quiet voice is left alone
+  for (int i = 0; i < 4; ++i) sfx.PlayOneShot(bang);
+  EXPECT_NEAR(Mixer::gain(), Mixer::kCeiling / (hum->peak() + 4 * bang->peak()), 0.01f);
+  Runtime::StepFrames(60, 1.0f / 60);  // the bangs are over; the gain is coming back
+  Runtime::StepFrames(60, 1.0f / 60);
+  EXPECT_FLOAT_EQ(Mixer::gain(), 1);
+  const MixReport stacked = RenderMix(Mixer::log(), from, from + 0.3);
+  EXPECT_EQ(stacked.clipped, 0);
+  EXPECT_LE(stacked.peak, Mixer::kCeiling);
+  EXPECT_GT(stacked.peak, hum->peak());
+  const MixReport after = RenderMix(Mixer::log(), from + 1.5, from + 2);
+  EXPECT_NEAR(after.peak, hum->peak(), 0.01f);  // the music alone, at its own level again
+  Mixer::Record(false);
 }
 
 TEST_F(AudioTest, ADisabledOrInactiveSourcePlaysNothing) {

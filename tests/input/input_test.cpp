@@ -39,7 +39,7 @@ TEST_F(InputTest, AxesFromArrowKeysWasdAndGamepad) {
   }
 }
 
-// A tap of a steering key is not a full lock: "Horizontal" rises over 0.4 s, falls back in
+// A tap of a steering key is not a full lock: "Horizontal" rises over 0.25 s, falls back in
 // 0.05 s, and goes through centre at once to the other side; the stick is never ramped.
 TEST_F(InputTest, SteeringKeysRampLikeAStickPushed) {
   constexpr float kFrame = 1.0f / 60;
@@ -48,9 +48,9 @@ TEST_F(InputTest, SteeringKeysRampLikeAStickPushed) {
   };
   Input::SimulateKey(KeyCode::RightArrow, true);
   frames(6);  // 0.1 s
-  EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.25f, 0.01f);
+  EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.4f, 0.01f);
   EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), 1);
-  frames(18);  // 0.4 s held
+  frames(9);  // 0.25 s held
   EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 1);
   Input::SimulateKey(KeyCode::RightArrow, false);
   frames(3);  // 0.05 s after release
@@ -60,7 +60,7 @@ TEST_F(InputTest, SteeringKeysRampLikeAStickPushed) {
   Input::SimulateKey(KeyCode::RightArrow, false);
   Input::SimulateKey(KeyCode::LeftArrow, true);
   frames(1);  // reversing starts from centre, not from full right
-  EXPECT_NEAR(Input::GetAxis("Horizontal"), -kFrame / 0.4f, 0.01f);
+  EXPECT_NEAR(Input::GetAxis("Horizontal"), -kFrame / 0.25f, 0.01f);
   Input::SimulateKey(KeyCode::LeftArrow, false);
   frames(3);
   Input::SimulateGamepadStick({0.8f, 0});

@@ -90,7 +90,7 @@ class CityBuilder {
     Look(ground, PrimitiveType::Box, {g.width(), 1, g.depth()}, d_.look.grass);
     Solid(ground, {g.width(), 1, g.depth()}, {0, 0, 0});
 
-    // A fence round the edge and a row of trees inside it.
+    // A fence round the edge and a row of trees just inside it.
     Transform& edge = Make(root_, "Edge").transform();
     const Color fence{0.55f, 0.5f, 0.44f, 1};
     struct Side {
@@ -107,7 +107,9 @@ class CityBuilder {
       Look(wall, PrimitiveType::Box, s.size, fence);
       Solid(wall, s.size, {0, 0, 0});
     }
-    const float inset = d_.grid.margin / 2;
+    // Close to the fence, well off the outer streets, where a car swinging a tow wide
+    // round a corner would catch its towed car on a trunk.
+    const float inset = std::min(d_.grid.margin / 2, 3.5f);
     if (inset < 2) return;
     const float step = 12;
     int k = 0;
@@ -203,13 +205,9 @@ class CityBuilder {
   }
 
   void Lamps(Transform& block, const Rect& kerb) {
-    const float in = 0.8f;
-    const float hx = kerb.width() / 2 - in, hz = kerb.depth() / 2 - in;
     int k = 0;
-    // One lamp at each corner, hanging over the road.
-    for (auto [x, z, yaw] : {std::tuple{-hx, -hz, 180.0f}, std::tuple{hx, -hz, 90.0f}, std::tuple{hx, hz, 0.0f},
-                             std::tuple{-hx, hz, -90.0f}}) {
-      GameObject& lamp = Make(block, "Lamp_" + std::to_string(k++), {x, kKerb, z}, yaw);
+    for (const LampPlace& p : CornerLamps(kerb.width(), kerb.depth())) {
+      GameObject& lamp = Make(block, "Lamp_" + std::to_string(k++), {p.x, kKerb, p.z}, p.yaw);
       lamp.AddComponent<engine::MeshRenderer>().model = LampPost();
       LampPostSolid(lamp);
     }

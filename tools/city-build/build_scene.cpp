@@ -198,22 +198,7 @@ engine::Button* FindButton(Transform& parent, const std::string& name) {
 // a revive starts it again. The overlay's daily reward and wheel play their button,
 // refusal and reward sounds through the scene's AudioHome, which has no music here.
 void Sounds(Transform& world, GamePlayController& controller) {
-  GameObject& go = Make(world, "AudioManager");
-  auto& audio = go.AddComponent<AudioManager>();
-  audio.Audio_Source_SFX =
-      engine::Ref<engine::AudioSource>(&SoundSource(go.transform(), "Audio_Source_SFX", "effects", 1));
-  audio.Audio_Source_Background_Music =
-      engine::Ref<engine::AudioSource>(&SoundSource(go.transform(), "Audio_Source_Background_Music", "music", 0.6f));
-  audio.Audio_Source_Car =
-      engine::Ref<engine::AudioSource>(&SoundSource(go.transform(), "Audio_Source_Car", "effects", 0.35f));
-  audio.Do_Dung_Vi_Tri_Clip = SoundClip("quest_chime");
-  audio.Hoan_Thanh_Level_Clip = SoundClip("level_complete");
-  audio.Nhan_Va_Giao_Clip = SoundClip("hand_over");
-  audio.Va_Cham_Clip = SoundClip("crash");
-  audio.Mo_Xe = SoundClip("engine_start");
-  audio.Xe_Chay_Clip = SoundClip("engine_loop");
-  audio.Collect_Coin_Clip = SoundClip("coin");
-  audio.clip_Background_Music_GamePlay = SoundClip("music_gameplay");
+  GameObject& go = BuildAudioManager(world).gameObject();
   BuildAudioHome(world, false);
 
   if (engine::Button* start = FindButton(world, "Button_Start_Mission")) {

@@ -9,6 +9,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/transform.h"
 #include "game/ui/audio_home.h"
+#include "game/ui/audio_manager.h"
 
 namespace city_build {
 
@@ -17,6 +18,9 @@ engine::AudioSource& SoundSource(engine::Transform& parent, const std::string& n
                                  float volume);
 // assets/sounds/NAME.wav.
 engine::AudioClipPtr SoundClip(const std::string& name);
+// The gameplay sound player under `world`, its effects, music and engine sources and the
+// clips; nothing wired to buttons or events.
+AudioManager& BuildAudioManager(engine::Transform& world);
 // AudioHome under `world` with its effects source and clips; with `music`, also the
 // looping home music and its source (the home screen), else none (the gameplay scene).
 AudioHome& BuildAudioHome(engine::Transform& world, bool music);

@@ -18,4 +18,14 @@ void LampPostSolid(engine::GameObject& lamp) {
   pole.center = {0, 2.5f, 0};
 }
 
+std::array<LampPlace, 4> CornerLamps(float width, float depth) {
+  const float hx = width / 2, hz = depth / 2;
+  // Going round the block, each lamp stands on the kerb that leaves its corner, so every
+  // side of the block has one lamp near one end.
+  return {{{-hx + kLampBack, -hz + kLampIn, 180},
+           {hx - kLampIn, -hz + kLampBack, 90},
+           {hx - kLampBack, hz - kLampIn, 0},
+           {-hx + kLampIn, hz - kLampBack, -90}}};
+}
+
 }  // namespace city_build

@@ -199,3 +199,75 @@ TEST_F(TrafficTest, PlayerCarInTheTemplatesTriggerHoldsTheTraffic) {
 }
 
 }  // namespace
+
+// A traffic car the player's car stands in front of waits a little, then steps round it
+// and drives on without touching it; with the street blocked wall to wall it stands.
+TEST_F(TrafficTest, TrafficBlockedByThePlayerGoesRoundWithoutTouchingIt) {
+  struct Case {
+    const char* name;
+    float playerSide;  // metres right of the traffic car's path; the player faces the same way
+    bool wall;         // a parked broken car beside the player bars the other side too
+    bool passes;
+  };
+  const Case cases[] = {
+      {"parked square in its lane", 0, false, true},
+      {"parked half across to the right", 1.0f, false, true},
+      {"street barred both sides", 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    engine::GameObject& ground = engine::GameObject::Create("Ground");
+    ground.transform().position({0, -0.5f, 0});
+    ground.AddComponent<engine::BoxCollider>().size = {400, 1, 400};
+    // The traffic car runs along +x at z = 0; once it drives, the player's car parks 6 m
+    // ahead of it, in its trigger, facing the same way.
+    const PlayerCarRig rig = BuildPlayerCar({0, 0.05f, -40}, engine::FromEuler({0, 90, 0}), {0.8f, 0.1f, 0.1f, 1}, 60);
+    engine::GameObject& go = engine::GameObject::Create("TrafficCar");
+    go.SetActive(false);
+    TrafficCar& traffic = go.AddComponent<TrafficCar>();
+    engine::GameObject& car = engine::Instantiate(engine::Template::Load("traffic_car"));
+    car.GetComponentInChildren<CarTaxiInterable>()->ID = 7;
+    CarInTraffic record;
+    record.ID = 7;
+    record.Car_Transform = engine::Ref<engine::Transform>(&car.transform());
+    record.speed_Car = 6;
+    record.Path_Creator = engine::Path({{0, 0, 0}, {60, 0, 0}, {60, 0, 30}, {0, 0, 30}}, true);
+    traffic.Array_Car_In_Traffic.push_back(record);
+    go.SetActive(true);
+    Seconds(0.3f);
+    const CarInTraffic& runs = traffic.Array_Car_In_Traffic[0];
+    ASSERT_TRUE(runs.IS_TRAVEL);
+    const float ahead = car.transform().position().x + 6;
+    rig.root->transform().position({ahead, 0.05f, -c.playerSide});
+    if (c.wall)
+      for (float z : {-3.2f, 3.2f}) {
+        engine::GameObject& bad = engine::Instantiate(engine::Template::Load("bad_car"));
+        bad.transform().SetPositionAndRotation({ahead, 0, z}, engine::FromEuler({0, 90, 0}));
+      }
+    Seconds(0.2f);
+    EXPECT_FALSE(runs.IS_TRAVEL);  // held
+    const float heldAt = runs.distanceTravelled;
+    Seconds(CarInTraffic::kBlockedWait - 1);
+    EXPECT_NEAR(runs.distanceTravelled, heldAt, 0.01f);  // waits a little first
+    const engine::Vector3 parked = rig.body->position();
+    float passedAfter = -1, nearest = 1e9f;
+    for (float t = 0; t < 10 && passedAfter < 0; t += city_testing::kFrame) {
+      Seconds(city_testing::kFrame);
+      const engine::Vector3 d = car.transform().position() - rig.body->position();
+      nearest = std::min(nearest, std::max(std::abs(d.x) - 4.0f, std::abs(d.z) - 1.8f));
+      if (car.transform().position().x > parked.x + 6) passedAfter = t;
+    }
+    EXPECT_LT(glm::length(rig.body->position() - parked), 0.05f);  // never pushed
+    EXPECT_GT(nearest, 0.1f);                                      // never touched
+    if (c.passes) {
+      EXPECT_GE(passedAfter, 0) << "still behind the player's car";
+      EXPECT_LT(passedAfter, 8);
+      Seconds(3);  // past: back in its lane, driving freely
+      EXPECT_TRUE(runs.IS_TRAVEL);
+      EXPECT_NEAR(runs.SideStep(), 0, 0.01f);
+    } else {
+      EXPECT_LT(passedAfter, 0) << "drove through a barred street";
+    }
+  }
+}

@@ -123,7 +123,7 @@ TEST_F(GamePlayControllerTest, MovesTheCameraEveryPhysicsStepWhileOnAndTheHealth
     camera->target = engine::Ref<engine::Transform>(&car->transform());
     camera->Distance = 10;
     camera->Height = 4;
-    camera->followSpeed = 10;  // a fifth of the gap per 0.02 s step
+    camera->followSpeed = 10;  // a fifth of a turn per 0.02 s step
     engine::GameObject& barObject = engine::GameObject::Create("HealthBar");
     bar = &barObject.AddComponent<HealthBarWorld>();
     bar->car_Target = engine::Ref<engine::Transform>(&car->transform());
@@ -158,15 +158,23 @@ TEST_F(GamePlayControllerTest, MovesTheCameraEveryPhysicsStepWhileOnAndTheHealth
     engine::Runtime::StepFrames(1, 0.1f);  // one frame of five physics steps
     const float gap = glm::length(camera->transform().position() - trailing);
     if (c.cameraMoves) {
-      EXPECT_NEAR(gap, 50 * std::pow(0.8f, 5.0f), 1e-2f) << "once per physics step, not per frame";
-      // It turns toward the car before it moves: from where the fourth step left it.
-      const engine::Vector3 before = trailing + (away - trailing) * std::pow(0.8f, 4.0f);
-      EXPECT_GT(glm::dot(camera->transform().forward(), glm::normalize(-before)), 0.99999f) << "looks, then follows";
+      EXPECT_LT(gap, 1e-3f);
+      EXPECT_GT(glm::dot(camera->transform().forward(), glm::normalize(-trailing)), 0.99999f) << "looks at the car";
     } else {
       EXPECT_EQ(gap, 50.0f);
     }
     EXPECT_EQ(bar->cache_Car_Target_Position == sentinel, !c.barMoves);
   }
+
+  // Once per physics step, not per frame: the car turned a right angle, one frame of five
+  // steps turns the camera a fifth of what is left at each.
+  controller->GamePlay_UnStop();
+  engine::Runtime::StepFrames(1, 0.1f);
+  car->transform().rotation(engine::FromEuler({0, 90, 0}));
+  engine::Runtime::StepFrames(1, 0.1f);
+  const engine::Vector3 from = camera->transform().position() - car->transform().position();
+  const float turned = glm::degrees(std::atan2(-from.x, -from.z));
+  EXPECT_NEAR(turned, 90 * (1 - std::pow(0.8f, 5.0f)), 0.5f);
 }
 
 TEST_F(GamePlayControllerTest, ReadsTheCoinsAtFirstEnableAndStoresEachPickup) {

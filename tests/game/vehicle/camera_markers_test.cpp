@@ -1,6 +1,9 @@
 // The camera's trailing and see-through buildings, the health bar on the car's screen
 // point, and the mini-map marker kept inside its circle.
+#include <cmath>
+
 #include "engine/core/layers.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/vehicle/camera_follow.h"
@@ -56,30 +59,88 @@ class CameraTest : public VehicleTest {
   CameraFollow* camera = nullptr;
 };
 
-TEST_F(CameraTest, FollowCoversItsShareOfTheGapOrSnaps) {
+// The camera's heading round the car, as a bearing in degrees.
+float Bearing(const engine::Transform& camera, const engine::Transform& car) {
+  const Vector3 back = camera.position() - car.position();
+  return glm::degrees(std::atan2(-back.x, -back.z));
+}
+float Heading(const engine::Transform& car) { return glm::degrees(std::atan2(car.forward().x, car.forward().z)); }
+
+// Open ground: exactly at the trailing point, looking at the car. A wall behind the car
+// brings it in along its line of sight, never past the wall's face; too close for that,
+// it looks down more steeply, but never more than 45 degrees; a low wall it looks over.
+TEST_F(CameraTest, SceneryBringsItInAlongItsSightNeverIntoTheWallNorOverhead) {
   struct Case {
-    float followSpeed, share;  // of the gap per step
-  } cases[] = {{50, 1}, {100, 1}, {10, 0.2f}};
-  const Vector3 trailing{-10, 4, 0};
+    const char* name;
+    float wallBehind;  // metres from the car's centre to the wall's face, 0: none
+    float wallHeight;
+    float leastReach;  // from the point 1 m over the car
+  } cases[] = {
+      {"open ground", 0, 0, 10.4f},
+      {"a wall 6 m behind", 6, 20, 4},
+      {"backed up 2.6 m from a wall", 2.6f, 20, 1},
+      {"a low wall 3 m behind", 3, 1.5f, CameraFollow::kMinDistance},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.followSpeed);
-    camera->transform().position({0, 30, 0});
-    camera->followSpeed = c.followSpeed;
-    auto& driver = camera->gameObject().AddComponent<FollowDriver>();
-    driver.camera = camera;
-    const Vector3 before = camera->transform().position();
-    Steps(1);
-    const Vector3 expected = before + (trailing - before) * c.share;
-    EXPECT_LT(glm::length(camera->transform().position() - expected), 1e-3f);
-    engine::Runtime::Destroy(driver);
-    Steps(1);
+    SCOPED_TRACE(c.name);
+    Fresh();
+    SetUp();
+    if (c.wallBehind > 0) {
+      engine::GameObject& wall = engine::GameObject::Create("Wall");
+      wall.transform().position({-c.wallBehind - 1, c.wallHeight / 2, 0});
+      wall.AddComponent<engine::BoxCollider>().size = {2, c.wallHeight, 40};
+    }
+    camera->gameObject().AddComponent<FollowDriver>().camera = camera;
+    Steps(30);
+    const Vector3 at = camera->transform().position(), look = car->transform().position() + Vector3(0, 1, 0);
+    if (c.wallBehind == 0) {
+      EXPECT_LT(glm::length(at - Vector3(-10, 4, 0)), 1e-3f);
+    }
+    if (c.wallHeight > 5) {
+      EXPECT_GT(at.x, -c.wallBehind + 0.3f) << "in the wall or behind it";
+    }
+    engine::RaycastHit hit;
+    EXPECT_FALSE(engine::Physics::Raycast(look, glm::normalize(at - look), hit, glm::length(at - look)))
+        << "the wall stands between the camera and the car";
+    EXPECT_GE(glm::length(at - look), c.leastReach);
+    const Vector3 down = at - look;
+    EXPECT_LE(glm::degrees(std::atan2(down.y, std::hypot(down.x, down.z))), 45.5f) << "nearly overhead";
+    const Vector3 toCar = glm::normalize(car->transform().position() - at);
+    EXPECT_GT(glm::dot(camera->transform().forward(), toCar), 0.9999f);
   }
-  // Snapped behind the car, it looks at it from there at the next step.
-  camera->followSpeed = 50;
-  camera->gameObject().AddComponent<FollowDriver>().camera = camera;
-  Steps(2);
-  const Vector3 toCar = glm::normalize(car->transform().position() - camera->transform().position());
-  EXPECT_GT(glm::dot(camera->transform().forward(), toCar), 0.9999f);
+}
+
+// Driving round on full lock it keeps right behind the car; backing round on full lock
+// it turns after the car only slowly, so the view does not swing round.
+TEST_F(VehicleTest, TheCameraKeepsBehindInTurnsAndDoesNotSwingRoundBackingUp) {
+  PlayerCarRig rig = SettledCar();
+  engine::GameObject& go = engine::GameObject::Create("Camera");
+  CameraFollow& camera = go.AddComponent<CameraFollow>();
+  camera.target = engine::Ref<engine::Transform>(&rig.root->transform());
+  camera.Distance = 8;
+  camera.Height = 4;
+  go.AddComponent<FollowDriver>().camera = &camera;
+  const engine::Transform& car = rig.root->transform();
+  auto gap = [&] {
+    const float d = Bearing(go.transform(), car) - Heading(car);
+    return std::abs(std::remainder(d, 360.0f));
+  };
+  Drive(1, 1);
+  float worst = 0;
+  for (int i = 0; i < 150; ++i) {
+    Steps(1);
+    if (i > 50) worst = std::max(worst, gap());
+  }
+  EXPECT_LT(worst, 10) << "lags in the turn";
+  Drive(0, 0);
+  Steps(100);
+  Drive(1, -1);
+  const float headingBefore = Heading(car), bearingBefore = Bearing(go.transform(), car);
+  Steps(100);
+  const float carTurned = std::abs(std::remainder(Heading(car) - headingBefore, 360.0f));
+  const float cameraTurned = std::abs(std::remainder(Bearing(go.transform(), car) - bearingBefore, 360.0f));
+  EXPECT_GT(carTurned, 30);
+  EXPECT_LT(cameraTurned, carTurned * 0.6f) << "swung round with the car backing up";
 }
 
 TEST_F(CameraTest, FadesTheBuildingInTheWayAndRestoresItOnceClear) {

@@ -74,10 +74,10 @@ TEST_F(VehicleTest, ClosedGateStraightensTheWheelsHalfTheGapPerStep) {
   PlayerCarRig rig = SettledCar();
   Drive(1, 0);
   Steps(20);
-  EXPECT_NEAR(rig.wheels[0]->steerAngle, 30.0f, 1e-3f);
-  EXPECT_EQ(rig.wheels[2]->steerAngle, 0.0f);  // the rear wheels never steer
+  EXPECT_NEAR(rig.wheels[0]->steerAngle, CarController2::kTightSteerAngle, 1e-3f);  // at rest: the tight lock
+  EXPECT_EQ(rig.wheels[2]->steerAngle, 0.0f);                                       // the rear wheels never steer
   InputManager::IS_LOOP_INPUT = false;
-  Steps(1);  // the frame that latches the closed gate; its step still steered toward 30
+  Steps(1);  // the frame that latches the closed gate; its step still steered toward full lock
   for (int step = 0; step < 6; ++step) {
     const float before = rig.wheels[1]->steerAngle;
     Steps(1);
