@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/level_run.h"
+#include "app/pose_log.h"
 #include "app/scenes.h"
 #include "engine/audio/audio.h"
 #include "engine/core/data_dir_lock.h"
@@ -125,6 +126,7 @@ int Play(const app::CommandLine& cl) {
                              std::to_string(app::LevelCount()) + " levels");
   }
 
+  if (cl.poseLog) app::StartPoseLog(*cl.poseLog);
   int code = 0;
   if (cl.screenshot) {
     code = TakeScreenshot(*cl.screenshot, cl.frames);

@@ -29,7 +29,9 @@
 #include "engine/audio/audio.h"
 #include "engine/core/active_registry.h"
 #include "engine/core/game_object.h"
+#include "engine/core/interpolation.h"
 #include "engine/core/json_read.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -248,6 +250,10 @@ void Frames(benchmark::State& state, const FrameRun& run) {
   long long travelling = 0;
   const Transform* car = ManagerObjectGameplay::Get_Transform_Car();
   Vector3 carWas = car ? car->position() : Vector3{};
+  // Frames of a moving car (over 0.6 m/s) that show the car where the frame before
+  // showed it: as drawn (between the last two steps) and as stepped.
+  long long movingFrames = 0, drawnRepeats = 0, steppedRepeats = 0;
+  Vector3 drawnWas = car ? Interpolation::Drawn(*car).position : Vector3{};
   Split& s = split();
   s = {};
   long long frames = 0, drawCalls = 0, culled = 0, triangles = 0;
@@ -271,6 +277,14 @@ void Frames(benchmark::State& state, const FrameRun& run) {
     if (run.countMotion) {
       state.PauseTiming();
       if ((car = ManagerObjectGameplay::Get_Transform_Car())) {
+        const Vector3 drawn = Interpolation::Drawn(*car).position;
+        const Rigidbody* body = car->gameObject().GetComponent<Rigidbody>();
+        if (body && glm::length(body->velocity()) > 0.6f) {
+          ++movingFrames;
+          drawnRepeats += drawn == drawnWas;
+          steppedRepeats += car->position() == carWas;
+        }
+        drawnWas = drawn;
         carMetres += glm::distance(carWas, car->position());
         carWas = car->position();
       }
@@ -282,7 +296,10 @@ void Frames(benchmark::State& state, const FrameRun& run) {
       state.PauseTiming();
       LoadLevel(level);
       Runtime::StepFrames(run.warmUpFrames, kFrame);
-      if ((car = ManagerObjectGameplay::Get_Transform_Car())) carWas = car->position();
+      if ((car = ManagerObjectGameplay::Get_Transform_Car())) {
+        carWas = car->position();
+        drawnWas = Interpolation::Drawn(*car).position;
+      }
       state.ResumeTiming();
     }
   }
@@ -308,6 +325,9 @@ void Frames(benchmark::State& state, const FrameRun& run) {
   if (run.countMotion) {
     state.counters["car_m"] = carMetres;
     state.counters["traffic_travelling"] = static_cast<double>(travelling) / n;
+    state.counters["moving_frames"] = static_cast<double>(movingFrames);
+    state.counters["drawn_repeats"] = static_cast<double>(drawnRepeats);
+    state.counters["stepped_repeats"] = static_cast<double>(steppedRepeats);
   }
   state.counters["ui_layouts"] = static_cast<double>(UISystem::layoutPasses() - layoutsBefore) / n;
   // The whole process's peak: run this benchmark alone for a level's figure.
@@ -332,7 +352,9 @@ BENCHMARK(BM_GamePlayFrameHeadless)
 // laid out three by three times (tiles:3: 88 traffic cars, 96 pedestrians, nine times
 // the streets, blocks, obstacles and pickups): 600 frames of each from 7 s into the
 // level, when every traffic car has set off (the autopilot wins level 1 in about 20 s).
-// car_m: metres the player's car drove; traffic_travelling: traffic cars on their way.
+// car_m: metres the player's car drove; traffic_travelling: traffic cars on their way;
+// drawn_repeats and stepped_repeats: frames of the moving car (moving_frames) that showed
+// it where the frame before did, as drawn and as the steps left it.
 void BM_GamePlayFrameCity(benchmark::State& state) {
   Frames(state, {.tiles = static_cast<int>(state.range(0)), .warmUpFrames = 7 * 60, .countMotion = true});
 }

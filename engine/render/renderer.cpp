@@ -6,6 +6,7 @@
 
 #include "engine/core/active_registry.h"
 #include "engine/core/game_object.h"
+#include "engine/core/interpolation.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/impl/backend.h"
@@ -87,6 +88,9 @@ DrawItem ItemFor(MeshRenderer& r) {
   DrawItem item;
   item.mesh = r.meshId();
   item.model = r.transform().localToWorldMatrix() * glm::scale(Matrix4(1), r.size);
+  // Under a body moved in the fixed steps: drawn where that body is drawn this frame.
+  if (Matrix4 correction; !r.isStatic && Interpolation::anyMoving() && Interpolation::Mover(r.transform(), correction))
+    item.model = correction * item.model;
   const glm::mat3 linear(item.model);
   item.normalMatrix = glm::transpose(glm::inverse(linear));
   const Material& m = r.material;
@@ -157,9 +161,17 @@ void DrawCamera(FrameState& f, Backend& out, const Camera& cam, const Lighting& 
   if (pass.viewport[2] <= 0 || pass.viewport[3] <= 0) return;
   pass.clear = cam.clearFlags;
   pass.clearColor = cam.clearColor;
-  pass.viewProjection = cam.projectionMatrix() * cam.worldToCameraMatrix();
+  // A camera moved in the fixed steps (or riding on a body) is drawn from between its
+  // last two poses, as the bodies are.
+  Matrix4 worldToView = cam.worldToCameraMatrix();
   pass.cameraPosition = cam.transform().position();
-  const Vector3 forward = cam.transform().forward();
+  Vector3 forward = cam.transform().forward();
+  if (Matrix4 correction; Interpolation::anyMoving() && Interpolation::Mover(cam.transform(), correction)) {
+    worldToView = worldToView * glm::inverse(correction);
+    pass.cameraPosition = Vector3(correction * Vector4(pass.cameraPosition, 1));
+    forward = glm::mat3(correction) * forward;
+  }
+  pass.viewProjection = cam.projectionMatrix() * worldToView;
   const Frustum view(pass.viewProjection);
   out.BeginCamera(pass, lighting);
   ++f.stats.cameras;
