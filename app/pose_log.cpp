@@ -41,7 +41,8 @@ void StartPoseLog(const std::filesystem::path& file) {
   *out << "# frame game_s drawn_x drawn_y drawn_z stepped_x stepped_y stepped_z\n";
   logFile() = std::move(out);
   // After the cameras have drawn: the pose the frame showed.
-  if (!engine::Runtime::HasSystem("app.pose_log")) engine::Runtime::AddSystem(engine::Stage::Present, "app.pose_log", LogFrame);
+  if (!engine::Runtime::HasSystem("app.pose_log"))
+    engine::Runtime::AddSystem(engine::Stage::Present, "app.pose_log", LogFrame);
 }
 
 }  // namespace app

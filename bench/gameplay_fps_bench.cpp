@@ -125,6 +125,13 @@ void LoadLevel(int level) {
   GameObject::Create("Physics Stamp").AddComponent<PhysicsStamp>();
 }
 
+double ProcessCpuSeconds() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // Traffic cars plus pedestrians in the level running now.
 int CityLife() {
   int count = static_cast<int>(FindObjectsOfType<PeopleWalking>().size());
@@ -157,7 +164,7 @@ std::string BuildScaledScene(int tiles, const std::filesystem::path& file) {
 class Session {
  public:
   // Empty when ready, else why not.
-  std::string Open(DisplayMode mode, int tiles = 1) {
+  std::string Open(DisplayMode mode, int tiles = 1, int samples = -1) {
     if (!std::filesystem::is_regular_file(ERRAND_GAMEPLAY_SCENE))
       return "the gameplay scene has not been built (target gameplay_scene)";
     StopSignals::Install();
@@ -166,6 +173,7 @@ class Session {
     WatchLevelEnds();
     DisplayOptions o = DisplayOptions::FromSettings(mode);
     o.vsync = false;
+    if (samples >= 0) o.samples = samples;
     try {
       Display::Init(o);
     } catch (const DisplayError& e) {
@@ -229,12 +237,16 @@ struct FrameRun {
   int tiles = 1;             // the shipped city, or one scaled this many times each way
   int warmUpFrames = 3;      // untimed: meshes uploaded, the mission panel pressed
   bool countMotion = false;  // the player's drive and the moving traffic, between frames
+  int shadows = -1;          // 0 or 1: the sun's shadows off or on; -1: as the settings say
+  int samples = -1;          // of the window's pixels; -1: as the settings say
 };
 
 void Frames(benchmark::State& state, const FrameRun& run) {
   const int level = run.level;
   Session session;
-  if (const std::string error = session.Open(run.mode, run.tiles); !error.empty()) return Skip(state, error);
+  if (const std::string error = session.Open(run.mode, run.tiles, run.samples); !error.empty())
+    return Skip(state, error);
+  if (run.shadows >= 0) Renderer::shadows(run.shadows != 0);
   LoadLevel(level);
   Runtime::StepFrames(run.warmUpFrames, kFrame);
   {
@@ -256,11 +268,12 @@ void Frames(benchmark::State& state, const FrameRun& run) {
   Vector3 drawnWas = car ? Interpolation::Drawn(*car).position : Vector3{};
   Split& s = split();
   s = {};
-  long long frames = 0, drawCalls = 0, culled = 0, triangles = 0;
+  long long frames = 0, drawCalls = 0, culled = 0, triangles = 0, shadowTriangles = 0;
   int mostDrawCalls = 0;
   const std::uint64_t layoutsBefore = UISystem::layoutPasses();
   std::vector<double> frameSeconds;
   frameSeconds.reserve(1 << 16);
+  const double cpuBefore = ProcessCpuSeconds();
   for (auto _ : state) {
     s.start = Clock::now();
     Runtime::Step(kFrame);
@@ -270,6 +283,7 @@ void Frames(benchmark::State& state, const FrameRun& run) {
     mostDrawCalls = std::max(mostDrawCalls, Renderer::stats().drawCalls);
     culled += Renderer::stats().culled;
     triangles += Renderer::stats().triangles;
+    shadowTriangles += Renderer::stats().shadowTriangles;
     s.fixedSteps += std::chrono::duration<double>(s.afterFixedSteps - s.start).count();
     s.update += std::chrono::duration<double>(s.afterUpdate - s.afterFixedSteps).count();
     s.draw += std::chrono::duration<double>(end - s.afterUpdate).count();
@@ -304,6 +318,9 @@ void Frames(benchmark::State& state, const FrameRun& run) {
     }
   }
   const double n = static_cast<double>(frames > 0 ? frames : 1);
+  // Every thread's, the software renderer's workers too: the work a frame costs, less
+  // swayed than its wall time by other programs on the machine.
+  state.counters["process_cpu_ms"] = 1000 * (ProcessCpuSeconds() - cpuBefore) / n;
   state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   state.counters["sim_s_per_s"] = benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
   double sum = 0;
@@ -322,6 +339,7 @@ void Frames(benchmark::State& state, const FrameRun& run) {
   state.counters["draw_calls_max"] = mostDrawCalls;
   state.counters["culled"] = static_cast<double>(culled) / n;
   state.counters["triangles"] = static_cast<double>(triangles) / n;
+  state.counters["shadow_triangles"] = static_cast<double>(shadowTriangles) / n;
   if (run.countMotion) {
     state.counters["car_m"] = carMetres;
     state.counters["traffic_travelling"] = static_cast<double>(travelling) / n;
@@ -360,16 +378,23 @@ void BM_GamePlayFrameCity(benchmark::State& state) {
 }
 BENCHMARK(BM_GamePlayFrameCity)->ArgName("tiles")->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(600);
 
-// merge:0 draws every static renderer on its own, for comparison with the merged city.
+// merge:0 draws every static renderer on its own, for comparison with the merged city;
+// shadows:1 and shadows:0 with the sun's shadows on and off (the window multisampled as
+// shadow_triangles: of the shadow map's casters, beside the view's triangles.
 void BM_GamePlayFrameWindow1280x720(benchmark::State& state) {
   Renderer::mergeStatic(state.range(0) != 0);
-  Frames(state, {.mode = DisplayMode::Window});
+  Frames(state, {.mode = DisplayMode::Window,
+                 .shadows = static_cast<int>(state.range(1)),
+                 .samples = static_cast<int>(state.range(2))});
   Renderer::mergeStatic(true);
 }
 BENCHMARK(BM_GamePlayFrameWindow1280x720)
-    ->ArgName("merge")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"merge", "shadows", "samples"})
+    ->Args({1, 1, 4})
+    ->Args({1, 0, 4})
+    ->Args({1, 1, 0})
+    ->Args({1, 0, 0})
+    ->Args({0, 1, 4})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3)
     ->UseRealTime();
