@@ -167,7 +167,7 @@ class GLBackend final : public Backend {
       glUniform2f(p.fogRange, l.fogStart, l.fogEnd);
       if (&p == &scene_[1] && shadowed_) {
         glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, &l.shadow.toTexture[0][0]);
-        glUniform1f(p.shadowOffset, 1.5f * l.shadow.texel);
+        glUniform1f(p.shadowOffset, 2.5f * l.shadow.texel);
         glUniform2f(p.shadowFade, l.shadow.fadeStart, std::max(l.shadow.fadeEnd, l.shadow.fadeStart + 1e-3f));
       }
     }
