@@ -52,6 +52,9 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
                              "--frames expects a whole number of frames");
     } else if (a == "--screenshot") {
       c.screenshot = Value(i, argc, argv);
+    } else if (a == "--pose-log") {
+      c.poseLog = Value(i, argc, argv);
+      if (c.poseLog->empty()) throw CommandLineError("--pose-log needs a file");
     } else if (a == "--scene") {
       c.scene = Value(i, argc, argv);
       if (c.scene->empty()) throw CommandLineError("--scene needs a scene name");
@@ -147,7 +150,9 @@ std::string CommandLine::Usage() {
        "                       ends with the level, as the recorded run did\n"
        "  --validate-levels    check every level of the GamePlay scene, print what is wrong\n"
        "                       and exit 1 if anything is, else 0\n"
-       "  --screenshot FILE    draw --frames N frames (5 by default), save a PNG and stop\n\n"
+       "  --screenshot FILE    draw --frames N frames (5 by default), save a PNG and stop\n"
+       "  --pose-log FILE      write the player's car position a frame, as drawn (between\n"
+       "                       the last two physics steps) and as simulated\n\n"
        "Settings (file < environment ERRAND_KEY < --set):\n";
   for (auto& d : engine::Settings::declarations())
     o << "  " << d.key << " (default \"" << d.defaultValue << "\"): " << d.help << "\n";

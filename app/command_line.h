@@ -24,8 +24,9 @@ struct CommandLine {
   std::map<std::string, std::string> settings;  // --set KEY=VALUE
   long long frames = 0;                         // 0: until the player quits
   std::optional<std::filesystem::path> screenshot;
-  std::optional<std::string> scene;  // empty: the game's first scene
-  std::optional<int> level;          // stored as the current level before the first scene
+  std::optional<std::filesystem::path> poseLog;  // the drawn car's position a frame
+  std::optional<std::string> scene;              // empty: the game's first scene
+  std::optional<int> level;                      // stored as the current level before the first scene
   bool autoplay = false;
   std::optional<int> through;             // with --autoplay: go on level after level up to this one
   std::string autoplayStyle = "precise";  // "precise", "keys" (as a keyboard player) or "guided"

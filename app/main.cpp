@@ -11,6 +11,7 @@
 
 #include "app/command_line.h"
 #include "app/level_run.h"
+#include "app/pose_log.h"
 #include "app/scenes.h"
 #include "engine/audio/audio.h"
 #include "engine/core/data_dir_lock.h"
@@ -161,6 +162,7 @@ int Play(const app::CommandLine& cl, const std::optional<replay::RunFile>& repla
     }
   }
 
+  if (cl.poseLog) app::StartPoseLog(*cl.poseLog);
   int code = 0;
   if (cl.screenshot) {
     code = TakeScreenshot(*cl.screenshot, cl.frames);

@@ -29,7 +29,9 @@
 #include "engine/audio/audio.h"
 #include "engine/core/active_registry.h"
 #include "engine/core/game_object.h"
+#include "engine/core/interpolation.h"
 #include "engine/core/json_read.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/core/prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -123,6 +125,13 @@ void LoadLevel(int level) {
   GameObject::Create("Physics Stamp").AddComponent<PhysicsStamp>();
 }
 
+double ProcessCpuSeconds() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // Traffic cars plus pedestrians in the level running now.
 int CityLife() {
   int count = static_cast<int>(FindObjectsOfType<PeopleWalking>().size());
@@ -155,7 +164,7 @@ std::string BuildScaledScene(int tiles, const std::filesystem::path& file) {
 class Session {
  public:
   // Empty when ready, else why not.
-  std::string Open(DisplayMode mode, int tiles = 1) {
+  std::string Open(DisplayMode mode, int tiles = 1, int samples = -1) {
     if (!std::filesystem::is_regular_file(ERRAND_GAMEPLAY_SCENE))
       return "the gameplay scene has not been built (target gameplay_scene)";
     StopSignals::Install();
@@ -164,6 +173,7 @@ class Session {
     WatchLevelEnds();
     DisplayOptions o = DisplayOptions::FromSettings(mode);
     o.vsync = false;
+    if (samples >= 0) o.samples = samples;
     try {
       Display::Init(o);
     } catch (const DisplayError& e) {
@@ -227,12 +237,16 @@ struct FrameRun {
   int tiles = 1;             // the shipped city, or one scaled this many times each way
   int warmUpFrames = 3;      // untimed: meshes uploaded, the mission panel pressed
   bool countMotion = false;  // the player's drive and the moving traffic, between frames
+  int shadows = -1;          // 0 or 1: the sun's shadows off or on; -1: as the settings say
+  int samples = -1;          // of the window's pixels; -1: as the settings say
 };
 
 void Frames(benchmark::State& state, const FrameRun& run) {
   const int level = run.level;
   Session session;
-  if (const std::string error = session.Open(run.mode, run.tiles); !error.empty()) return Skip(state, error);
+  if (const std::string error = session.Open(run.mode, run.tiles, run.samples); !error.empty())
+    return Skip(state, error);
+  if (run.shadows >= 0) Renderer::shadows(run.shadows != 0);
   LoadLevel(level);
   Runtime::StepFrames(run.warmUpFrames, kFrame);
   {
@@ -248,13 +262,18 @@ void Frames(benchmark::State& state, const FrameRun& run) {
   long long travelling = 0;
   const Transform* car = ManagerObjectGameplay::Get_Transform_Car();
   Vector3 carWas = car ? car->position() : Vector3{};
+  // Frames of a moving car (over 0.6 m/s) that show the car where the frame before
+  // showed it: as drawn (between the last two steps) and as stepped.
+  long long movingFrames = 0, drawnRepeats = 0, steppedRepeats = 0;
+  Vector3 drawnWas = car ? Interpolation::Drawn(*car).position : Vector3{};
   Split& s = split();
   s = {};
-  long long frames = 0, drawCalls = 0, culled = 0, triangles = 0;
+  long long frames = 0, drawCalls = 0, culled = 0, triangles = 0, shadowTriangles = 0;
   int mostDrawCalls = 0;
   const std::uint64_t layoutsBefore = UISystem::layoutPasses();
   std::vector<double> frameSeconds;
   frameSeconds.reserve(1 << 16);
+  const double cpuBefore = ProcessCpuSeconds();
   for (auto _ : state) {
     s.start = Clock::now();
     Runtime::Step(kFrame);
@@ -264,6 +283,7 @@ void Frames(benchmark::State& state, const FrameRun& run) {
     mostDrawCalls = std::max(mostDrawCalls, Renderer::stats().drawCalls);
     culled += Renderer::stats().culled;
     triangles += Renderer::stats().triangles;
+    shadowTriangles += Renderer::stats().shadowTriangles;
     s.fixedSteps += std::chrono::duration<double>(s.afterFixedSteps - s.start).count();
     s.update += std::chrono::duration<double>(s.afterUpdate - s.afterFixedSteps).count();
     s.draw += std::chrono::duration<double>(end - s.afterUpdate).count();
@@ -271,6 +291,14 @@ void Frames(benchmark::State& state, const FrameRun& run) {
     if (run.countMotion) {
       state.PauseTiming();
       if ((car = ManagerObjectGameplay::Get_Transform_Car())) {
+        const Vector3 drawn = Interpolation::Drawn(*car).position;
+        const Rigidbody* body = car->gameObject().GetComponent<Rigidbody>();
+        if (body && glm::length(body->velocity()) > 0.6f) {
+          ++movingFrames;
+          drawnRepeats += drawn == drawnWas;
+          steppedRepeats += car->position() == carWas;
+        }
+        drawnWas = drawn;
         carMetres += glm::distance(carWas, car->position());
         carWas = car->position();
       }
@@ -282,11 +310,17 @@ void Frames(benchmark::State& state, const FrameRun& run) {
       state.PauseTiming();
       LoadLevel(level);
       Runtime::StepFrames(run.warmUpFrames, kFrame);
-      if ((car = ManagerObjectGameplay::Get_Transform_Car())) carWas = car->position();
+      if ((car = ManagerObjectGameplay::Get_Transform_Car())) {
+        carWas = car->position();
+        drawnWas = Interpolation::Drawn(*car).position;
+      }
       state.ResumeTiming();
     }
   }
   const double n = static_cast<double>(frames > 0 ? frames : 1);
+  // Every thread's, the software renderer's workers too: the work a frame costs, less
+  // swayed than its wall time by other programs on the machine.
+  state.counters["process_cpu_ms"] = 1000 * (ProcessCpuSeconds() - cpuBefore) / n;
   state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   state.counters["sim_s_per_s"] = benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
   double sum = 0;
@@ -305,9 +339,13 @@ void Frames(benchmark::State& state, const FrameRun& run) {
   state.counters["draw_calls_max"] = mostDrawCalls;
   state.counters["culled"] = static_cast<double>(culled) / n;
   state.counters["triangles"] = static_cast<double>(triangles) / n;
+  state.counters["shadow_triangles"] = static_cast<double>(shadowTriangles) / n;
   if (run.countMotion) {
     state.counters["car_m"] = carMetres;
     state.counters["traffic_travelling"] = static_cast<double>(travelling) / n;
+    state.counters["moving_frames"] = static_cast<double>(movingFrames);
+    state.counters["drawn_repeats"] = static_cast<double>(drawnRepeats);
+    state.counters["stepped_repeats"] = static_cast<double>(steppedRepeats);
   }
   state.counters["ui_layouts"] = static_cast<double>(UISystem::layoutPasses() - layoutsBefore) / n;
   // The whole process's peak: run this benchmark alone for a level's figure.
@@ -332,22 +370,31 @@ BENCHMARK(BM_GamePlayFrameHeadless)
 // laid out three by three times (tiles:3: 88 traffic cars, 96 pedestrians, nine times
 // the streets, blocks, obstacles and pickups): 600 frames of each from 7 s into the
 // level, when every traffic car has set off (the autopilot wins level 1 in about 20 s).
-// car_m: metres the player's car drove; traffic_travelling: traffic cars on their way.
+// car_m: metres the player's car drove; traffic_travelling: traffic cars on their way;
+// drawn_repeats and stepped_repeats: frames of the moving car (moving_frames) that showed
+// it where the frame before did, as drawn and as the steps left it.
 void BM_GamePlayFrameCity(benchmark::State& state) {
   Frames(state, {.tiles = static_cast<int>(state.range(0)), .warmUpFrames = 7 * 60, .countMotion = true});
 }
 BENCHMARK(BM_GamePlayFrameCity)->ArgName("tiles")->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(600);
 
-// merge:0 draws every static renderer on its own, for comparison with the merged city.
+// merge:0 draws every static renderer on its own, for comparison with the merged city;
+// shadows:1 and shadows:0 with the sun's shadows on and off (the window multisampled as
+// shadow_triangles: of the shadow map's casters, beside the view's triangles.
 void BM_GamePlayFrameWindow1280x720(benchmark::State& state) {
   Renderer::mergeStatic(state.range(0) != 0);
-  Frames(state, {.mode = DisplayMode::Window});
+  Frames(state, {.mode = DisplayMode::Window,
+                 .shadows = static_cast<int>(state.range(1)),
+                 .samples = static_cast<int>(state.range(2))});
   Renderer::mergeStatic(true);
 }
 BENCHMARK(BM_GamePlayFrameWindow1280x720)
-    ->ArgName("merge")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"merge", "shadows", "samples"})
+    ->Args({1, 1, 4})
+    ->Args({1, 0, 4})
+    ->Args({1, 1, 0})
+    ->Args({1, 0, 0})
+    ->Args({0, 1, 4})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3)
     ->UseRealTime();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -49,13 +50,13 @@ class GameObject final : public Object {
   }
   template <class T> T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+      if (auto* t = As<T>(c.get()); t && !c->destroyed_) return t;
     return nullptr;
   }
   template <class T> std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+      if (auto* t = As<T>(c.get()); t && !c->destroyed_) out.push_back(t);
     return out;
   }
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
@@ -87,6 +88,16 @@ class GameObject final : public Object {
   void Attach(std::unique_ptr<Component> component);
 
  private:
+  // `c` as a T, or null. An object of a final class has exactly that class: its type is
+  // compared, which costs much less than a cast searching the class tree (look-ups of
+  // the engine's components run many times a frame).
+  template <class T> static T* As(Component* c) {
+    if constexpr (std::is_final_v<T>)
+      return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else
+      return dynamic_cast<T*>(c);
+  }
+
   friend class Runtime;
   friend class Transform;
   friend class Scene;

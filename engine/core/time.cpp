@@ -18,5 +18,6 @@ double Time::realtimeSinceStartup() { return state().realtime; }
 std::int64_t Time::frameCount() { return state().frameCount; }
 std::int64_t Time::fixedStepCount() { return state().fixedStepCount; }
 bool Time::inFixedStep() { return state().inFixedStep; }
+double Time::fixedStepFraction() { return std::clamp(state().accumulator / kFixedStep, 0.0, 1.0); }
 
 }  // namespace engine

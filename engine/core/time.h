@@ -22,6 +22,8 @@ class Time {
   static std::int64_t frameCount();
   static std::int64_t fixedStepCount();
   static bool inFixedStep();
+  // How far the scaled clock has gone into the next fixed step, 0 to 1 (of a step).
+  static double fixedStepFraction();
 
   static constexpr float kFixedStep = 0.02f;
   // The longest frame the scaled clock takes in; a longer stall is slowed down.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/interpolation.h"
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/physics/detail/world.h"
@@ -51,8 +52,14 @@ Rigidbody::~Rigidbody() {
   if (slot_) World::Get().Remove(*this);
 }
 
-void Rigidbody::OnEnable() { World::Get().Add(*this); }
-void Rigidbody::OnDisable() { World::Get().Remove(*this); }
+void Rigidbody::OnEnable() {
+  World::Get().Add(*this);
+  Interpolation::Track(transform());
+}
+void Rigidbody::OnDisable() {
+  World::Get().Remove(*this);
+  Interpolation::Untrack(transform());
+}
 
 Vector3 Rigidbody::velocity() const { return slot_ ? FromBt(slot_->body->getLinearVelocity()) : velocity_; }
 

@@ -1,7 +1,8 @@
 // A simulated body: the object's transform follows it after every physics step, and a
 // transform moved by code moves it before the next one. Colliders on the object and its
 // children form its shape. A kinematic body is moved only by code (transform,
-// MovePosition, MoveRotation) and pushes dynamic bodies out of its way.
+// MovePosition, MoveRotation) and pushes dynamic bodies out of its way. A body moved in
+// the fixed steps is drawn between its last two poses (engine/core/interpolation.h).
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/math.h"

@@ -5,6 +5,7 @@
 
 #include "engine/core/active_registry.h"
 #include "engine/core/game_object.h"
+#include "engine/core/interpolation.h"
 #include "engine/core/reflection.h"
 #include "engine/core/transform.h"
 #include "engine/render/platform.h"
@@ -34,6 +35,9 @@ ENGINE_REFLECT(Camera) {
       .Field("orthographic", &Camera::orthographic)
       .Field("orthographicSize", &Camera::orthographicSize);
 }
+
+void Camera::OnEnable() { Interpolation::Track(transform()); }
+void Camera::OnDisable() { Interpolation::Untrack(transform()); }
 
 Camera* Camera::main() {
   Camera* first = nullptr;

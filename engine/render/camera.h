@@ -50,6 +50,12 @@ class Camera final : public Behaviour {
   Vector3 WorldToScreenPoint(const Vector3& world) const;
   // `screen` in pixels as above; z ignored.
   ScreenRay ScreenPointToRay(const Vector3& screen) const;
+
+ protected:
+  // A camera moved in the fixed steps is drawn between its last two poses, as the bodies
+  // it follows are (engine/core/interpolation.h).
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace engine

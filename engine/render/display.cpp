@@ -10,6 +10,7 @@
 
 #include "engine/core/app_focus.h"
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/settings.h"
@@ -31,7 +32,13 @@ namespace {
     Settings::Declare("window.vsync", "true", "Wait for the display's refresh before showing a frame",
                       Settings::Type::Bool) &&
     Settings::Declare("window.pause_on_focus_loss", "false",
-                      "Stop the game's time while the window has no focus (as phones do)", Settings::Type::Bool);
+                      "Stop the game's time while the window has no focus (as phones do)", Settings::Type::Bool) &&
+    Settings::Declare("render.shadows", "auto",
+                      "The sun's shadows: on, off, or auto (off on a software renderer, such as a browser's "
+                      "without a graphics card)") &&
+    Settings::Declare("render.msaa", "auto",
+                      "Samples a pixel for smooth edges: 0 or 1 (none), 2, 4 or 8 where the platform has them, "
+                      "or auto (4, none on a software renderer)");
 
 constexpr int kMaxSize = 16384;
 
@@ -52,6 +59,7 @@ struct State {
   SDL_Window* window = nullptr;
   SDL_GLContext gl = nullptr;
   bool finishEachFrame = false;  // the window's swap does not pace the frames
+  int samples = 0;               // the window's, a pixel
   bool imgui = false;
   bool guiFrameOpen = false;
   bool focus = true;
@@ -224,22 +232,41 @@ void RegisterSystems() {
   Runtime::AddSystem(Stage::Present, "display.present", Present);
 }
 
-void OpenWindow(State& s) {
+// Samples a pixel when render.msaa is auto and the renderer draws on a graphics card.
+constexpr int kAutoSamples = 4;
+
+void OpenWindow(State& s, int samplesWanted) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw DisplayError(std::string("cannot open a window: ") + SDL_GetError());
-  render_impl::RequestContext();
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | render_impl::WindowFlags();
   if (s.options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  s.window = SDL_CreateWindow(s.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.options.width,
-                              s.options.height, flags);
+  // Multisampled where the platform has it (the browser's canvas too: SDL asks WebGL for
+  // antialiasing); without, when the window or its context cannot be made so.
+  const int samples = samplesWanted > 1 ? samplesWanted : 0;
+  for (const int tried : {samples, 0}) {
+    render_impl::RequestContext();
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, tried > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, tried);
+    s.window = SDL_CreateWindow(s.options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                s.options.width, s.options.height, flags);
+    if (s.window) s.gl = SDL_GL_CreateContext(s.window);
+    if (s.gl) {
+      s.samples = tried;
+      break;
+    }
+    if (s.window) SDL_DestroyWindow(s.window);
+    s.window = nullptr;
+    if (tried == 0) break;
+    Log::Warning("display: no window with " + std::to_string(tried) + " samples a pixel (" + SDL_GetError() +
+                 "); edges are not smoothed");
+  }
   if (!s.window) {
     const std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw DisplayError("cannot open a window: " + why);
   }
-  s.gl = SDL_GL_CreateContext(s.window);
   if (!s.gl) {
     const std::string why = SDL_GetError();
     SDL_DestroyWindow(s.window);
@@ -261,6 +288,7 @@ void CloseWindow(State& s) {
   if (s.window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   s.gl = nullptr;
   s.window = nullptr;
+  s.samples = 0;
 }
 
 }  // namespace
@@ -274,6 +302,24 @@ DisplayOptions DisplayOptions::FromSettings(DisplayMode mode) {
     o.fullscreen = Settings::GetBool("window.fullscreen");
     o.vsync = Settings::GetBool("window.vsync");
     o.pauseOnFocusLoss = Settings::GetBool("window.pause_on_focus_loss");
+    const std::string samples = Settings::GetString("render.msaa");
+    if (samples == "auto") {
+      o.samples = -1;
+    } else if (const auto n = ParseWholeNumber(samples); n && *n >= 0 && *n <= 16) {
+      o.samples = static_cast<int>(*n);
+    } else {
+      throw DisplayError(Settings::Describe("render.msaa") + ": expected auto or 0 to 16 samples, got \"" + samples +
+                         "\"");
+    }
+    const std::string shadows = Settings::GetString("render.shadows");
+    if (shadows == "on")
+      o.shadows = ShadowMode::On;
+    else if (shadows == "off")
+      o.shadows = ShadowMode::Off;
+    else if (shadows == "auto")
+      o.shadows = ShadowMode::Auto;
+    else
+      throw DisplayError(Settings::Describe("render.shadows") + ": expected on, off or auto, got \"" + shadows + "\"");
   } catch (const SettingsError& e) {
     throw DisplayError(e.what());
   }
@@ -296,8 +342,18 @@ void Display::Init(const DisplayOptions& options) {
   s.width = options.width;
   s.height = options.height;
   s.focus = true;
+  bool software = false;
   if (options.mode == DisplayMode::Window) {
-    OpenWindow(s);
+    // A software renderer pays for every sample: auto gives it none. Where it can only be
+    // told from the context itself, the window is made again without.
+    const int before = render_impl::SoftwareRendererBeforeWindow();
+    const bool automatic = options.samples < 0;
+    OpenWindow(s, automatic ? (before == 1 ? 0 : kAutoSamples) : options.samples);
+    software = before >= 0 ? before == 1 : render_impl::SoftwareRenderer();
+    if (automatic && software && s.samples > 0) {
+      CloseWindow(s);
+      OpenWindow(s, 0);
+    }
     try {
       render_impl::SetBackend(render_impl::MakeGLBackend());
     } catch (const std::exception& e) {
@@ -307,6 +363,7 @@ void Display::Init(const DisplayOptions& options) {
   } else {
     render_impl::SetBackend(std::make_unique<render_impl::NullBackend>());
   }
+  Renderer::shadows(options.shadows == ShadowMode::On || (options.shadows == ShadowMode::Auto && !software));
   CreateGui();
   PrimeGui();
   s.open = true;
@@ -329,6 +386,7 @@ bool Display::initialized() { return state().open; }
 bool Display::isHeadless() { return !Windowed(); }
 int Display::width() { return state().width; }
 int Display::height() { return state().height; }
+int Display::samples() { return state().samples; }
 
 bool Display::fullscreen() { return state().options.fullscreen; }
 void Display::fullscreen(bool on) {

@@ -20,6 +20,11 @@ struct RenderSettings {
   Color fogColor{0.7f, 0.8f, 0.9f, 1};
   float fogStartDistance = 50;  // metres from the camera: no fog nearer
   float fogEndDistance = 300;   // metres: only fog colour from here on
+  // Perspective cameras that clear to a colour draw a sky behind everything instead:
+  // `skyZenith` overhead fading to the fog colour (the camera's clear colour without
+  // fog) at the horizon, with a glow round the sun.
+  bool sky = false;
+  Color skyZenith{0.36f, 0.6f, 0.9f, 1};
 
   static RenderSettings& current();
 };

@@ -25,7 +25,6 @@ ENGINE_RECORD(Model) { type.Field("parts", &Model::parts); }
 
 namespace {
 
-constexpr int kSegments = 24;
 constexpr float kPi = 3.14159265358979f;
 
 class Builder {
@@ -73,51 +72,52 @@ void Wedge(Builder& b) {
   b.Face({{-h, -h, -h}, {-h, -h, h}, {-h, h, -h}});              // left side
 }
 
-Vector3 Ring(int i, float radius, float y) {
-  const float a = 2 * kPi * static_cast<float>(i) / kSegments;
+Vector3 Ring(int i, int segments, float radius, float y) {
+  const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
   return {radius * std::sin(a), y, radius * std::cos(a)};
 }
 
 // A cylinder when topRadius == bottomRadius, a cone when topRadius == 0.
-void Tube(Builder& b, float bottomRadius, float topRadius) {
+void Tube(Builder& b, float bottomRadius, float topRadius, int segments) {
   const float h = 0.5f;
   const float slope = (bottomRadius - topRadius);  // normal tilt over a height of 1
-  for (int i = 0; i < kSegments; ++i) {
-    const Vector3 d0 = Ring(i, 1, 0), d1 = Ring(i + 1, 1, 0);
+  for (int i = 0; i < segments; ++i) {
+    const Vector3 d0 = Ring(i, segments, 1, 0), d1 = Ring(i + 1, segments, 1, 0);
     const Vector3 n0 = glm::normalize(Vector3(d0.x, slope, d0.z));
     const Vector3 n1 = glm::normalize(Vector3(d1.x, slope, d1.z));
-    const auto a = b.Vertex(Ring(i, bottomRadius, -h), n0);
-    const auto c = b.Vertex(Ring(i + 1, bottomRadius, -h), n1);
-    const auto t0 = b.Vertex(Ring(i, topRadius, h), n0);
-    const auto t1 = b.Vertex(Ring(i + 1, topRadius, h), n1);
+    const auto a = b.Vertex(Ring(i, segments, bottomRadius, -h), n0);
+    const auto c = b.Vertex(Ring(i + 1, segments, bottomRadius, -h), n1);
+    const auto t0 = b.Vertex(Ring(i, segments, topRadius, h), n0);
+    const auto t1 = b.Vertex(Ring(i + 1, segments, topRadius, h), n1);
     b.Triangle(a, c, t1);
     if (topRadius > 0) b.Triangle(a, t1, t0);
   }
   const auto bottom = b.Vertex({0, -h, 0}, {0, -1, 0});
-  for (int i = 0; i < kSegments; ++i)
-    b.Triangle(bottom, b.Vertex(Ring(i + 1, bottomRadius, -h), {0, -1, 0}),
-               b.Vertex(Ring(i, bottomRadius, -h), {0, -1, 0}));
+  for (int i = 0; i < segments; ++i)
+    b.Triangle(bottom, b.Vertex(Ring(i + 1, segments, bottomRadius, -h), {0, -1, 0}),
+               b.Vertex(Ring(i, segments, bottomRadius, -h), {0, -1, 0}));
   if (topRadius > 0) {
     const auto top = b.Vertex({0, h, 0}, {0, 1, 0});
-    for (int i = 0; i < kSegments; ++i)
-      b.Triangle(top, b.Vertex(Ring(i, topRadius, h), {0, 1, 0}), b.Vertex(Ring(i + 1, topRadius, h), {0, 1, 0}));
+    for (int i = 0; i < segments; ++i)
+      b.Triangle(top, b.Vertex(Ring(i, segments, topRadius, h), {0, 1, 0}),
+                 b.Vertex(Ring(i + 1, segments, topRadius, h), {0, 1, 0}));
   }
 }
 
-void Sphere(Builder& b) {
-  const int rings = kSegments / 2;
+void Sphere(Builder& b, int segments) {
+  const int rings = segments / 2;
   std::vector<std::uint32_t> ids;
   for (int r = 0; r <= rings; ++r) {
     const float phi = kPi * static_cast<float>(r) / rings;  // 0 at the top
-    for (int s = 0; s <= kSegments; ++s) {
-      const Vector3 ring = Ring(s, std::sin(phi), 0);
+    for (int s = 0; s <= segments; ++s) {
+      const Vector3 ring = Ring(s, segments, std::sin(phi), 0);
       const Vector3 n{ring.x, std::cos(phi), ring.z};
       ids.push_back(b.Vertex(n * 0.5f, n));
     }
   }
-  const int row = kSegments + 1;
+  const int row = segments + 1;
   for (int r = 0; r < rings; ++r)
-    for (int s = 0; s < kSegments; ++s) {
+    for (int s = 0; s < segments; ++s) {
       const auto a = ids[r * row + s], c = ids[r * row + s + 1];
       const auto d = ids[(r + 1) * row + s], e = ids[(r + 1) * row + s + 1];
       if (r > 0) b.Triangle(a, d, c);
@@ -133,14 +133,15 @@ void Finish(MeshData& m) {
 
 }  // namespace
 
-MeshData BuildPrimitive(PrimitiveType type) {
+MeshData BuildPrimitive(PrimitiveType type, int segments) {
+  segments = std::max(segments, 3);
   MeshData m;
   Builder b(m);
   switch (type) {
     case PrimitiveType::Box: Box(b); break;
-    case PrimitiveType::Cylinder: Tube(b, 0.5f, 0.5f); break;
-    case PrimitiveType::Cone: Tube(b, 0.5f, 0); break;
-    case PrimitiveType::Sphere: Sphere(b); break;
+    case PrimitiveType::Cylinder: Tube(b, 0.5f, 0.5f, segments); break;
+    case PrimitiveType::Cone: Tube(b, 0.5f, 0, segments); break;
+    case PrimitiveType::Sphere: Sphere(b, segments); break;
     case PrimitiveType::Plane: Plane(b); break;
     case PrimitiveType::Wedge: Wedge(b); break;
     default: throw std::invalid_argument("unknown primitive type " + std::to_string(static_cast<int>(type)));
@@ -149,10 +150,10 @@ MeshData BuildPrimitive(PrimitiveType type) {
   return m;
 }
 
-MeshData BuildModel(const Model& model) {
+MeshData BuildModel(const Model& model, int segments) {
   MeshData out;
   for (const ModelPart& part : model.parts) {
-    const MeshData piece = BuildPrimitive(part.type);
+    const MeshData piece = BuildPrimitive(part.type, segments);
     const Matrix4 place = glm::translate(Matrix4(1), part.position) * glm::mat4_cast(FromEuler(part.rotation)) *
                           glm::scale(Matrix4(1), part.size);
     const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(place)));
@@ -174,6 +175,8 @@ struct Library {
   std::vector<std::unique_ptr<MeshData>> meshes;  // stable addresses across growth
   std::vector<int> revisions;                     // -1: fixed, never replaced
   std::map<std::string, int> models;              // by the bytes of their parts
+  std::map<int, Model> modelOf;                   // the parts of each model's mesh
+  std::vector<int> coarse;                        // each mesh's coarse version; -1: not made yet
   Library() {
     for (int t = 0; t <= static_cast<int>(PrimitiveType::Wedge); ++t)
       Push(BuildPrimitive(static_cast<PrimitiveType>(t)), -1);
@@ -181,6 +184,7 @@ struct Library {
   int Push(MeshData data, int revision) {
     meshes.push_back(std::make_unique<MeshData>(std::move(data)));
     revisions.push_back(revision);
+    coarse.push_back(-1);
     return static_cast<int>(meshes.size() - 1);
   }
   void Check(int id) const {
@@ -221,7 +225,32 @@ int MeshLibrary::ForModel(const Model& model) {
   if (auto it = l.models.find(key); it != l.models.end()) return it->second;
   const int id = l.Push(BuildModel(model), -1);
   l.models.emplace(std::move(key), id);
+  l.modelOf.emplace(id, model);
   return id;
+}
+
+namespace {
+bool Round(PrimitiveType t) {
+  return t == PrimitiveType::Cylinder || t == PrimitiveType::Cone || t == PrimitiveType::Sphere;
+}
+}  // namespace
+
+int MeshLibrary::Coarse(int id) {
+  auto& l = library();
+  l.Check(id);
+  if (const int known = l.coarse[static_cast<std::size_t>(id)]; known >= 0) return known;
+  int made = id;
+  if (id <= static_cast<int>(PrimitiveType::Wedge)) {
+    if (Round(static_cast<PrimitiveType>(id)))
+      made = l.Push(BuildPrimitive(static_cast<PrimitiveType>(id), kCoarseSegments), -1);
+  } else if (const auto it = l.modelOf.find(id); it != l.modelOf.end()) {
+    const Model& model = it->second;
+    if (std::any_of(model.parts.begin(), model.parts.end(), [](const ModelPart& p) { return Round(p.type); }))
+      made = l.Push(BuildModel(model, kCoarseSegments), -1);
+  }
+  l.coarse[static_cast<std::size_t>(id)] = made;
+  if (made != id) l.coarse[static_cast<std::size_t>(made)] = made;
+  return made;
 }
 
 int MeshLibrary::Add(MeshData data) { return library().Push(std::move(data), 0); }

@@ -50,8 +50,13 @@ struct Model {
   bool operator==(const Model&) const = default;
 };
 
-MeshData BuildPrimitive(PrimitiveType type);
-MeshData BuildModel(const Model& model);
+// Round primitives (cylinder, cone, sphere) go round in this many segments.
+constexpr int kSegments = 12;
+// The coarse versions the renderer draws far off and into shadow maps.
+constexpr int kCoarseSegments = 8;
+
+MeshData BuildPrimitive(PrimitiveType type, int segments = kSegments);
+MeshData BuildModel(const Model& model, int segments = kSegments);
 
 // The meshes the renderer draws, by id. Primitives have fixed ids; models get an id per
 // distinct set of parts. Ids stay valid for the whole run (GPU buffers are cached by id).
@@ -59,6 +64,9 @@ class MeshLibrary {
  public:
   static int Primitive(PrimitiveType type);
   static int ForModel(const Model& model);
+  // The same primitive or model with its round parts in kCoarseSegments (made on first
+  // asking); the mesh itself when it has no round parts or is not a primitive or model.
+  static int Coarse(int id);
   // A mesh built elsewhere (the renderer's merged geometry), which its maker may replace
   // later: each replacement raises its revision, so GPU copies know to be sent again.
   static int Add(MeshData data);

@@ -34,6 +34,9 @@ struct DisplayError : std::runtime_error {
 
 enum class DisplayMode { Headless, Window };
 
+// The sun's shadows: Auto has them on unless the window draws with a software renderer.
+enum class ShadowMode { Auto, On, Off };
+
 struct DisplayOptions {
   DisplayMode mode = DisplayMode::Headless;
   // Window size in pixels, or the fixed logical screen size when headless.
@@ -46,10 +49,15 @@ struct DisplayOptions {
   std::string title = "Errand City";
   // Headless only: run the cameras and the overlay passes every frame all the same.
   bool drawHeadless = false;
+  // Samples a pixel of the window for smooth edges (0 or 1: none; -1: 4, or none on a
+  // software renderer); none where the platform refuses them.
+  int samples = -1;
+  ShadowMode shadows = ShadowMode::Auto;
 
   // The options from the settings "window.width", "window.height", "window.fullscreen",
-  // "window.vsync" and "window.pause_on_focus_loss". Throws DisplayError naming the key
-  // when a value is unusable (not a number, size not positive).
+  // "window.vsync", "window.pause_on_focus_loss", "render.msaa" and "render.shadows".
+  // Throws DisplayError naming the key when a value is unusable (not a number, size not
+  // positive, samples not auto or 0 to 16, shadows not on, off or auto).
   static DisplayOptions FromSettings(DisplayMode mode);
 };
 
@@ -67,6 +75,8 @@ class Display {
   // Drawable size in pixels (window not high-DPI: one pixel per window point).
   static int width();
   static int height();
+  // Samples a pixel of the window (0: not multisampled, and always headless).
+  static int samples();
 
   static bool fullscreen();
   static void fullscreen(bool on);

@@ -1,7 +1,10 @@
 // The frame's drawing: one pass over the active mesh renderers, then each enabled camera
 // in depth order draws the renderers and particle systems of its culling mask (opaque
-// first, those sharing a mesh as the instances of one draw call, then transparent far to
-// near). Renderers marked static are merged into a few meshes per tile of the ground.
+// first, those sharing a mesh as the instances of one draw call, then the sky, then
+// transparent far to near). A perspective camera first draws the sun's shadow map,
+// fitted round what it sees within kShadowDistance; a camera with fog draws nothing
+// wholly past the fog's end. Renderers marked static are merged into a few meshes per
+// tile of the ground.
 // Runs in Stage::Render once the display is open; headless (when asked to) it counts the
 // same draw calls, drawing nothing and building no merged vertices.
 #pragma once
@@ -13,7 +16,9 @@ struct RenderStats {
   int drawCalls = 0;  // calls handed to the GPU (or the null back end): meshes with their instances, particle batches
   int culled = 0;     // renderers or merged chunks outside a camera's view, per camera
   int particles = 0;  // particles drawn
-  long long triangles = 0;  // of meshes drawn, every instance counted
+  long long triangles = 0;        // of meshes drawn, every instance counted
+  int shadowDrawCalls = 0;        // into the shadow maps
+  long long shadowTriangles = 0;  // of the shadow maps' casters, every instance counted
 };
 
 class Renderer {
@@ -23,6 +28,11 @@ class Renderer {
   // Static renderers merged (the default), or each drawn on its own: the same picture.
   static bool mergeStatic();
   static void mergeStatic(bool on);
+  // The sun's shadows (off until turned on; the display sets them from render.shadows).
+  static bool shadows();
+  static void shadows(bool on);
+  // Metres from a camera its shadows reach; they thin out over the last fifth.
+  static constexpr float kShadowDistance = 50;
   static void RenderFrame();
 };
 

@@ -9,7 +9,8 @@ ENGINE_REFLECT(CityLighting) {
       .Field("fog", &CityLighting::fog)
       .Field("fogColor", &CityLighting::fogColor)
       .Field("fogStartDistance", &CityLighting::fogStartDistance)
-      .Field("fogEndDistance", &CityLighting::fogEndDistance);
+      .Field("fogEndDistance", &CityLighting::fogEndDistance)
+      .Field("sky", &CityLighting::sky);
 }
 
 void CityLighting::Apply() const {
@@ -19,4 +20,5 @@ void CityLighting::Apply() const {
   s.fogColor = fogColor;
   s.fogStartDistance = fogStartDistance;
   s.fogEndDistance = fogEndDistance;
+  s.sky = sky;
 }

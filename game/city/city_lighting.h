@@ -1,4 +1,4 @@
-// The gameplay scene's ambient light and fog, kept with the scene: the engine holds them
+// The gameplay scene's ambient light, fog and sky, kept with the scene: the engine holds them
 // as global settings, which this behaviour sets when its object is enabled.
 #pragma once
 #include "engine/core/component.h"
@@ -11,6 +11,7 @@ class CityLighting : public engine::Behaviour {
   engine::Color fogColor{0.7f, 0.8f, 0.9f, 1};
   float fogStartDistance = 50;  // metres
   float fogEndDistance = 300;   // metres
+  bool sky = true;              // a sky fading to the fog at the horizon, not a flat colour
 
   void Apply() const;
 

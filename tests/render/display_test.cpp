@@ -133,8 +133,11 @@ TEST_F(DisplayTest, BadSizesAndSettingsAreRefusedByName) {
   struct Case {
     const char* key;
     const char* value;
+    const char* good;  // put back after
   };
-  for (const Case c : {Case{"window.width", "wide"}, Case{"window.height", "-3"}, Case{"window.vsync", "maybe"}}) {
+  for (const Case c : {Case{"window.width", "wide", "1280"}, Case{"window.height", "-3", "720"},
+                       Case{"window.vsync", "maybe", "true"}, Case{"render.msaa", "17", "auto"},
+                       Case{"render.msaa", "four", "auto"}, Case{"render.shadows", "soft", "auto"}}) {
     SCOPED_TRACE(c.key);
     Settings::Set(c.key, c.value);
     try {
@@ -143,10 +146,17 @@ TEST_F(DisplayTest, BadSizesAndSettingsAreRefusedByName) {
     } catch (const DisplayError& e) {
       EXPECT_NE(std::string(e.what()).find(c.key), std::string::npos) << e.what();
     }
-    Settings::Set(c.key, c.key == std::string("window.vsync") ? "true" : "720");
+    Settings::Set(c.key, c.good);
   }
-  Settings::Set("window.width", "1280");
   EXPECT_EQ(DisplayOptions::FromSettings(DisplayMode::Headless).width, 1280);
+  EXPECT_EQ(DisplayOptions::FromSettings(DisplayMode::Headless).samples, -1) << "auto";
+  EXPECT_EQ(DisplayOptions::FromSettings(DisplayMode::Headless).shadows, ShadowMode::Auto);
+  Settings::Set("render.msaa", "2");
+  Settings::Set("render.shadows", "off");
+  EXPECT_EQ(DisplayOptions::FromSettings(DisplayMode::Headless).samples, 2);
+  EXPECT_EQ(DisplayOptions::FromSettings(DisplayMode::Headless).shadows, ShadowMode::Off);
+  Settings::Set("render.msaa", "auto");
+  Settings::Set("render.shadows", "auto");
 }
 
 TEST_F(DisplayTest, HeadlessScreenshotFailsWithAReason) {

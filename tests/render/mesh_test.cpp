@@ -100,5 +100,24 @@ TEST(MeshTest, ReadyMadeModelsStandOnTheGround) {
   }
 }
 
+// The coarse version of a round primitive or of a model with round parts has fewer
+// triangles; a flat-faced mesh is its own coarse version, and so is a coarse one.
+TEST(MeshTest, CoarseVersionsOnlyOfRoundThings) {
+  auto triangles = [](int id) { return MeshLibrary::Get(id).indices.size() / 3; };
+  const int sphere = MeshLibrary::Primitive(PrimitiveType::Sphere);
+  const int coarse = MeshLibrary::Coarse(sphere);
+  EXPECT_LT(triangles(coarse), triangles(sphere));
+  EXPECT_EQ(MeshLibrary::Coarse(coarse), coarse);
+  EXPECT_NEAR(MeshLibrary::Get(coarse).boundingRadius, 0.5f, 1e-4f);
+  EXPECT_EQ(MeshLibrary::Coarse(MeshLibrary::Primitive(PrimitiveType::Box)),
+            MeshLibrary::Primitive(PrimitiveType::Box));
+  const int tree = MeshLibrary::ForModel(models::Tree());
+  EXPECT_LT(triangles(MeshLibrary::Coarse(tree)), triangles(tree));
+  Model crate;
+  crate.parts.push_back({});
+  const int boxy = MeshLibrary::ForModel(crate);
+  EXPECT_EQ(MeshLibrary::Coarse(boxy), boxy);
+}
+
 }  // namespace
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
@@ -109,6 +110,72 @@ TEST_F(RendererTest, ParticlesDrawAsOneBatchPerSystem) {
   Runtime::Step(1.0f / 60);
   EXPECT_EQ(Renderer::stats().drawCalls, 1);
   EXPECT_GE(Renderer::stats().particles, 40);
+}
+
+// Round things beyond a few tens of metres are drawn with their coarse meshes, nothing
+// wholly past the fog's end is drawn, and tiny static scenery far off is left out.
+TEST_F(RendererTest, FarThingsAreDrawnCoarseOrNotAtAll) {
+  MakeCamera();
+  RenderSettings::current().fog = true;
+  RenderSettings::current().fogStartDistance = 20;
+  RenderSettings::current().fogEndDistance = 100;
+  struct Case {
+    const char* what;
+    float z, size;
+    bool isStatic;
+    long long triangles;  // -1: fewer than the near sphere's, but some; -2: the near sphere's
+  } cases[] = {{"near", 10, 1, false, -2},
+               {"coarse", 60, 1, false, -1},
+               {"past the fog", 120, 1, false, 0},
+               {"tiny scenery", 90, 0.5f, true, 0},
+               {"large scenery (merged, as it was)", 90, 8, true, -2}};
+  const long long full = static_cast<long long>(BuildPrimitive(PrimitiveType::Sphere).indices.size() / 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MeshRenderer& r = Box({0, 0, c.z});
+    r.mesh = PrimitiveType::Sphere;
+    r.size = Vector3(c.size);
+    r.isStatic = c.isStatic;
+    Runtime::Step(1.0f / 60);
+    const long long drawn = Renderer::stats().triangles;
+    if (c.triangles == -1) {
+      EXPECT_GT(drawn, 0);
+      EXPECT_LT(drawn, full);
+    } else {
+      EXPECT_EQ(drawn, c.triangles == -2 ? full : c.triangles);
+    }
+    Runtime::Destroy(r.gameObject());
+    Runtime::Step(1.0f / 60);
+  }
+}
+
+// The shadow map's fixed layer (static renderers) is drawn once and again only when the
+// camera has gone on past its margin; what moves is drawn into it every frame.
+TEST_F(RendererTest, FixedShadowCastersAreDrawnAgainOnlyWhenTheCameraMovesOn) {
+  Camera& cam = MakeCamera();
+  GameObject& sun = GameObject::Create("Sun");
+  sun.transform().eulerAngles({50, 30, 0});
+  sun.AddComponent<Light>();
+  MeshRenderer& still = Box({0, 0, 10});
+  still.isStatic = true;
+  Box({2, 0, 10});  // moves
+  Renderer::shadows(true);
+  const long long box = 12;
+  auto shadowTriangles = [] {
+    Runtime::Step(1.0f / 60);
+    return Renderer::stats().shadowTriangles;
+  };
+  EXPECT_EQ(shadowTriangles(), 2 * box) << "both layers";
+  EXPECT_EQ(shadowTriangles(), box) << "the moving one only";
+  cam.transform().position({0, 0, 5});
+  EXPECT_EQ(shadowTriangles(), box) << "within the margin";
+  cam.transform().position({0, 0, 40});
+  EXPECT_EQ(shadowTriangles(), 2 * box) << "moved on: both layers again";
+  EXPECT_EQ(shadowTriangles(), box);
+  cam.orthographic = true;
+  EXPECT_EQ(shadowTriangles(), 0) << "a mini-map draws no shadows";
+  Renderer::shadows(false);
+  EXPECT_EQ(shadowTriangles(), 0);
 }
 
 TEST_F(RendererTest, NothingIsDrawnWhileTheDisplayIsClosed) {

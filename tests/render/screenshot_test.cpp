@@ -241,5 +241,47 @@ TEST_F(ScreenshotTest, StreetSceneLooksLikeAStreet) {
   EXPECT_GT(distinct, 8) << "the street row is nearly one colour";
 }
 
+// A tall box in the sun: with shadows on, the ground on its side away from the sun is
+// darker than with them off while open ground keeps its colour; with the sky on, the top
+// of the picture shades from the zenith's colour toward the horizon's.
+TEST_F(ScreenshotTest, ShadowFallsBehindABoxAndTheSkyShades) {
+  if (const std::string why = testing::OpenTestWindow(640, 360); !why.empty()) GTEST_SKIP() << why;
+  GameObject& eye = GameObject::Create("Camera");
+  eye.transform().position({0, 8, -14});
+  eye.transform().eulerAngles({22, 0, 0});
+  Camera& cam = eye.AddComponent<Camera>();
+  cam.clearColor = {0.6f, 0.8f, 0.95f, 1};
+  GameObject& sun = GameObject::Create("Sun");
+  sun.transform().eulerAngles({50, 180, 0});  // down and toward the camera, along -z
+  sun.AddComponent<Light>();
+  auto& ground = GameObject::Create("Ground").AddComponent<MeshRenderer>();
+  ground.mesh = PrimitiveType::Plane;
+  ground.size = {200, 1, 200};
+  ground.material.color = {0.7f, 0.7f, 0.7f, 1};
+  GameObject& tower = GameObject::Create("Tower");
+  tower.transform().position({0, 3, 0});
+  tower.AddComponent<MeshRenderer>().size = {2, 6, 2};
+  RenderSettings::current().sky = true;
+
+  // The box's top throws its shadow about 5 m along -z; 8 m to the side is in the open.
+  const auto pixel = [&](const Image& img, Vector3 world) {
+    const Vector3 p = cam.WorldToScreenPoint(world);
+    return img.At(static_cast<int>(p.x), img.h - 1 - static_cast<int>(p.y));
+  };
+  const Vector3 shaded{0, 0, -3.5f}, open{8, 0, -3.5f};
+  Renderer::shadows(false);
+  const Image without = Shoot("no_shadows.png");
+  Renderer::shadows(true);
+  const Image with = Shoot("shadows.png");
+  ASSERT_EQ(with.w, 640);
+  EXPECT_LT(pixel(with, shaded).r, pixel(without, shaded).r - 0.1f)
+      << Show(pixel(with, shaded)) << " against " << Show(pixel(without, shaded));
+  EXPECT_TRUE(Near(pixel(with, open), pixel(without, open), 0.03f))
+      << Show(pixel(with, open)) << " against " << Show(pixel(without, open));
+  const Color top = with.At(320, 0), lower = with.At(320, 60);
+  EXPECT_FALSE(Near(top, lower, 0.02f)) << "a flat sky: " << Show(top);
+  EXPECT_LT(top.r, lower.r) << "the zenith is deeper than the horizon";
+}
+
 }  // namespace
 }  // namespace engine

@@ -160,24 +160,27 @@ class CityBuilder {
       }
   }
 
-  // The markings of one street running along local z, `length` between crossing centres.
+  // The markings of one street running along local z, `length` between crossing centres:
+  // paint, so flat planes (a box's sides and bottom are never seen).
   Model Markings(float length) const {
     Model m;
     const float road = d_.grid.road, half = length / 2;
     const Color& paint = d_.look.marking;
     const float zebraFrom = streets::ZebraFrom(road), zebraTo = streets::ZebraTo(road);
+    constexpr float kTop = 0.005f;  // where the painted top lay when the marks were thin boxes
     for (float sign : {-1.0f, 1.0f}) {
       // Zebra stripes across the whole road at each end.
       for (float x = -road / 2 + 0.5f; x < road / 2 - 0.2f; x += 1.0f)
-        m.parts.push_back(Part(PrimitiveType::Box, {x, 0, sign * (half - (zebraFrom + zebraTo) / 2)},
-                               {0.5f, 0.01f, zebraTo - zebraFrom}, paint));
+        m.parts.push_back(Part(PrimitiveType::Plane, {x, kTop, sign * (half - (zebraFrom + zebraTo) / 2)},
+                               {0.5f, 1, zebraTo - zebraFrom}, paint));
       // The stop line across the lane that comes toward this end (the right-hand lane).
-      m.parts.push_back(Part(PrimitiveType::Box, {sign * streets::LaneOffset(road), 0, sign * (half - zebraTo - 0.6f)},
-                             {road / 2 - 0.3f, 0.01f, 0.35f}, paint));
+      m.parts.push_back(Part(PrimitiveType::Plane,
+                             {sign * streets::LaneOffset(road), kTop, sign * (half - zebraTo - 0.6f)},
+                             {road / 2 - 0.3f, 1, 0.35f}, paint));
     }
     const float from = -half + zebraTo + 2.5f, to = half - zebraTo - 2.5f;
     for (float z = from; z + 3 <= to; z += 6)
-      m.parts.push_back(Part(PrimitiveType::Box, {0, 0, z + 1.5f}, {0.15f, 0.01f, 3}, paint));
+      m.parts.push_back(Part(PrimitiveType::Plane, {0, kTop, z + 1.5f}, {0.15f, 1, 3}, paint));
     return m;
   }
 

@@ -9,11 +9,20 @@ namespace engine {
 namespace {
 
 // The nearest solid collider on a layer of the mask; compound children are told apart.
+// Objects with no collider on the mask's layers are passed over before the exact test.
 struct MaskedRay final : btCollisionWorld::RayResultCallback {
   explicit MaskedRay(LayerMask mask) : mask_(mask) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+    if (o->getUserIndex() == physics_detail::kColliderObject)
+      return mask_.Contains(
+          static_cast<const physics_detail::ColliderSlot*>(o->getUserPointer())->owner->gameObject().layer());
+    if (o->getUserIndex() != physics_detail::kBodyObject) return true;
+    for (const physics_detail::ColliderSlot* c :
+         static_cast<const physics_detail::BodySlot*>(o->getUserPointer())->solids)
+      if (mask_.Contains(c->owner->gameObject().layer())) return true;
+    return false;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;

@@ -188,7 +188,14 @@ void World::EnsureWorld() {
   if (world_) return;
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  auto broadphase = std::make_unique<btDbvtBroadphase>();
+  // A moving object's bounds in the tree are stretched ahead of it by this share of its
+  // size, so that for a few steps it stays inside them and the tree is neither refitted
+  // nor searched for its new neighbours (the most of a step's broadphase work).
+  // Half its size: with a whole size the contacts come in another order and the levels'
+  // results move by a few milliseconds.
+  broadphase->setVelocityPrediction(0.5f);
+  broadphase_ = std::move(broadphase);
   filter_ = std::make_unique<PairFilter>();
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

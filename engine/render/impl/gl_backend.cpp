@@ -1,87 +1,19 @@
-// Draws with one shader program: vertex colour times material colour, one directional
-// light plus ambient, linear distance fog. GLSL kept to what also compiles as ES 3.00.
-// Every mesh is drawn instanced: placement and colour come per instance, so renderers
-// sharing a mesh go to the GPU in one call.
+// Draws the scene with one program (gl_shaders.h): vertex colour times material colour,
+// one directional light with its shadow map, ambient light, linear distance fog; the
+// shadow map with a depth-only program and the sky with a program of its own. Every mesh
+// is drawn instanced: placement and colour come per instance, so renderers sharing a
+// mesh go to the GPU in one call.
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include "engine/render/impl/backend.h"
 #include "engine/render/impl/gl.h"
-#include "engine/render/impl/window_profile.h"
+#include "engine/render/impl/gl_shaders.h"
 
 namespace engine::render_impl {
 namespace {
-
-const char* const kVertexShader = R"(
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec4 a_color;
-layout(location = 3) in mat4 i_model;         // 3 to 6
-layout(location = 7) in mat3 i_normalMatrix;  // 7 to 9
-layout(location = 10) in vec4 i_color;
-uniform mat4 u_viewProjection;
-out vec3 v_world;
-out vec3 v_normal;
-out vec4 v_color;
-out vec4 v_tint;
-void main() {
-  vec4 world = i_model * vec4(a_position, 1.0);
-  v_world = world.xyz;
-  v_normal = i_normalMatrix * a_normal;
-  v_color = a_color;
-  v_tint = i_color;
-  gl_Position = u_viewProjection * world;
-}
-)";
-
-const char* const kFragmentShader = R"(
-precision mediump float;
-in vec3 v_world;
-in vec3 v_normal;
-in vec4 v_color;
-in vec4 v_tint;
-uniform float u_lit;
-uniform vec3 u_lightDirection;
-uniform vec3 u_lightColor;
-uniform vec3 u_ambient;
-uniform vec3 u_cameraPosition;
-uniform float u_fog;
-uniform vec3 u_fogColor;
-uniform vec2 u_fogRange;
-out vec4 o_color;
-void main() {
-  vec4 base = v_color * v_tint;
-  vec3 rgb = base.rgb;
-  if (u_lit > 0.5) {
-    vec3 n = normalize(v_normal);
-    float diffuse = max(dot(n, -u_lightDirection), 0.0);
-    rgb = base.rgb * (u_ambient + u_lightColor * diffuse);
-  }
-  if (u_fog > 0.5) {
-    float d = length(v_world - u_cameraPosition);
-    float keep = clamp((u_fogRange.y - d) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0);
-    rgb = mix(u_fogColor, rgb, keep);
-  }
-  o_color = vec4(rgb, base.a);
-}
-)";
-
-GLuint Compile(GLenum kind, const char* body) {
-  const char* sources[] = {ShaderPreamble(), body};
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 2, sources, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    glDeleteShader(s);
-    throw std::runtime_error(std::string("shader does not compile: ") + log);
-  }
-  return s;
-}
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
@@ -122,39 +54,59 @@ void SetInstanceAttributes(GLuint buffer) {
   attribute(10, 4, offsetof(Instance, color));
 }
 
+// A scene program and its uniforms. Built twice, with and without the shadow map's
+// reads: a software renderer would pay for them even where a flag skips them.
+struct ScenePrograms {
+  GLuint id = 0;
+  GLint viewProjection = -1, lit = -1, lightDirection = -1, lightColor = -1, ambient = -1, cameraPosition = -1;
+  GLint fog = -1, fogColor = -1, fogRange = -1;
+  GLint shadowMatrix = -1, shadowOffset = -1, shadowFade = -1;
+
+  static ScenePrograms Build(const char* defines) {
+    ScenePrograms p;
+    p.id = BuildProgram(kSceneVertexShader, kSceneFragmentShader, defines);
+    auto at = [&p](const char* name) { return glGetUniformLocation(p.id, name); };
+    p.viewProjection = at("u_viewProjection");
+    p.lit = at("u_lit");
+    p.lightDirection = at("u_lightDirection");
+    p.lightColor = at("u_lightColor");
+    p.ambient = at("u_ambient");
+    p.cameraPosition = at("u_cameraPosition");
+    p.fog = at("u_fog");
+    p.fogColor = at("u_fogColor");
+    p.fogRange = at("u_fogRange");
+    p.shadowMatrix = at("u_shadowMatrix");
+    p.shadowOffset = at("u_shadowOffset");
+    p.shadowFade = at("u_shadowFade");
+    glUseProgram(p.id);
+    glUniform1i(at("u_shadowMap"), 0);
+    glUseProgram(0);
+    return p;
+  }
+};
+
 class GLBackend final : public Backend {
  public:
-  GLBackend() {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = 0;
+  explicit GLBackend(int shadowMapSize) : shadowSize_(shadowMapSize) {
+    scene_[0] = ScenePrograms::Build("");
     try {
-      fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+      scene_[1] = ScenePrograms::Build("#define SHADOWS 1\n");
+      depthProgram_ = BuildProgram(kDepthVertexShader, kDepthFragmentShader);
+      skyProgram_ = BuildProgram(kSkyVertexShader, kSkyFragmentShader);
     } catch (...) {
-      glDeleteShader(vs);
+      for (const ScenePrograms& p : scene_)
+        if (p.id) glDeleteProgram(p.id);
+      if (depthProgram_) glDeleteProgram(depthProgram_);
       throw;
     }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      glDeleteProgram(program_);
-      throw std::runtime_error("shader program does not link");
-    }
-    auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
-    uViewProjection_ = at("u_viewProjection");
-    uLit_ = at("u_lit");
-    uLightDirection_ = at("u_lightDirection");
-    uLightColor_ = at("u_lightColor");
-    uAmbient_ = at("u_ambient");
-    uCameraPosition_ = at("u_cameraPosition");
-    uFog_ = at("u_fog");
-    uFogColor_ = at("u_fogColor");
-    uFogRange_ = at("u_fogRange");
+    uDepthViewProjection_ = glGetUniformLocation(depthProgram_, "u_viewProjection");
+    auto sky = [this](const char* name) { return glGetUniformLocation(skyProgram_, name); };
+    uSkyInverse_ = sky("u_inverseViewProjection");
+    uSkyCamera_ = sky("u_cameraPosition");
+    uSkyZenith_ = sky("u_zenith");
+    uSkyHorizon_ = sky("u_horizon");
+    uSkyToSun_ = sky("u_toSun");
+    uSkySunColor_ = sky("u_sunColor");
 
     glGenBuffers(1, &instances_);
     glGenVertexArrays(1, &dynamic_.vao);
@@ -162,15 +114,23 @@ class GLBackend final : public Backend {
     glBindVertexArray(dynamic_.vao);
     glBindBuffer(GL_ARRAY_BUFFER, dynamic_.vbo);
     SetAttributes();
+    glGenVertexArrays(1, &emptyVao_);  // the sky's: its triangle comes from gl_VertexID
     glBindVertexArray(0);
+    MakeShadowMap();
   }
 
   ~GLBackend() override {
     for (GpuMesh& m : meshes_) Release(m);
     Release(dynamic_);
     glDeleteBuffers(1, &instances_);
-    glDeleteProgram(program_);
+    glDeleteVertexArrays(1, &emptyVao_);
+    ReleaseShadowMap();
+    for (const ScenePrograms& p : scene_) glDeleteProgram(p.id);
+    glDeleteProgram(depthProgram_);
+    glDeleteProgram(skyProgram_);
   }
+
+  int shadowMapSize() const override { return shadowFbo_ ? shadowSize_ : 0; }
 
   void BeginCamera(const CameraPass& pass, const Lighting& l) override {
     glViewport(pass.viewport[0], pass.viewport[1], pass.viewport[2], pass.viewport[3]);
@@ -193,25 +153,111 @@ class GLBackend final : public Backend {
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     blending_ = false;
-    glUseProgram(program_);
-    glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, &pass.viewProjection[0][0]);
-    glUniform3fv(uLightDirection_, 1, &l.lightDirection.x);
-    glUniform3fv(uLightColor_, 1, &l.lightColor.x);
-    glUniform3fv(uAmbient_, 1, &l.ambient.x);
-    glUniform3fv(uCameraPosition_, 1, &pass.cameraPosition.x);
-    glUniform1f(uFog_, l.fog ? 1.0f : 0.0f);
-    glUniform3fv(uFogColor_, 1, &l.fogColor.x);
-    glUniform2f(uFogRange_, l.fogStart, l.fogEnd);
+    // Both programs get the pass's values: Draw picks one per call.
+    shadowed_ = l.shadow.on && shadowFbo_;
+    for (const ScenePrograms& p : scene_) {
+      glUseProgram(p.id);
+      glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &pass.viewProjection[0][0]);
+      glUniform3fv(p.lightDirection, 1, &l.lightDirection.x);
+      glUniform3fv(p.lightColor, 1, &l.lightColor.x);
+      glUniform3fv(p.ambient, 1, &l.ambient.x);
+      glUniform3fv(p.cameraPosition, 1, &pass.cameraPosition.x);
+      glUniform1f(p.fog, l.fog ? 1.0f : 0.0f);
+      glUniform3fv(p.fogColor, 1, &l.fogColor.x);
+      glUniform2f(p.fogRange, l.fogStart, l.fogEnd);
+      if (&p == &scene_[1] && shadowed_) {
+        glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, &l.shadow.toTexture[0][0]);
+        glUniform1f(p.shadowOffset, 2.5f * l.shadow.texel);
+        glUniform2f(p.shadowFade, l.shadow.fadeStart, std::max(l.shadow.fadeEnd, l.shadow.fadeStart + 1e-3f));
+      }
+    }
+    program_ = &scene_[0];
+    glUseProgram(program_->id);
+    // Bound even when not read: a shadow sampler never meets a texture of another kind.
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   }
 
-  void Draw(std::span<const DrawItem* const> items) override {
+  void BeginShadowMap(const ShadowMap& map, bool fixed) override {
+    if (!shadowFbo_) return;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screenFbo_);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    blending_ = false;
+    glDepthMask(GL_TRUE);
+    if (fixed) {
+      glBindFramebuffer(GL_FRAMEBUFFER, fixedFbo_);
+      glClear(GL_DEPTH_BUFFER_BIT);
+    } else {
+      // The fixed casters' depths, then the moving ones over them.
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, fixedFbo_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+      glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_, GL_DEPTH_BUFFER_BIT,
+                        GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    }
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Back faces only: the lit faces never shadow themselves, and a flat street (no back
+    // faces) casts nothing.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(depthProgram_);
+    glUniformMatrix4fv(uDepthViewProjection_, 1, GL_FALSE, &map.viewProjection[0][0]);
+  }
+
+  void DrawShadowCasters(std::span<const DrawItem* const> items) override {
+    if (!shadowFbo_) return;
+    DrawInstances(items);
+  }
+
+  void EndShadowMap() override {
+    if (!shadowFbo_) return;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo_));
+  }
+
+  void DrawSky(const CameraPass& pass, const Sky& sky) override {
+    Blend(false);
+    glDepthMask(GL_FALSE);  // behind everything: drawn only where nothing was
+    glUseProgram(skyProgram_);
+    const Matrix4 inverse = glm::inverse(pass.viewProjection);
+    glUniformMatrix4fv(uSkyInverse_, 1, GL_FALSE, &inverse[0][0]);
+    glUniform3fv(uSkyCamera_, 1, &pass.cameraPosition.x);
+    glUniform3fv(uSkyZenith_, 1, &sky.zenith.x);
+    glUniform3fv(uSkyHorizon_, 1, &sky.horizon.x);
+    glUniform3fv(uSkyToSun_, 1, &sky.toSun.x);
+    glUniform3fv(uSkySunColor_, 1, &sky.sunColor.x);
+    glBindVertexArray(emptyVao_);
+    glDisable(GL_CULL_FACE);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glUseProgram(program_->id);
+  }
+
+  void Draw(std::span<const DrawItem* const> items, bool shadowed) override {
+    if (items.empty()) return;
+    if (const ScenePrograms* want = &scene_[shadowed && shadowed_ ? 1 : 0]; want != program_) {
+      program_ = want;
+      glUseProgram(program_->id);
+    }
+    Blend(items.front()->transparent);
+    glUniform1f(program_->lit, items.front()->lit ? 1.0f : 0.0f);
+    DrawInstances(items);
+  }
+
+  void DrawInstances(std::span<const DrawItem* const> items) {
     if (items.empty()) return;
     const DrawItem& first = *items.front();
     const GpuMesh& m = Mesh(first.mesh);
     const GLsizei count = first.indexCount < 0 ? m.count - first.firstIndex : static_cast<GLsizei>(first.indexCount);
     if (count <= 0) return;
-    Blend(first.transparent);
-    glUniform1f(uLit_, first.lit ? 1.0f : 0.0f);
     packed_.resize(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
       const DrawItem& item = *items[i];
@@ -238,7 +284,7 @@ class GLBackend final : public Backend {
     for (GLuint c = 0; c < 4; ++c) glVertexAttrib4f(3 + c, c == 0, c == 1, c == 2, c == 3);
     for (GLuint c = 0; c < 3; ++c) glVertexAttrib3f(7 + c, c == 0, c == 1, c == 2);
     glVertexAttrib4f(10, 1, 1, 1, 1);
-    glUniform1f(uLit_, lit ? 1.0f : 0.0f);
+    glUniform1f(program_->lit, lit ? 1.0f : 0.0f);
     glBindVertexArray(dynamic_.vao);
     glBindBuffer(GL_ARRAY_BUFFER, dynamic_.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
@@ -249,6 +295,47 @@ class GLBackend final : public Backend {
   }
 
  private:
+  // Two depth textures, compared on reading and filtered (four comparisons a read): the
+  // fixed casters' layer and the frame's; none, and no shadows, where the driver will not
+  // make them.
+  void MakeShadowMap() {
+    if (shadowSize_ <= 0) return;
+    bool complete = true;
+    for (int i = 0; i < 2; ++i) {
+      GLuint& texture = i == 0 ? shadowTexture_ : fixedTexture_;
+      GLuint& fbo = i == 0 ? shadowFbo_ : fixedFbo_;
+      glGenTextures(1, &texture);
+      glBindTexture(GL_TEXTURE_2D, texture);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                   GL_UNSIGNED_INT, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+      glGenFramebuffers(1, &fbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+      const GLenum none = GL_NONE;
+      glDrawBuffers(1, &none);
+      glReadBuffer(GL_NONE);
+      complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (complete) return;
+    ReleaseShadowMap();
+  }
+
+  void ReleaseShadowMap() {
+    for (GLuint* fbo : {&shadowFbo_, &fixedFbo_})
+      if (*fbo) glDeleteFramebuffers(1, fbo);
+    for (GLuint* texture : {&shadowTexture_, &fixedTexture_})
+      if (*texture) glDeleteTextures(1, texture);
+    shadowFbo_ = fixedFbo_ = shadowTexture_ = fixedTexture_ = 0;
+  }
+
   void Blend(bool on) {
     if (on == blending_) return;
     blending_ = on;
@@ -297,10 +384,17 @@ class GLBackend final : public Backend {
     m = {};
   }
 
-  GLuint program_ = 0;
-  GLint uViewProjection_ = -1, uLit_ = -1;
-  GLint uLightDirection_ = -1, uLightColor_ = -1, uAmbient_ = -1, uCameraPosition_ = -1;
-  GLint uFog_ = -1, uFogColor_ = -1, uFogRange_ = -1;
+  ScenePrograms scene_[2];                     // without and with shadows
+  const ScenePrograms* program_ = &scene_[0];  // in use
+  bool shadowed_ = false;                      // the camera pass reads the shadow map
+  GLuint depthProgram_ = 0, skyProgram_ = 0;
+  GLint uDepthViewProjection_ = -1;
+  GLint uSkyInverse_ = -1, uSkyCamera_ = -1, uSkyZenith_ = -1, uSkyHorizon_ = -1, uSkyToSun_ = -1, uSkySunColor_ = -1;
+  int shadowSize_ = 0;
+  GLuint shadowTexture_ = 0, shadowFbo_ = 0;  // the frame's layer, read by the camera pass
+  GLuint fixedTexture_ = 0, fixedFbo_ = 0;
+  GLint screenFbo_ = 0;
+  GLuint emptyVao_ = 0;
   std::vector<GpuMesh> meshes_;
   GpuMesh dynamic_;
   GLuint instances_ = 0;          // the instance data of the draw call being made
@@ -310,6 +404,6 @@ class GLBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeGLBackend() { return std::make_unique<GLBackend>(); }
+std::unique_ptr<Backend> MakeGLBackend(int shadowMapSize) { return std::make_unique<GLBackend>(shadowMapSize); }
 
 }  // namespace engine::render_impl

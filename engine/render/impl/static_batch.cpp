@@ -98,7 +98,12 @@ void StaticBatches::Merge(const std::vector<MeshRenderer*>& renderers, ItemFor i
     e.renderer->batchGeneration_ = generation_;
     return true;
   });
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  // Within a chunk the tall first: a wall drawn before the street behind it hides that
+  // street's pixels before they are shaded.
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (!(a.key == b.key)) return a.key < b.key;
+    return a.item.centre.y > b.item.centre.y;
+  });
 
   for (std::size_t first = 0; first < entries.size();) {
     std::size_t end = first + 1;
@@ -141,6 +146,7 @@ void StaticBatches::Merge(const std::vector<MeshRenderer*>& renderers, ItemFor i
     whole.layer = entries[first].key.layer;
     whole.centre = centre;
     whole.radius = radius;
+    whole.fixed = true;
     chunks_.push_back(chunk);
     first = end;
   }

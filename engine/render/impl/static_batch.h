@@ -43,6 +43,8 @@ class StaticBatches {
   void Emit(std::vector<DrawItem>& out);
 
   int chunks() const { return static_cast<int>(chunks_.size()); }
+  // Counts the merges: the chunks' geometry changed when it did.
+  std::uint32_t generation() const { return generation_; }
 
  private:
   struct Member {

@@ -13,6 +13,10 @@ Uint32 WindowFlags();
 const char* ShaderPreamble();
 // The version line Dear ImGui's GL back end compiles its shaders with.
 const char* GuiGlslVersion();
+// With the context current: whether it draws on the CPU (no graphics card to speak of).
+bool SoftwareRenderer();
+// The same told before any window is made: 1 or 0, or -1 where only the context tells.
+int SoftwareRendererBeforeWindow();
 // After the window opens and after every size change: fits the drawable to the page
 // (the browser's canvas at the device's pixel ratio). Nothing on the desktop.
 void FitWindow(SDL_Window* window);

@@ -3,7 +3,7 @@
 // times a pixel ratio (pixel_ratio.h: the device's, capped, lower while frames are slow),
 // and the SDL window is given the same size, so window points, mouse positions and
 // drawable pixels stay one and the same as on the desktop.
-#include <emscripten.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -35,6 +35,29 @@ void RequestContext() {
 Uint32 WindowFlags() { return 0; }
 const char* ShaderPreamble() { return "#version 300 es\nprecision highp float;\nprecision highp int;\n"; }
 const char* GuiGlslVersion() { return "#version 300 es"; }
+
+// A WebGL 2 context names the renderer behind it where the browser tells (SwiftShader,
+// llvmpipe: the browser draws on the CPU). Asked of a context of its own on a spare
+// canvas, before the page's canvas has one: its antialiasing is fixed when it is made.
+int SoftwareRendererBeforeWindow() {
+  // clang-format off
+  return EM_ASM_INT({
+    try {
+      var gl = document.createElement('canvas').getContext('webgl2');
+      if (!gl) return 0;
+      var info = gl.getExtension('WEBGL_debug_renderer_info');
+      var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+      var lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      return /swiftshader|llvmpipe|softpipe|software/i.test(name) ? 1 : 0;
+    } catch (e) {
+      return 0;
+    }
+  });
+  // clang-format on
+}
+
+bool SoftwareRenderer() { return SoftwareRendererBeforeWindow() == 1; }
 
 void FitWindow(SDL_Window* window) {
   double cssWidth = 0, cssHeight = 0;
