@@ -47,7 +47,12 @@ struct SocketIoOptions {
   // emits are never dropped; those of ids we never sent are ignored.
   std::size_t maxPendingCallbacks = 1000;
   std::size_t maxPendingBytes = 8 << 20;  // of received packet text
-  std::string caFile;                     // extra trusted CA (PEM) for wss, besides the system store
+  // A link on which acknowledgements are awaited and none has come for this long counts
+  // as dead (a half-open link says nothing of itself): it is dropped and reconnected.
+  // The acknowledgements awaited on a lost link are released unanswered, since the
+  // server's answers belong to the connection they were asked on. Zero: never.
+  std::chrono::milliseconds ackTimeout{0};
+  std::string caFile;  // extra trusted CA (PEM) for wss, besides the system store
 };
 
 class SocketIoClient {

@@ -118,7 +118,7 @@ class WebClient final : public SocketIoClient::Impl {
     // Text frames end with a NUL the browser glue adds, not counted in numBytes.
     std::string frame(reinterpret_cast<const char*>(e->data), e->numBytes);
     if (e->isText && !frame.empty() && frame.back() == '\0') frame.pop_back();
-    impl->onFrame(frame);
+    impl->onFrame(frame, !e->isText);
     return EM_TRUE;
   }
   static EM_BOOL OnClose(int, const EmscriptenWebSocketCloseEvent* e, void* self) {
@@ -133,7 +133,7 @@ class WebClient final : public SocketIoClient::Impl {
   }
 
   EMSCRIPTEN_WEBSOCKET_T socket_ = 0;
-  std::array<Timer, 3> timers_;  // by TimerKind
+  std::array<Timer, kTimerKinds> timers_;  // by TimerKind
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // once however often it comes, and survives a failed write. Also the queue's bounds.
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +20,7 @@ namespace {
 using namespace Zembra;
 using nettest::FakePeer;
 using nettest::ServerProcess;
+using nettest::StallingProxy;
 
 class QueueFlushTest : public TelemetryTest {
  protected:
@@ -100,6 +102,59 @@ TEST_F(QueueFlushTest, ALinkCutMidFlushResumesWithTheNextSession) {
   std::sort(stored.begin(), stored.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(stored, expected);
+}
+
+// A phone's link that looks up and carries nothing: the reports made over it wait in the
+// file, the silence on their acknowledgements ends the link, and the next one delivers.
+TEST_F(QueueFlushTest, ImportantReportsOverAHalfOpenLinkReachTheServerOnTheNextLink) {
+  constexpr int kCount = 20;
+  ServerProcess server;
+  StallingProxy proxy(server.port(), "sc_init_session");
+  StartClient(proxy.url());
+  ASSERT_TRUE(RunUntil([&] { return NetManager::Instance().IsOnline() && proxy.stalled(); }));
+  std::vector<std::string> expected;
+  for (int i = 0; i < kCount; ++i) {
+    expected.push_back("half-open-" + std::to_string(i));
+    LogManager::LogAds(expected.back(), AdsType::Interstitial, "a", "s", "n", "w", 3);
+  }
+  EXPECT_EQ(savedQueue().size(), static_cast<std::size_t>(kCount));
+  // Found dead by the silence on the acknowledgements, well before the ping timeout.
+  ASSERT_TRUE(RunUntil([&] { return proxy.connections() >= 2; }, 15s));
+  ASSERT_TRUE(RunUntil([&] { return FlushDone(); }));
+  std::vector<std::string> stored = StoredAds(server);
+  std::sort(stored.begin(), stored.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(stored, expected);
+}
+
+// A server that repeats its session answer and acknowledges nothing gets each queued
+// message once per connection, and never more than the flush's bound at a time.
+TEST_F(QueueFlushTest, ARepeatedSessionAnswerStartsNoSecondFlush) {
+  SaveAds(3000);
+  std::mutex mutex;
+  std::vector<std::string> ids;  // of the first connection
+  FakePeer repeating([&](FakePeer::Conn& conn, int index) {
+    if (!conn.handshake(25000, 20000)) return;
+    while (auto frame = conn.recv()) {
+      const bool queued = frame->find("\"messageId\"") != std::string::npos;
+      if (frame->rfind(R"(42["cs_init_session")", 0) == 0 || queued) conn.send(R"(42["sc_init_session",{"code":5}])");
+      if (!queued || index != 0) continue;
+      const auto at = frame->find("\"messageId\":\"") + 13;
+      std::lock_guard lock(mutex);
+      ids.push_back(frame->substr(at, frame->find('"', at) - at));
+    }
+  });
+  StartClient(repeating.url());
+  const auto seen = [&] {
+    std::lock_guard lock(mutex);
+    return ids.size();
+  };
+  ASSERT_TRUE(RunUntil([&] { return seen() >= 2000; }));
+  RunFor(1500ms);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(ids.size(), 2000u);
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
 }
 
 // A file saved before messages had ids, then a save that fails: the message held in

@@ -212,7 +212,7 @@ TEST_F(ServerTest, EveryLogCallSendsItsPayload) {
     payload.erase("clientTime");
     EXPECT_EQ(payload, c.payload);
   }
-  EXPECT_TRUE(savedQueue().empty());  // online: nothing kept
+  EXPECT_TRUE(RunUntil([&] { return savedQueue().empty(); }));  // online: kept until acknowledged
 }
 
 TEST_F(ServerTest, AFlagLeftOutOfTheClientConfigSwitchesItsLogOff) {

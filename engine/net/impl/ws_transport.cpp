@@ -148,7 +148,7 @@ template <class Stream> class Session final : public Transport, public std::enab
     if (ec) return fail("read", ec);
     std::string frame = beast::buffers_to_string(buffer_.data());
     buffer_.consume(buffer_.size());
-    if (handlers_.onMessage) handlers_.onMessage(std::move(frame));
+    if (handlers_.onMessage) handlers_.onMessage(std::move(frame), !ws_.got_text());
     if (!closed_) readNext();
   }
 
