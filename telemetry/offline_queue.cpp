@@ -40,7 +40,18 @@ OfflineQueue::~OfflineQueue() {
 OfflineQueue::ReadResult OfflineQueue::ReadFrom(const std::filesystem::path& file) {
   ReadResult result;
   try {
-    std::optional<MessageQueue> saved = QueueFile::Read(file);
+    std::vector<UnreadableEntry> unreadable;
+    std::optional<MessageQueue> saved = QueueFile::Read(file, unreadable);
+    if (!unreadable.empty()) {
+      result.unreadable = unreadable.size();
+      result.unreadableReason = unreadable.front().reason;
+      try {
+        result.aside = QueueFile::SetAside(file, unreadable).string();
+      } catch (const QueueFileError& e) {
+        result.aside = e.what();
+        result.asideFailed = true;
+      }
+    }
     if (!saved) return result;
     for (QueuedMessage& m : *saved) {
       if (!result.ids.insert(m.id()).second) {
@@ -84,16 +95,27 @@ void OfflineQueue::Load(const std::filesystem::path& file) {
 void OfflineQueue::Merge(ReadResult result) {
   loaded_ = true;
   if (result.error) {
-    // Keep the bad file aside for a look and go on with the queue in memory; the next
-    // save writes a good file in its place.
-    std::error_code ec;
-    const std::filesystem::path aside = file_.string() + ".unreadable";
-    std::filesystem::rename(file_, aside, ec);
+    // Keep the bad file aside for a look (never over an earlier copy) and go on with the
+    // queue in memory; the next save writes a good file in its place.
+    std::string kept;
+    try {
+      kept = "; kept as " + QueueFile::MoveAside(file_).string();
+    } catch (const QueueFileError& e) {
+      kept = std::string("; ") + e.what();
+    }
     Log::Error("Error read file");
-    Log::Error(*result.error + (ec ? "" : "; kept as " + aside.string()));
+    Log::Error(*result.error + kept);
     dirty_ = dirty_ || !queue_.empty();
     Bound();
     return;
+  }
+  if (result.unreadable) {
+    // The good entries stay queued; the file is rewritten without the others once they
+    // are safe in their own file.
+    Log::Error("Telemetry queue: set aside " + std::to_string(result.unreadable) + " unreadable message(s)" +
+               (result.asideFailed ? " but could not keep them (" + *result.aside + ")" : " in " + *result.aside) +
+               "; the first: " + result.unreadableReason);
+    if (!result.asideFailed) dirty_ = true;
   }
   if (result.repeated) dirty_ = true;
   for (QueuedMessage& m : queue_) {

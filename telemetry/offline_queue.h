@@ -61,6 +61,10 @@ class OfflineQueue {
     std::size_t bytes = 0;
     std::size_t repeated = 0;  // entries dropped for an id seen before
     std::optional<std::string> error;
+    std::size_t unreadable = 0;        // entries that did not read, set aside
+    std::string unreadableReason;      // of the first
+    std::optional<std::string> aside;  // where they went, or why they could not
+    bool asideFailed = false;
   };
   static ReadResult ReadFrom(const std::filesystem::path& file);
   void Merge(ReadResult result);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "telemetry/cs_messages.h"
 
@@ -47,6 +48,13 @@ class QueueFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// An entry of the file that does not read as a queued message, as it was written.
+struct UnreadableEntry {
+  std::size_t index = 0;  // its place in the file
+  json entry;
+  std::string reason;  // names the file, the entry and the fault
+};
+
 class QueueFile {
  public:
   static constexpr const char* kFileName = "ImportantMessage";
@@ -57,6 +65,15 @@ class QueueFile {
   // naming the file and what is wrong with it. Entries saved without an id get one made
   // from their place and content, the same at every read of the same file.
   static std::optional<MessageQueue> Read(const std::filesystem::path& file);
+  // The same, except that an entry that does not read is left out and added to
+  // `unreadable` instead of failing the whole file.
+  static std::optional<MessageQueue> Read(const std::filesystem::path& file, std::vector<UnreadableEntry>& unreadable);
+  // Writes these entries, in the queue file's format, to a new file beside `file`
+  // ("ImportantMessage.unreadable", then ".unreadable.1", ...: never over an earlier
+  // one) and returns its path. Throws QueueFileError.
+  static std::filesystem::path SetAside(const std::filesystem::path& file, const std::vector<UnreadableEntry>& entries);
+  // Moves the whole file to such a new name and returns it. Throws QueueFileError.
+  static std::filesystem::path MoveAside(const std::filesystem::path& file);
   // Writes a temporary file beside `file`, syncs it and renames it over `file`.
   // Throws QueueFileError; the old file is then untouched.
   static void Write(const std::filesystem::path& file, const MessageQueue& queue);

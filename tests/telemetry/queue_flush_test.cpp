@@ -157,6 +157,31 @@ TEST_F(QueueFlushTest, ARepeatedSessionAnswerStartsNoSecondFlush) {
   EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
 }
 
+// One wrong-typed member in one entry: that entry alone is set aside (beside an earlier
+// set-aside copy, which stays), the log counts it, and the others are sent.
+TEST_F(QueueFlushTest, ABadEntrySetsAsideOnlyItselfAndTheRestAreSent) {
+  constexpr int kCount = 1000, kBad = 500;
+  SaveAds(kCount);
+  json file = json::parse(FileText());
+  file["messages"][kBad]["message"]["level"] = "4";
+  std::ofstream(queuePath(), std::ios::trunc) << file.dump();
+  const std::string earlier = queuePath().string() + ".unreadable";
+  std::ofstream(earlier) << "an earlier copy";
+
+  ServerProcess server;
+  engine::Log::Capture log;
+  StartClient(server.url());
+  ASSERT_TRUE(RunUntil([&] { return FlushDone(); }));
+  EXPECT_EQ(log.Count("set aside 1 unreadable message(s) in " + earlier + ".1; the first: "), 1u);
+  EXPECT_EQ(log.Count("message 500: CSAdLog: member \"level\" must be an integer"), 1u);
+  EXPECT_EQ(StoredAds(server).size(), static_cast<std::size_t>(kCount - 1));
+  std::ifstream kept(earlier);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an earlier copy");
+  const json aside = json::parse(std::ifstream(earlier + ".1"));
+  ASSERT_EQ(aside["messages"].size(), 1u);
+  EXPECT_EQ(aside["messages"][0], file["messages"][kBad]);  // as it was, to be looked at or mended
+}
+
 // A file saved before messages had ids, then a save that fails: the message held in
 // memory goes out after the file's one, each once.
 TEST_F(QueueFlushTest, AMessageKeptInMemoryAfterAFailedWriteJoinsTheFileAtTheSession) {
