@@ -6,7 +6,13 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <thread>
 
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "engine/core/data_dir_lock.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/settings.h"
@@ -44,7 +50,35 @@ TEST(LogTest, WritesExactTextToCaptureAndFile) {
   std::ifstream in(file);
   std::string line;
   std::getline(in, line);
-  EXPECT_EQ(line, "[warning] Not online");
+  // "2027-01-04T07:42:51.123Z [warning] Not online"
+  ASSERT_EQ(line.size(), 25 + std::string("[warning] Not online").size()) << line;
+  EXPECT_EQ(line.substr(24), " [warning] Not online");
+  EXPECT_EQ(line[10], 'T');
+  EXPECT_EQ(line[23], 'Z');
+}
+
+// A hostile server can make the game log for hours: the file keeps the newest lines and
+// at most two files of 1 MB.
+TEST(LogTest, TheFileIsCappedAndKeepsTheNewest) {
+  const testing::TempDir dir;
+  const auto file = dir / "log.txt";
+  Log::console(false);
+  Log::OpenFile(file);
+  const std::string padding(2000, 'x');
+  for (int i = 0; i < 700; ++i) {
+    Log::Info("line " + std::to_string(i) + " " + padding);
+    if (i == 450) std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // past the second's budget
+  }
+  Log::Info("the last");
+  Log::CloseFile();
+  Log::console(true);
+  EXPECT_LE(std::filesystem::file_size(file), 1u << 20);
+  ASSERT_TRUE(std::filesystem::exists(dir / "log.txt.1"));
+  EXPECT_LE(std::filesystem::file_size(dir / "log.txt.1"), 1u << 20);
+  std::ifstream in(file);
+  std::string line, last;
+  while (std::getline(in, line)) last = line;
+  EXPECT_NE(last.find("[info] the last"), std::string::npos) << last;
 }
 
 // A peer that makes the game log thousands of lines a second: repeats are counted, and
@@ -67,11 +101,58 @@ TEST(LogTest, AFloodOfLinesIsSummarisedInTheFile) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "[warning] OnError");
-  EXPECT_EQ(lines[1], "[warning] (the line above repeated 2999 more times)");
-  EXPECT_EQ(lines[2], "[info] then something else");
+  EXPECT_EQ(lines[0].substr(24), " [warning] OnError");
+  EXPECT_EQ(lines[1].substr(24), " [warning] (the line above repeated 2999 more times)");
+  EXPECT_EQ(lines[2].substr(24), " [info] then something else");
   EXPECT_LT(lines.size(), static_cast<std::size_t>(kFlood) / 2);
   EXPECT_NE(lines.back().find("log lines left out"), std::string::npos) << lines.back();
+}
+
+// Anyone who can write to the data folder (a shared /tmp folder, say) may plant a link
+// or a FIFO under a name the game opens: nothing is written through it, nothing blocks,
+// and what the game makes is for the player alone.
+TEST(DataFolderFilesTest, LinksAndOtherFilesAreRefusedAndNewFilesArePrivate) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& dir)> use;
+  };
+  const Case cases[] = {
+      {DataDirLock::kFileName,
+       [](const std::filesystem::path& dir) {
+         try {
+           DataDirLock::Acquire(dir);
+         } catch (const DataDirLockError&) {
+         }
+         DataDirLock::Release();
+       }},
+      {"errand-city.log",
+       [](const std::filesystem::path& dir) {
+         Log::OpenFile(dir / "errand-city.log");
+         Log::Info("a line");
+         Log::CloseFile();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testing::TempDir dir;
+    const auto file = dir / c.name;
+    c.use(dir.path());  // made afresh
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::remove(file);
+
+    std::ofstream(dir / "victim") << "the player's other file";
+    std::filesystem::create_symlink(dir / "victim", file);
+    c.use(dir.path());
+    std::ifstream victim(dir / "victim");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "the player's other file");
+    std::filesystem::remove(file);
+
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    c.use(dir.path());  // returns: a FIFO with no reader would block an ordinary open
+    EXPECT_TRUE(std::filesystem::is_fifo(file));
+  }
 }
 
 TEST(SettingsTest, FileThenEnvironmentThenCommandLine) {
