@@ -9,6 +9,7 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "telemetry/queue_file.h"
@@ -56,8 +57,8 @@ class OfflineQueue {
  private:
   // Made on the reading thread, so that the merge on the main thread is short.
   struct ReadResult {
-    MessageQueue queue;  // without repeated ids
-    std::unordered_set<std::string> ids;
+    MessageQueue queue;                        // without repeated ids
+    std::unordered_set<std::string_view> ids;  // views of the queued messages' own ids
     std::size_t bytes = 0;
     std::size_t repeated = 0;  // entries dropped for an id seen before
     std::optional<std::string> error;
@@ -75,7 +76,9 @@ class OfflineQueue {
   std::future<ReadResult> reading_;
   bool loaded_ = false;
   MessageQueue queue_;
-  std::unordered_set<std::string> ids_;  // of queue_
+  // Of queue_: views of the messages' own ids (which never move), taken out before their
+  // message leaves the queue.
+  std::unordered_set<std::string_view> ids_;
   std::size_t bytes_ = 0;
   bool dirty_ = false;  // the file is behind the queue
   std::chrono::steady_clock::time_point lastSave_{};

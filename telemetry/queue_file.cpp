@@ -1,12 +1,14 @@
 #include "telemetry/queue_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <tuple>
 
@@ -57,6 +59,129 @@ std::string QueuedMessage::NewId() {
 }
 
 namespace {
+// Reads the queue file's root as a tree, except for the elements of its "messages"
+// array: each is built alone and handed to `onEntry`, then dropped. The nesting limit
+// is the one of every JSON read from outside.
+class QueueSax {
+ public:
+  using Dom = nlohmann::detail::json_sax_dom_parser<json>;
+  QueueSax(json& root, std::function<void(std::size_t, json&)> onEntry)
+      : root_(root, /*allow_exceptions=*/false), onEntry_(std::move(onEntry)) {}
+
+  bool null() {
+    return Value([](Dom& d) { return d.null(); });
+  }
+  bool boolean(bool v) {
+    return Value([&](Dom& d) { return d.boolean(v); });
+  }
+  bool number_integer(json::number_integer_t v) {
+    return Value([&](Dom& d) { return d.number_integer(v); });
+  }
+  bool number_unsigned(json::number_unsigned_t v) {
+    return Value([&](Dom& d) { return d.number_unsigned(v); });
+  }
+  bool number_float(json::number_float_t v, const json::string_t& t) {
+    return Value([&](Dom& d) { return d.number_float(v, t); });
+  }
+  bool string(json::string_t& v) {
+    return Value([&](Dom& d) { return d.string(v); });
+  }
+  bool binary(json::binary_t& v) {
+    return Value([&](Dom& d) { return d.binary(v); });
+  }
+  bool key(json::string_t& v) {
+    if (depth_ == 1) member_ = v;
+    return Target().key(v);
+  }
+  bool start_object(std::size_t n) { return Open() && Begin().start_object(n); }
+  bool start_array(std::size_t n) {
+    if (!Open()) return false;
+    const bool messages = depth_ == 2 && member_ == "messages";
+    if (!Begin().start_array(n)) return false;
+    if (messages) inMessages_ = true;
+    return true;
+  }
+  bool end_object() {
+    return Close([](Dom& d) { return d.end_object(); });
+  }
+  bool end_array() {
+    if (depth_ == 2 && inMessages_ && !entry_) inMessages_ = false;
+    return Close([](Dom& d) { return d.end_array(); });
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    const bool outOfRange = dynamic_cast<const nlohmann::detail::out_of_range*>(&e) != nullptr;
+    error_ = std::string(outOfRange ? "cannot be read: " : "not valid JSON: ") + e.what();
+    return false;
+  }
+  const std::string& error() const { return error_; }
+
+ private:
+  Dom& Target() { return entry_ ? entry_->dom : root_; }
+  // A new element of "messages" starts its own tree.
+  Dom& Begin() {
+    if (inMessages_ && !entry_ && depth_ == 3) entry_ = std::make_unique<Entry>();
+    return Target();
+  }
+  template <class F> bool Value(F f) {
+    if (inMessages_ && !entry_ && depth_ == 2) {  // a bare value as an element
+      Entry single;
+      if (!f(single.dom)) return false;
+      onEntry_(index_++, single.tree);
+      return true;
+    }
+    return f(Target());
+  }
+  template <class F> bool Close(F f) {
+    const bool ok = f(Target());
+    --depth_;
+    if (entry_ && depth_ == 2) {
+      onEntry_(index_++, entry_->tree);
+      entry_.reset();
+    }
+    return ok;
+  }
+  bool Open() {
+    if (++depth_ <= engine::kJsonMaxDepth) return true;
+    error_ = "nested deeper than " + std::to_string(engine::kJsonMaxDepth) + " levels";
+    return false;
+  }
+
+  struct Entry {
+    json tree;
+    Dom dom{tree, /*allow_exceptions=*/false};
+  };
+  Dom root_;
+  std::function<void(std::size_t, json&)> onEntry_;
+  std::unique_ptr<Entry> entry_;
+  int depth_ = 0;
+  bool inMessages_ = false;
+  std::size_t index_ = 0;
+  std::string member_, error_;
+};
+
+// One element of "messages" as a queued message; throws QueueFileError naming it.
+QueuedMessage ReadEntry(const std::filesystem::path& file, std::size_t i, const json& entry) {
+  const std::string where = "message " + std::to_string(i);
+  if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string() || !entry.contains("message"))
+    throw QueueFileError(Reason(file, where + " needs a \"type\" string and a \"message\" object"));
+  std::string id;
+  if (entry.contains("id")) {
+    const json& given = entry["id"];
+    if (!given.is_string() || given.get_ref<const std::string&>().empty() ||
+        given.get_ref<const std::string&>().size() > QueueFile::kMaxIdLength)
+      throw QueueFileError(Reason(
+          file, where + ": \"id\" must be a text of 1 to " + std::to_string(QueueFile::kMaxIdLength) + " characters"));
+    id = given.get<std::string>();
+  } else {
+    id = LegacyId(i, entry["type"].get<std::string>(), entry["message"].dump());
+  }
+  try {
+    return QueuedMessage(MakePersistableMessage(entry["type"].get<std::string>(), entry["message"]), std::move(id));
+  } catch (const MessageError& e) {
+    throw QueueFileError(Reason(file, where + ": " + e.what()));
+  }
+}
+
 std::optional<MessageQueue> ReadQueue(const std::filesystem::path& file, std::vector<UnreadableEntry>* unreadable) {
   int fd = -1;
   try {
@@ -65,63 +190,44 @@ std::optional<MessageQueue> ReadQueue(const std::filesystem::path& file, std::ve
     throw QueueFileError(e.what());
   }
   if (fd < 0) return std::nullopt;
-  std::string bytes;
-  char chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      throw QueueFileError(Reason(file, std::string("cannot be read: ") + std::strerror(error)));
-    }
-    if (n == 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(n));
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || info.st_size == 0) {
+    ::close(fd);
+    return std::nullopt;
   }
-  ::close(fd);
-  if (bytes.empty()) return std::nullopt;
+  std::FILE* in = ::fdopen(fd, "rb");
+  if (!in) {
+    ::close(fd);
+    throw QueueFileError(Reason(file, "cannot be read"));
+  }
+  struct Closer {
+    std::FILE* f;
+    ~Closer() { std::fclose(f); }
+  } closer{in};
 
+  // The entries are read one at a time: a long queue never exists as one JSON tree.
+  MessageQueue queue;
+  std::vector<UnreadableEntry> bad;
   json root;
-  try {
-    root = engine::ReadJson(bytes);
-  } catch (const engine::JsonReadError& e) {
-    throw QueueFileError(Reason(file, e.what()));
-  }
+  QueueSax sax(root, [&](std::size_t i, json& entry) {
+    try {
+      queue.push_back(ReadEntry(file, i, entry));
+    } catch (const QueueFileError& e) {
+      bad.push_back({i, std::move(entry), e.what()});
+    }
+  });
+  const bool parsed = json::sax_parse(in, &sax, json::input_format_t::json, /*strict=*/true);
+  if (std::ferror(in)) throw QueueFileError(Reason(file, std::string("cannot be read: ") + std::strerror(errno)));
+  if (!parsed) throw QueueFileError(Reason(file, sax.error().empty() ? std::string("not valid JSON") : sax.error()));
   if (!root.is_object() || root.value("format", "") != kFormat)
     throw QueueFileError(Reason(file, "not a telemetry queue file"));
   if (!root.contains("version") || root["version"] != QueueFile::kVersion)
     throw QueueFileError(Reason(file, "unsupported queue version " + root.value("version", json()).dump()));
-  json* messages = root.contains("messages") ? &root["messages"] : nullptr;
-  if (!messages || !messages->is_array()) throw QueueFileError(Reason(file, "\"messages\" must be an array"));
-
-  MessageQueue queue;
-  for (std::size_t i = 0; i < messages->size(); ++i) {
-    json& entry = (*messages)[i];
-    const std::string where = "message " + std::to_string(i);
-    try {
-      if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string() || !entry.contains("message"))
-        throw QueueFileError(Reason(file, where + " needs a \"type\" string and a \"message\" object"));
-      std::string id;
-      if (entry.contains("id")) {
-        const json& given = entry["id"];
-        if (!given.is_string() || given.get_ref<const std::string&>().empty() ||
-            given.get_ref<const std::string&>().size() > QueueFile::kMaxIdLength)
-          throw QueueFileError(Reason(file, where + ": \"id\" must be a text of 1 to " +
-                                                std::to_string(QueueFile::kMaxIdLength) + " characters"));
-        id = given.get<std::string>();
-      } else {
-        id = LegacyId(i, entry["type"].get<std::string>(), entry["message"].dump());
-      }
-      try {
-        queue.emplace_back(MakePersistableMessage(entry["type"].get<std::string>(), entry["message"]), std::move(id));
-      } catch (const MessageError& e) {
-        throw QueueFileError(Reason(file, where + ": " + e.what()));
-      }
-    } catch (const QueueFileError& e) {
-      if (!unreadable) throw;
-      unreadable->push_back({i, std::move(entry), e.what()});
-    }
-  }
+  if (!root.contains("messages") || !root["messages"].is_array())
+    throw QueueFileError(Reason(file, "\"messages\" must be an array"));
+  if (!bad.empty() && !unreadable) throw QueueFileError(bad.front().reason);
+  if (unreadable)
+    for (UnreadableEntry& e : bad) unreadable->push_back(std::move(e));
   return queue;
 }
 
@@ -193,22 +299,9 @@ std::filesystem::path QueueFile::MoveAside(const std::filesystem::path& file) {
 }
 
 void QueueFile::Write(const std::filesystem::path& file, const MessageQueue& queue) {
-  // The same text as dumping the whole object, one entry at a time: a long queue never
-  // exists as one JSON tree.
-  std::size_t size = 0;
-  for (const auto& message : queue) size += message.bytes() + 100;
-  std::string bytes;
-  bytes.reserve(size + 100);
-  bytes += json{{"format", kFormat}}.dump();
-  bytes.back() = ',';
-  bytes += "\"messages\":[";
-  for (const auto& message : queue) {
+  for (const auto& message : queue)
     if (!message->Persistable())
       throw QueueFileError(Reason(file, message->TypeName() + " cannot be kept in the queue"));
-    if (bytes.back() != '[') bytes += ',';
-    bytes += json{{"id", message.id()}, {"type", message->TypeName()}, {"message", message->ToJson()}}.dump();
-  }
-  bytes += "],\"version\":" + std::to_string(kVersion) + "}\n";
 
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
@@ -222,6 +315,25 @@ void QueueFile::Write(const std::filesystem::path& file, const MessageQueue& que
     throw QueueFileError(std::string(e.what()));
   }
   try {
+    // The same text as dumping the whole object, one entry at a time and written a chunk
+    // at a time: a long queue never exists as one JSON tree or one text.
+    constexpr std::size_t kChunk = 1 << 20;
+    std::string bytes;
+    bytes.reserve(kChunk + 4096);
+    bytes += json{{"format", kFormat}}.dump();
+    bytes.back() = ',';
+    bytes += "\"messages\":[";
+    bool first = true;
+    for (const auto& message : queue) {
+      if (!first) bytes += ',';
+      first = false;
+      bytes += json{{"id", message.id()}, {"type", message->TypeName()}, {"message", message->ToJson()}}.dump();
+      if (bytes.size() >= kChunk) {
+        WriteAll(fd, bytes, tmp);
+        bytes.clear();
+      }
+    }
+    bytes += "],\"version\":" + std::to_string(kVersion) + "}\n";
     WriteAll(fd, bytes, tmp);
     if (::fsync(fd) != 0) throw QueueFileError(Reason(tmp, std::string("cannot be synced: ") + std::strerror(errno)));
   } catch (...) {
