@@ -245,6 +245,10 @@ class BeastConn final : public FakePeer::Conn {
     if (ec) return std::nullopt;
     return beast::buffers_to_string(buffer.data());
   }
+  bool readable(std::chrono::milliseconds wait) override {
+    pollfd p{fd(), POLLIN, 0};
+    return ::poll(&p, 1, static_cast<int>(wait.count())) != 0;
+  }
   int fd() { return ws_.next_layer().native_handle(); }
 
  private:

@@ -110,6 +110,8 @@ class FakePeer {
     virtual void send(const std::string& frame) = 0;
     virtual void sendBinary(const std::string& bytes) = 0;
     virtual std::optional<std::string> recv() = 0;  // nullopt once closed
+    // Whether bytes arrive within `wait` (then recv() has something to read).
+    virtual bool readable(std::chrono::milliseconds wait) = 0;
     // Open packet with these timings, expect "40", answer the namespace ack.
     bool handshake(int pingIntervalMs, int pingTimeoutMs);
     void readUntilClosed() {
