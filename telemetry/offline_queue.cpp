@@ -15,9 +15,11 @@ constexpr int kDefaultDays = 30;
 constexpr auto kSaveInterval = std::chrono::milliseconds(500);
 [[maybe_unused]] const bool declared =
     (engine::Settings::Declare(OfflineQueue::kMaxMegabytesSetting, std::to_string(kDefaultMegabytes),
-                               "Most megabytes of messages the offline telemetry queue keeps (the oldest go first)"),
+                               "Most megabytes of messages the offline telemetry queue keeps (the oldest go first)",
+                               engine::Settings::Type::Int, engine::Settings::IntRange(1, 1024)),
      engine::Settings::Declare(OfflineQueue::kMaxDaysSetting, std::to_string(kDefaultDays),
-                               "Most days a message waits in the offline telemetry queue"),
+                               "Most days a message waits in the offline telemetry queue", engine::Settings::Type::Int,
+                               engine::Settings::IntRange(1, 3650)),
      true);
 
 int Positive(const char* key, int fallback) {

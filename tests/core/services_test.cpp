@@ -26,7 +26,8 @@ namespace {
     Settings::Declare("test.volume", "0.8", "a volume", Settings::Type::Number) &&
     Settings::Declare("test.name", "car", "a name") &&
     Settings::Declare("test.flag", "false", "a flag", Settings::Type::Bool) &&
-    Settings::Declare("test.count", "3", "a count", Settings::Type::Int);
+    Settings::Declare("test.count", "3", "a count", Settings::Type::Int) &&
+    Settings::Declare("test.size", "8", "a size", Settings::Type::Int, Settings::IntRange(1, 64));
 
 TEST(RandomTest, RangeExcludesTheUpperEndAndSeedsRepeat) {
   std::set<int> seen;
@@ -217,6 +218,15 @@ TEST(SettingsTest, EveryBadValueStopsTheLoadNamingItsSourceAndKey) {
       {"{}", {{"test.volume", "0x10"}}, nullptr, "--set: setting 'test.volume': expected a number"},
       {"{}", {{"test.volume", "inf"}}, nullptr, "--set: setting 'test.volume': expected a number"},
       {"{}", {}, "5 ", "environment variable ERRAND_TEST_COUNT: setting 'test.count': expected a whole number"},
+      {R"({"test.size": 0})",
+       {},
+       nullptr,
+       f + ": setting 'test.size': expected a whole number from 1 to 64, got \"0\""},
+      {"{}", {{"test.size", "-5"}}, nullptr, "--set: setting 'test.size': expected a whole number from 1 to 64"},
+      {R"({"test.name": "van", "test.count": 2, "test.name": "bus"})",
+       {},
+       nullptr,
+       f + ": setting 'test.name' is given more than once"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
@@ -230,6 +240,30 @@ TEST(SettingsTest, EveryBadValueStopsTheLoadNamingItsSourceAndKey) {
     }
     ::unsetenv("ERRAND_TEST_COUNT");
   }
+  // The file itself: one named on the command line must be there, and none may be other
+  // than a regular file (a FIFO would block the start).
+  const auto fifo = dir / "fifo.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct FileCase {
+    std::filesystem::path file;
+    bool mustExist;
+    std::string expected;
+  } files[] = {
+      {dir / "missing.json", true, (dir / "missing.json").string() + ": the settings file does not exist"},
+      {dir.path(), false, dir.path().string() + ": the settings file is not a regular file"},
+      {fifo, false, fifo.string() + ": the settings file is not a regular file"},
+  };
+  for (const FileCase& c : files) {
+    SCOPED_TRACE(c.file);
+    try {
+      Settings::Load(c.file, {}, c.mustExist);
+      ADD_FAILURE() << "loaded";
+    } catch (const SettingsError& e) {
+      EXPECT_EQ(e.what(), c.expected);
+    }
+  }
+  EXPECT_NO_THROW(Settings::Load(dir / "missing.json"));  // the default file may be missing
+
   // A refused load leaves the settings in use as they were.
   Settings::Load(std::nullopt, {{"test.count", "7"}});
   EXPECT_THROW(Settings::Load(std::nullopt, {{"test.count", "seven"}}), SettingsError);
