@@ -1,5 +1,7 @@
 #include "telemetry/offline_queue.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 #include "engine/core/threads.h"
@@ -36,12 +38,15 @@ int Positive(const char* key, int fallback) {
 
 OfflineQueue::~OfflineQueue() {
   if (reading_.valid()) reading_.wait();
-  if (loaded_ && dirty_ && !file_.empty()) writer_.Submit(file_, queue_);  // the writer finishes it
+  if (!loaded_ || file_.empty()) return;
+  JournalAcks();
+  if (dirty_) writer_.Submit(file_, queue_);  // the writer finishes it; the journals stay until the next run
 }
 
 OfflineQueue::ReadResult OfflineQueue::ReadFrom(const std::filesystem::path& file) {
   ReadResult result;
   try {
+    const std::unordered_set<std::string> acknowledged = AckJournal::ReadAll(file);
     std::vector<UnreadableEntry> unreadable;
     std::optional<MessageQueue> saved = QueueFile::Read(file, unreadable);
     if (!unreadable.empty()) {
@@ -56,6 +61,10 @@ OfflineQueue::ReadResult OfflineQueue::ReadFrom(const std::filesystem::path& fil
     }
     if (!saved) return result;
     for (QueuedMessage& m : *saved) {
+      if (acknowledged.count(m.id())) {
+        ++result.acknowledged;
+        continue;
+      }
       if (!result.ids.insert(m.id()).second) {
         ++result.repeated;
         continue;
@@ -72,6 +81,7 @@ OfflineQueue::ReadResult OfflineQueue::ReadFrom(const std::filesystem::path& fil
 void OfflineQueue::StartLoading(const std::filesystem::path& file) {
   if (loaded_ || reading_.valid()) return;
   file_ = file;
+  journal_.Open(file);
   // Where no thread can be started (the browser), the file is read at the next Loaded().
   reading_ = std::async(engine::CanStartThreads() ? std::launch::async : std::launch::deferred,
                         [file] { return ReadFrom(file); });
@@ -87,6 +97,7 @@ void OfflineQueue::Load(const std::filesystem::path& file) {
   if (loaded_) return;
   if (!reading_.valid()) {
     file_ = file;
+    journal_.Open(file);
     Merge(ReadFrom(file));
     return;
   }
@@ -119,7 +130,7 @@ void OfflineQueue::Merge(ReadResult result) {
                "; the first: " + result.unreadableReason);
     if (!result.asideFailed) dirty_ = true;
   }
-  if (result.repeated) dirty_ = true;
+  if (result.repeated || result.acknowledged) dirty_ = true;
   for (QueuedMessage& m : queue_) {
     if (!result.ids.insert(m.id()).second) continue;
     result.bytes += m.bytes();
@@ -169,9 +180,22 @@ std::optional<std::size_t> OfflineQueue::Remove(const std::string& id) {
   while (i < queue_.size() && queue_[i].id() != id) ++i;  // almost always the first
   if (i == queue_.size()) return std::nullopt;
   bytes_ -= queue_[i].bytes();
+  acked_.push_back(queue_[i].id());
   queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(i));
   dirty_ = true;
   return i;
+}
+
+void OfflineQueue::JournalAcks() {
+  if (acked_.empty()) return;
+  if (const std::string error = journal_.Append(acked_); !error.empty())
+    Log::Error("Telemetry queue: the acknowledgements are not journalled: " + error);
+  acked_.clear();
+}
+
+void OfflineQueue::Submit() {
+  writer_.Submit(file_, queue_, journal_.StartNext());
+  dirty_ = false;
 }
 
 void OfflineQueue::SaveSoon() {
@@ -179,19 +203,29 @@ void OfflineQueue::SaveSoon() {
     Log::Error("Exception caught in process: " + *error);
     dirty_ = true;
   }
-  if (!loaded_ || !dirty_ || file_.empty() || !writer_.Idle()) return;
-  // Each save of a long queue costs a copy of its pointers here and a rewrite there; a
-  // kill between saves only sends a few acknowledged messages again.
+  if (!loaded_ || file_.empty()) return;
+  // Each frame's acknowledgements reach the journal at once: a kill leaves the file and
+  // its journals no further behind than the frame.
+  JournalAcks();
+  if (const std::uint64_t written = writer_.WrittenGeneration(); written > dropped_) {
+    journal_.DropUpTo(written);  // that snapshot holds what they say
+    dropped_ = written;
+  }
+  if (!dirty_ || !writer_.Idle()) return;
+  // Each save of a long queue costs a copy of its pointers here and a rewrite there.
   const auto now = std::chrono::steady_clock::now();
   if (!queue_.empty() && now - lastSave_ < kSaveInterval) return;
   lastSave_ = now;
-  writer_.Submit(file_, queue_);
-  dirty_ = false;
+  Submit();
 }
 
 void OfflineQueue::SaveNow() {
+  JournalAcks();
+  const std::uint64_t generation = journal_.StartNext();
   writer_.WriteNow(file_, queue_);
   dirty_ = false;
+  journal_.DropUpTo(generation);
+  dropped_ = std::max(dropped_, generation);
 }
 
 void OfflineQueue::WaitForSaves() { writer_.WaitIdle(); }

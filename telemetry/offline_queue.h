@@ -11,7 +11,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
+#include "telemetry/ack_journal.h"
 #include "telemetry/queue_file.h"
 #include "telemetry/queue_writer.h"
 
@@ -40,9 +42,9 @@ class OfflineQueue {
   void Push(std::unique_ptr<CSMessage> message);
   // Takes the message with this id out; its index then, or nothing when not queued.
   std::optional<std::size_t> Remove(const std::string& id);
-  // Writes the file in the background when it is behind the queue, no write is under
-  // way and the last began a while ago (at once when the queue is empty); logs a failed
-  // background write.
+  // Appends the acknowledgements since the last call to the journal, and writes the
+  // file in the background when it is behind the queue, no write is under way and the
+  // last began a while ago (at once when the queue is empty); logs a failed write.
   void SaveSoon();
   void SaveNow();  // throws QueueFileError
   void WaitForSaves();
@@ -60,7 +62,8 @@ class OfflineQueue {
     MessageQueue queue;                        // without repeated ids
     std::unordered_set<std::string_view> ids;  // views of the queued messages' own ids
     std::size_t bytes = 0;
-    std::size_t repeated = 0;  // entries dropped for an id seen before
+    std::size_t repeated = 0;      // entries dropped for an id seen before
+    std::size_t acknowledged = 0;  // entries dropped for an id in the journals
     std::optional<std::string> error;
     std::size_t unreadable = 0;        // entries that did not read, set aside
     std::string unreadableReason;      // of the first
@@ -71,6 +74,8 @@ class OfflineQueue {
   void Merge(ReadResult result);
   void Bound();
   void PopFront();
+  void JournalAcks();
+  void Submit();  // a snapshot to the writer, starting the next journal
 
   std::filesystem::path file_;
   std::future<ReadResult> reading_;
@@ -82,6 +87,9 @@ class OfflineQueue {
   std::size_t bytes_ = 0;
   bool dirty_ = false;  // the file is behind the queue
   std::chrono::steady_clock::time_point lastSave_{};
+  std::vector<std::string> acked_;  // removed since the last journal append
+  AckJournal journal_;
+  std::uint64_t dropped_ = 0;  // the journals up to this one are gone
   QueueWriter writer_;
 };
 

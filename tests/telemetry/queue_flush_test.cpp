@@ -9,6 +9,7 @@
 
 #include "engine/core/game_object.h"
 #include "support/net_peers.h"
+#include "support/temp_dir.h"
 #include "telemetry/local_clock.h"
 #include "telemetry/log_manager.h"
 #include "telemetry/net_monobehavior.h"
@@ -180,6 +181,36 @@ TEST_F(QueueFlushTest, ABadEntrySetsAsideOnlyItselfAndTheRestAreSent) {
   const json aside = json::parse(std::ifstream(earlier + ".1"));
   ASSERT_EQ(aside["messages"].size(), 1u);
   EXPECT_EQ(aside["messages"][0], file["messages"][kBad]);  // as it was, to be looked at or mended
+}
+
+// What a kill leaves on disk mid-flush (the folder copied between two frames) reads back
+// as the queue in memory then: the acknowledged are gone, the rest all there.
+TEST_F(QueueFlushTest, AKillLeavesTheFileAsFarAsTheAcknowledgements) {
+  constexpr int kCount = 20000;
+  SaveAds(kCount);
+  ServerProcess server;
+  StartClient(server.url());
+  const MessageQueue& queue = NetManager::Instance().queueImportantMessage();
+  for (const std::size_t left : {kCount * 3 / 4, kCount / 4}) {
+    SCOPED_TRACE(left);
+    ASSERT_TRUE(RunUntil([&] { return !queue.empty() && queue.size() < left; }, 30s));
+    const engine::testing::TempDir killed("killed");
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      if (entry.path().filename().string().rfind(QueueFile::kFileName, 0) == 0)
+        std::filesystem::copy_file(entry.path(), killed / entry.path().filename());
+    std::vector<std::string> inMemory, onDisk;
+    for (const QueuedMessage& m : queue) inMemory.push_back(m.id());
+    OfflineQueue next;
+    next.Load(killed / QueueFile::kFileName);
+    for (const QueuedMessage& m : next.messages()) onDisk.push_back(m.id());
+    EXPECT_EQ(onDisk.size(), inMemory.size());
+    EXPECT_TRUE(onDisk == inMemory) << "the same count, other messages";
+  }
+  ASSERT_TRUE(RunUntil([&] { return FlushDone(); }, 30s));
+  EXPECT_EQ(server.get("/admin/stats")["counts"]["cs_ad_log"], kCount);
+  // Once the file is written empty, no journal is left beside it.
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".acked."), std::string::npos) << entry.path();
 }
 
 // A file saved before messages had ids, then a save that fails: the message held in
