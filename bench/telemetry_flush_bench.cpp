@@ -29,6 +29,7 @@
 #include "support/net_peers.h"  // the server process
 #include "telemetry/device.h"
 #include "telemetry/net_manager.h"
+#include "telemetry/offline_queue.h"
 #include "telemetry/queue_file.h"
 
 using namespace nettest;
@@ -228,11 +229,17 @@ void GameKilled(benchmark::State& state) {
     kill(game, SIGKILL);
     waitpid(game, nullptr, 0);
     const long storedAtKill = setup.Stored();
-    const auto left = Zembra::QueueFile::Read(setup.dir / Zembra::QueueFile::kFileName);
-    const long waiting = left ? static_cast<long>(left->size()) : 0;
+    long waiting = 0;
+    {
+      // What the next session finds (the file and what beside it says was acknowledged).
+      Zembra::OfflineQueue left;
+      left.Load(setup.dir / Zembra::QueueFile::kFileName);
+      waiting = static_cast<long>(left.size());
+    }
     setup.StartGame();  // the next session
     const Frames frames = RunFrames();
-    std::printf("\nflush_bench: killed with %ld stored and %ld in the file\n", storedAtKill, waiting);
+    std::printf("\nflush_bench: killed with %ld stored and %ld waiting (%ld of them stored already)\n", storedAtKill,
+                waiting, std::max(0L, storedAtKill + waiting - kCount));
     Report(state, frames, setup.Stored(), "game killed, next session", waiting);
   }
 }

@@ -208,8 +208,11 @@ void NetManager::SendQueued() {
   for (std::size_t sent = 0; inFlight_ < queue_.size() && inFlight_ < kMaxInFlight; ++sent) {
     if (sent % 32 == 31 && std::chrono::steady_clock::now() - start > kFlushBudget) break;
     const QueuedMessage& queued = queue_[inFlight_++];
-    json args = json::array({queued->ToJson(), {{"messageId", queued.id()}}});
-    manager_->emitArgs(queued->GetEvent(), std::move(args), [this, alive, id = queued.id()](const json& ack) {
+    std::string id(queued.id());
+    // [event, message, {"messageId": id}], the message as the queue holds its text.
+    std::string args(queued.text());
+    args += ",{\"messageId\":" + json(id).dump() + "}";
+    manager_->emitText(queued.event(), args, [this, alive, id](const json& ack) {
       if (!alive.expired()) OnQueuedAck(id, ack);
     });
   }

@@ -61,7 +61,7 @@ OfflineQueue::ReadResult OfflineQueue::ReadFrom(const std::filesystem::path& fil
     }
     if (!saved) return result;
     for (QueuedMessage& m : *saved) {
-      if (acknowledged.count(m.id())) {
+      if (acknowledged.count(std::string(m.id()))) {
         ++result.acknowledged;
         continue;
       }
@@ -155,7 +155,7 @@ void OfflineQueue::Bound() {
   const int maxDays = Positive(kMaxDaysSetting, kDefaultDays);
   const std::int64_t oldest = LocalClock::NowMillis() - std::int64_t{maxDays} * 24 * 3600 * 1000;
   std::size_t old = 0, over = 0;
-  while (!queue_.empty() && queue_.front()->clientTime < oldest) PopFront(), ++old;
+  while (!queue_.empty() && queue_.front().clientTime() < oldest) PopFront(), ++old;
   while (!queue_.empty() && bytes_ > maxBytes) PopFront(), ++over;
   if (old)
     Log::Warning("Telemetry queue: dropped " + std::to_string(old) + " message(s) older than " +
@@ -180,7 +180,7 @@ std::optional<std::size_t> OfflineQueue::Remove(const std::string& id) {
   while (i < queue_.size() && queue_[i].id() != id) ++i;  // almost always the first
   if (i == queue_.size()) return std::nullopt;
   bytes_ -= queue_[i].bytes();
-  acked_.push_back(queue_[i].id());
+  acked_.emplace_back(queue_[i].id());
   queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(i));
   dirty_ = true;
   return i;

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <random>
 #include <tuple>
 
@@ -42,12 +44,32 @@ std::string LegacyId(std::size_t index, const std::string& type, const std::stri
 }
 }  // namespace
 
+namespace {
+// The class and event names, one copy each (the reading thread makes messages too).
+const std::string* Intern(std::string name) {
+  static std::mutex mutex;
+  static std::set<std::string> names;
+  std::lock_guard lock(mutex);
+  return &*names.insert(std::move(name)).first;
+}
+}  // namespace
+
 QueuedMessage::QueuedMessage(std::unique_ptr<CSMessage> message, std::string id) {
   auto entry = std::make_shared<Entry>();
-  entry->bytes = message->ToJson().dump().size();
-  entry->message = std::move(message);
-  entry->id = id.empty() ? NewId() : std::move(id);
+  if (id.empty()) id = NewId();
+  if (id.size() > QueueFile::kMaxIdLength) throw QueueFileError("a message id longer than 64 characters");
+  entry->idLength = static_cast<std::uint8_t>(id.size());
+  entry->data = std::move(id) + message->ToJson().dump();
+  entry->data.shrink_to_fit();
+  entry->typeName = Intern(message->TypeName());
+  entry->event = Intern(message->GetEvent());
+  entry->clientTime = message->clientTime;
+  entry->persistable = message->Persistable();
   entry_ = std::move(entry);
+}
+
+std::unique_ptr<const CSMessage> QueuedMessage::get() const {
+  return MakePersistableMessage(typeName(), json::parse(text()));
 }
 
 std::string QueuedMessage::NewId() {
@@ -300,8 +322,7 @@ std::filesystem::path QueueFile::MoveAside(const std::filesystem::path& file) {
 
 void QueueFile::Write(const std::filesystem::path& file, const MessageQueue& queue) {
   for (const auto& message : queue)
-    if (!message->Persistable())
-      throw QueueFileError(Reason(file, message->TypeName() + " cannot be kept in the queue"));
+    if (!message.persistable()) throw QueueFileError(Reason(file, message.typeName() + " cannot be kept in the queue"));
 
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
@@ -327,7 +348,10 @@ void QueueFile::Write(const std::filesystem::path& file, const MessageQueue& que
     for (const auto& message : queue) {
       if (!first) bytes += ',';
       first = false;
-      bytes += json{{"id", message.id()}, {"type", message->TypeName()}, {"message", message->ToJson()}}.dump();
+      // As the object would dump: its keys in order, the message's text as it is.
+      bytes += "{\"id\":" + json(std::string(message.id())).dump() + ",\"message\":";
+      bytes += message.text();
+      bytes += ",\"type\":" + json(message.typeName()).dump() + "}";
       if (bytes.size() >= kChunk) {
         WriteAll(fd, bytes, tmp);
         bytes.clear();

@@ -108,6 +108,21 @@ OutFrame ClientCore::eventFrame(const std::string& event, json args, EventHandle
           id};
 }
 
+OutFrame ClientCore::eventFrameText(const std::string& event, const std::string& argsJson, EventHandler ack) {
+  std::optional<std::uint64_t> id;
+  if (ack) {
+    id = nextAckId_++;
+    std::lock_guard lock(handlers_->mutex);
+    handlers_->acks[*id] = std::move(ack);
+  }
+  // As sio::encode writes an event: type, namespace, ack id, then the array.
+  std::string packet = std::to_string(static_cast<int>(sio::PacketType::Event));
+  if (options_.nsp != "/" && !options_.nsp.empty()) packet += options_.nsp + ",";
+  if (id) packet += std::to_string(*id);
+  packet += "[" + json(event).dump() + (argsJson.empty() ? "" : ",") + argsJson + "]";
+  return {eio::encode(eio::PacketType::Message, packet), id};
+}
+
 void ClientCore::setQuery(const std::string& key, const std::string& value) {
   std::lock_guard lock(queryMutex_);
   query_[key] = value;
@@ -448,6 +463,9 @@ void SocketIoClient::emit(const std::string& event, json payload, EventHandler a
 void SocketIoClient::emitArgs(const std::string& event, json args, EventHandler ack) {
   if (!args.is_array()) args = json::array({std::move(args)});
   impl_->emitArgs(event, std::move(args), std::move(ack));
+}
+void SocketIoClient::emitText(const std::string& event, const std::string& argsJson, EventHandler ack) {
+  impl_->emitText(event, argsJson, std::move(ack));
 }
 void SocketIoClient::setQuery(const std::string& key, const std::string& value) { impl_->setQuery(key, value); }
 void SocketIoClient::removeQuery(const std::string& key) { impl_->removeQuery(key); }

@@ -59,6 +59,7 @@ class ClientCore {
   void clearAcks();
   // The frame of one event; its ack, if any, is registered first.
   OutFrame eventFrame(const std::string& event, nlohmann::json args, EventHandler ack);
+  OutFrame eventFrameText(const std::string& event, const std::string& argsJson, EventHandler ack);
   void setQuery(const std::string& key, const std::string& value);
   void removeQuery(const std::string& key);
   std::map<std::string, std::string> query() const;
@@ -70,6 +71,7 @@ class ClientCore {
   virtual void open() = 0;
   virtual void close() = 0;
   virtual void emitArgs(const std::string& event, nlohmann::json args, EventHandler ack) = 0;
+  virtual void emitText(const std::string& event, const std::string& argsJson, EventHandler ack) = 0;
 
   // ---- the loop's thread ----
   void doOpen();

@@ -78,6 +78,10 @@ class SocketIoClient {
   void emit(const std::string& event, nlohmann::json payload);
   void emit(const std::string& event, nlohmann::json payload, EventHandler ack);
   void emitArgs(const std::string& event, nlohmann::json args, EventHandler ack = {});
+  // The same with the arguments already as JSON text: "ARG1,ARG2" (the array's inside).
+  // For the caller's own encoded text only (it is sent as it is); spares a long queue a
+  // parse and a dump per message.
+  void emitText(const std::string& event, const std::string& argsJson, EventHandler ack = {});
 
   // The handshake query: changes apply to every later (re)connection.
   void setQuery(const std::string& key, const std::string& value);

@@ -56,7 +56,12 @@ class NativeClient final : public SocketIoClient::Impl {
     asio::post(io_, [this] { doClose(); });
   }
   void emitArgs(const std::string& event, json args, EventHandler ack) override {
-    core::OutFrame frame = eventFrame(event, std::move(args), std::move(ack));
+    post(eventFrame(event, std::move(args), std::move(ack)));
+  }
+  void emitText(const std::string& event, const std::string& argsJson, EventHandler ack) override {
+    post(eventFrameText(event, argsJson, std::move(ack)));
+  }
+  void post(core::OutFrame frame) {
     asio::post(io_, [this, frame = std::move(frame)]() mutable { sendOrBuffer(std::move(frame)); });
   }
 

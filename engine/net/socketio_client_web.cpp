@@ -69,6 +69,9 @@ class WebClient final : public SocketIoClient::Impl {
   void emitArgs(const std::string& event, json args, EventHandler ack) override {
     sendOrBuffer(eventFrame(event, std::move(args), std::move(ack)));
   }
+  void emitText(const std::string& event, const std::string& argsJson, EventHandler ack) override {
+    sendOrBuffer(eventFrameText(event, argsJson, std::move(ack)));
+  }
 
  private:
   bool openLink(const std::string& target, std::string& error) override {

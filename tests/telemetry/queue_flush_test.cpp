@@ -199,10 +199,10 @@ TEST_F(QueueFlushTest, AKillLeavesTheFileAsFarAsTheAcknowledgements) {
       if (entry.path().filename().string().rfind(QueueFile::kFileName, 0) == 0)
         std::filesystem::copy_file(entry.path(), killed / entry.path().filename());
     std::vector<std::string> inMemory, onDisk;
-    for (const QueuedMessage& m : queue) inMemory.push_back(m.id());
+    for (const QueuedMessage& m : queue) inMemory.emplace_back(m.id());
     OfflineQueue next;
     next.Load(killed / QueueFile::kFileName);
-    for (const QueuedMessage& m : next.messages()) onDisk.push_back(m.id());
+    for (const QueuedMessage& m : next.messages()) onDisk.emplace_back(m.id());
     EXPECT_EQ(onDisk.size(), inMemory.size());
     EXPECT_TRUE(onDisk == inMemory) << "the same count, other messages";
   }
