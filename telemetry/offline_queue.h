@@ -48,7 +48,8 @@ class OfflineQueue {
   void SaveSoon();
   void SaveNow();  // throws QueueFileError
   void WaitForSaves();
-  bool Saved() const { return !dirty_ && writer_.Idle(); }
+  // The file (and no journal beside it) holds the queue.
+  bool Saved() const { return !dirty_ && acked_.empty() && writer_.Idle() && writer_.WrittenGeneration() <= dropped_; }
 
   const MessageQueue& messages() const { return queue_; }
   std::size_t size() const { return queue_.size(); }
