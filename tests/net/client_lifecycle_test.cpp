@@ -95,6 +95,23 @@ TEST_F(ClientLifecycle, SilenceOnAcknowledgementsEndsTheLink) {
   EXPECT_TRUE(client->connected());
 }
 
+// A server that sends its close frame and then stops reading (a paused, overloaded
+// server dropping the connection): the link ends at the close frame, not when the
+// closing handshake times out.
+TEST_F(ClientLifecycle, APeersCloseFrameEndsTheLinkAtOnce) {
+  FakePeer peer([](FakePeer::Conn& conn, int index) {
+    if (!conn.handshake(25000, 20000)) return;
+    if (index > 0) return conn.readUntilClosed();
+    conn.sendRaw(std::string("\x88\x02\x03\xe8", 4));  // close, 1000, unmasked as a server sends it
+    // Holds the socket for a while and reads nothing.
+    for (int i = 0; i < 400 && !conn.stopping(); ++i) std::this_thread::sleep_for(10ms);
+  });
+  auto client = start(options(peer.url()));
+  ASSERT_TRUE(queue.runUntil([&] { return recorder.count("connect") == 1; }));
+  ASSERT_TRUE(queue.runUntil([&] { return recorder.count("disconnect") == 1; }, 2s));
+  EXPECT_EQ(recorder.last("disconnect")[0], "transport close");
+}
+
 // Binary frames carry nothing this client reads (its packets are all text): each is
 // dropped and told as an error, and the link stays, whatever the bytes say.
 TEST_F(ClientLifecycle, BinaryFramesAreDroppedAndTheLinkKept) {

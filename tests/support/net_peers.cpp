@@ -245,6 +245,10 @@ class BeastConn final : public FakePeer::Conn {
     if (ec) return std::nullopt;
     return beast::buffers_to_string(buffer.data());
   }
+  void sendRaw(const std::string& bytes) override {
+    beast::error_code ec;
+    asio::write(ws_.next_layer(), asio::buffer(bytes), ec);
+  }
   bool readable(std::chrono::milliseconds wait) override {
     pollfd p{fd(), POLLIN, 0};
     return ::poll(&p, 1, static_cast<int>(wait.count())) != 0;

@@ -109,6 +109,8 @@ class FakePeer {
     virtual ~Conn() = default;
     virtual void send(const std::string& frame) = 0;
     virtual void sendBinary(const std::string& bytes) = 0;
+    // Bytes straight onto the TCP stream, outside any WebSocket framing of ours.
+    virtual void sendRaw(const std::string& bytes) = 0;
     virtual std::optional<std::string> recv() = 0;  // nullopt once closed
     // Whether bytes arrive within `wait` (then recv() has something to read).
     virtual bool readable(std::chrono::milliseconds wait) = 0;
