@@ -14,6 +14,9 @@ namespace Zembra {
 
 namespace {
 constexpr const char* kSuffix = ".acked.";
+// More than a queue at its bound can hold: the rest of a journal this long is not read
+// (those messages are only sent again, and stored once).
+constexpr std::size_t kMaxIds = 1000000;
 
 std::filesystem::path JournalPath(const std::filesystem::path& queueFile, std::uint64_t n) {
   return queueFile.string() + kSuffix + std::to_string(n);
@@ -51,7 +54,7 @@ std::unordered_set<std::string> AckJournal::ReadAll(const std::filesystem::path&
     for (;;) {
       const ssize_t got = ::read(fd, chunk, sizeof chunk);
       if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
+      if (got <= 0 || ids.size() >= kMaxIds) break;
       for (ssize_t i = 0; i < got; ++i) {
         if (chunk[i] != '\n') {
           if (line.size() <= QueueFile::kMaxIdLength) line += chunk[i];
@@ -59,6 +62,7 @@ std::unordered_set<std::string> AckJournal::ReadAll(const std::filesystem::path&
         }
         if (!line.empty() && line.size() <= QueueFile::kMaxIdLength) ids.insert(line);
         line.clear();
+        if (ids.size() >= kMaxIds) break;
       }
     }
     ::close(fd);  // a last line without its newline was cut by a kill: not an id
@@ -69,9 +73,8 @@ std::unordered_set<std::string> AckJournal::ReadAll(const std::filesystem::path&
 void AckJournal::Open(const std::filesystem::path& queueFile) {
   queueFile_ = queueFile;
   const std::vector<std::uint64_t> found = Generations(queueFile);
-  oldest_ = current_ = 1;
-  for (const std::uint64_t n : found) current_ = std::max(current_, n + 1);
-  if (!found.empty()) oldest_ = *std::min_element(found.begin(), found.end());
+  present_ = std::set<std::uint64_t>(found.begin(), found.end());
+  current_ = present_.empty() ? 1 : *present_.rbegin() + 1;
 }
 
 std::string AckJournal::Append(const std::vector<std::string>& ids) {
@@ -79,6 +82,7 @@ std::string AckJournal::Append(const std::vector<std::string>& ids) {
   std::string text;
   for (const std::string& id : ids) text += id + '\n';
   const std::filesystem::path file = JournalPath(queueFile_, current_);
+  present_.insert(current_);
   try {
     const int fd = engine::DataFile::Open(file, O_WRONLY | O_CREAT | O_APPEND);
     std::size_t done = 0;
@@ -103,7 +107,10 @@ std::uint64_t AckJournal::StartNext() { return current_++; }
 
 void AckJournal::DropUpTo(std::uint64_t generation) {
   if (queueFile_.empty()) return;
-  for (; oldest_ <= generation; ++oldest_) ::unlink(JournalPath(queueFile_, oldest_).c_str());
+  while (!present_.empty() && *present_.begin() <= generation) {
+    ::unlink(JournalPath(queueFile_, *present_.begin()).c_str());
+    present_.erase(present_.begin());
+  }
 }
 
 }  // namespace Zembra

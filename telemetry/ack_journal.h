@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -30,7 +31,8 @@ class AckJournal {
 
  private:
   std::filesystem::path queueFile_;
-  std::uint64_t current_ = 1, oldest_ = 1;
+  std::uint64_t current_ = 1;
+  std::set<std::uint64_t> present_;  // the journals there, found or made
 };
 
 }  // namespace Zembra
