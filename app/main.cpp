@@ -222,7 +222,8 @@ int main(int argc, char** argv) {
     // Held until the process ends: a second copy on the same saves is refused here.
     DataDirLock::Acquire(DataDir::path());
     Log::OpenFile(DataDir::path() / "errand-city.log");
-    Settings::Load(cl.config ? *cl.config : Settings::DefaultFile(), cl.settings);
+    // A file named on the command line must be there; the default one may be missing.
+    Settings::Load(cl.config ? *cl.config : Settings::DefaultFile(), cl.settings, cl.config.has_value());
     Assets::root(ERRAND_ASSETS_DIR);
     // A run file is read, and refused, before anything of the run starts.
     std::optional<replay::RunFile> replayed;

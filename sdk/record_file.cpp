@@ -1,9 +1,12 @@
 #include "sdk/record_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
-#include <fstream>
 #include <mutex>
 
+#include "engine/core/data_file.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 
@@ -26,10 +29,14 @@ void RecordFile::Append(const std::string& fileName, nlohmann::json record) {
   const std::filesystem::path file = PathOf(fileName);
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  std::ofstream out(file, std::ios::app | std::ios::binary);
-  out << line;
-  out.flush();
-  if (!out) engine::Log::Warning("SDK stand-in: cannot write the record file " + file.string());
+  try {
+    const int fd = engine::DataFile::Open(file, O_WRONLY | O_CREAT | O_APPEND);
+    const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    ::close(fd);
+    if (!written) engine::Log::Warning("SDK stand-in: cannot write the record file " + file.string());
+  } catch (const engine::DataFileError& e) {
+    engine::Log::Warning(std::string("SDK stand-in: cannot write the record file: ") + e.what());
+  }
 }
 
 }  // namespace sdk

@@ -22,6 +22,9 @@ namespace {
 // frame spent sending them.
 constexpr std::size_t kMaxInFlight = 2000;
 constexpr auto kFlushBudget = std::chrono::microseconds(2000);
+// A link awaiting acknowledgements that gets none for this long is taken for dead: a
+// phone's half-open connection shows itself no other way before the ping timeout.
+constexpr auto kAckTimeout = std::chrono::milliseconds(8000);
 
 constexpr const char* kSent = "<color=#0092cc>";
 constexpr const char* kReceived = "<color=#779933>";
@@ -65,6 +68,7 @@ void NetManager::Start(const std::string& startUri) {
   };
   manager_.reset();
   initSentFor_.clear();
+  flushConnection_ = 0;
   // No server named (the web page's default): the reports wait in the offline queue for a
   // run that has one, and nothing tries to connect.
   if (uri.empty()) {
@@ -81,6 +85,7 @@ void NetManager::Start(const std::string& startUri) {
                    {"language", device.SystemLanguage()},
                    {"code", std::to_string(AccountManager::Instance().Code())}};
   options.post = [](std::function<void()> callback) { engine::Runtime::Post(std::move(callback)); };
+  options.ackTimeout = kAckTimeout;
   try {
     manager_ = std::make_unique<engine::net::SocketIoClient>(std::move(options));
   } catch (const std::exception& e) {
@@ -117,9 +122,12 @@ void NetManager::SendInitSessionIfOpen() {
 
 void NetManager::BindHandlers(engine::net::SocketIoClient& client) {
   client.on("connect", [this](const json&) { OnServerConnect(); });
-  client.on("disconnect", [this](const json&) {
-    Log::Info("OnDisconnect");
+  client.on("disconnect", [this](const json& args) {
+    const bool told = args.is_array() && !args.empty() && args[0].is_string();
+    Log::Info(told ? "OnDisconnect: " + args[0].get<std::string>() : std::string("OnDisconnect"));
     initSentFor_.clear();
+    flushConnection_ = 0;  // what was not acknowledged goes again on the next connection
+    inFlight_ = 0;
   });
   client.on("error", [](const json& args) {
     const bool told = args.is_array() && !args.empty() && args[0].is_string();
@@ -149,6 +157,7 @@ void NetManager::OnServerMessage(const ServerMessages::Binding& binding, const j
 }
 
 void NetManager::OnServerConnect() {
+  ++connection_;
   Log::Info("Connected");
   const bool open = manager_ && manager_->connected();
   Log::Info(open ? "True" : "False");
@@ -169,14 +178,18 @@ void NetManager::Send(const std::string& eventConst, const CSMessage& message, b
       Log::Warning("<color=#0092cc>TarvikSDK: Not online</color>");
       return;
     }
-    if (!online && isImportant) {
+    // Online too: a link can look up and carry nothing, so an important message waits in
+    // the queue (and its file) for its acknowledgement; the flush sends it.
+    if (isImportant) {
       if (!message.Persistable()) throw QueueFileError(message.TypeName() + " cannot be kept in the offline queue");
       ReadFile();
+      flushing_ = true;
       try {
         queue_.Push(message.Clone());
       } catch (const QueueFileError& e) {
         Log::Error(std::string("Exception caught in process: ") + e.what());
       }
+      SendQueued();  // at once when the flush has caught up, in order with the other messages
       return;
     }
     if (manager_) manager_->emit(eventConst, message.ToJson());
@@ -186,26 +199,34 @@ void NetManager::Send(const std::string& eventConst, const CSMessage& message, b
 }
 
 void NetManager::PushQueue() {
-  if (!queue_.Loaded() && !flushing_) queue_.StartLoading(QueuePath());
+  if (!queue_.Loaded()) queue_.StartLoading(QueuePath());
   flushing_ = true;
-  inFlight_ = 0;  // what this connection has not acknowledged goes again
+  if (connection_ == 0 || flushConnection_ == connection_) return;  // this connection's flush is under way
+  flushConnection_ = connection_;
+  inFlight_ = 0;
+}
+
+void NetManager::SendQueued() {
+  inFlight_ = std::min(inFlight_, queue_.size());  // the bounds may have dropped some
+  if (!IsOnline() || flushConnection_ == 0 || flushConnection_ != connection_) return;
+  const auto start = std::chrono::steady_clock::now();
+  std::weak_ptr<int> alive = alive_;
+  for (std::size_t sent = 0; inFlight_ < queue_.size() && inFlight_ < kMaxInFlight; ++sent) {
+    if (sent % 32 == 31 && std::chrono::steady_clock::now() - start > kFlushBudget) break;
+    const QueuedMessage& queued = queue_[inFlight_++];
+    std::string id(queued.id());
+    // [event, message, {"messageId": id}], the message as the queue holds its text.
+    std::string args(queued.text());
+    args += ",{\"messageId\":" + json(id).dump() + "}";
+    manager_->emitText(queued.event(), args, [this, alive, id](const json& ack) {
+      if (!alive.expired()) OnQueuedAck(id, ack);
+    });
+  }
 }
 
 void NetManager::FlushSome() {
   if (!flushing_ || !queue_.Loaded()) return;
-  inFlight_ = std::min(inFlight_, queue_.size());  // the bounds may have dropped some
-  if (IsOnline()) {
-    const auto start = std::chrono::steady_clock::now();
-    std::weak_ptr<int> alive = alive_;
-    for (std::size_t sent = 0; inFlight_ < queue_.size() && inFlight_ < kMaxInFlight; ++sent) {
-      if (sent % 32 == 31 && std::chrono::steady_clock::now() - start > kFlushBudget) break;
-      const QueuedMessage& queued = queue_[inFlight_++];
-      json args = json::array({queued->ToJson(), {{"messageId", queued.id()}}});
-      manager_->emitArgs(queued->GetEvent(), std::move(args), [this, alive, id = queued.id()](const json& ack) {
-        if (!alive.expired()) OnQueuedAck(id, ack);
-      });
-    }
-  }
+  SendQueued();
   queue_.SaveSoon();
   if (queue_.empty() && queue_.Saved()) flushing_ = false;
 }

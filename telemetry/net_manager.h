@@ -24,13 +24,15 @@ class NetManager {
   // version, platform, timezone, language and code. A URL the client refuses is logged
   // and leaves the manager offline.
   void Start(const std::string& uri);
-  // Emits `message` under `eventConst` when online; otherwise queues and saves it when
-  // important, sends it anyway when it is a session message, and drops it otherwise.
+  // Queues and saves an important message, online or not: it goes out with the queue
+  // and leaves it on its acknowledgement. Emits any other message when online, or a
+  // session message anyway, and drops it otherwise.
   void Send(const std::string& eventConst, const CSMessage& message, bool isImportant);
   bool IsOnline() const;
-  // Sends the queued messages a few per frame, each with an id and an acknowledgement;
-  // a message leaves the queue (and its file) only on its acknowledgement. What is not
-  // acknowledged goes again with the next session.
+  // Starts the flush of this connection (once per connection: a repeated session answer
+  // starts nothing): the queued messages go a few per frame, each with an id and an
+  // acknowledgement; a message leaves the queue (and its file) only on its
+  // acknowledgement. What is not acknowledged goes again with the next connection.
   void PushQueue();
   void StartSession() { PushQueue(); }
   // Closes the connection and starts it again with the last URL.
@@ -44,6 +46,7 @@ class NetManager {
 
   engine::net::SocketIoClient* manager() const { return manager_.get(); }
   const MessageQueue& queueImportantMessage() const { return queue_.messages(); }
+  // Whether queued messages wait to be sent or acknowledged, or the file is behind.
   bool isFlushing() const { return flushing_; }
   bool isSessionStarted() const { return _isSessionStarted; }
   static std::filesystem::path QueuePath();
@@ -61,13 +64,16 @@ class NetManager {
   void OnServerMessage(const ServerMessages::Binding& binding, const json& args);
   void OnServerConnect();
   void SendInitSessionIfOpen();
-  void FlushSome();  // once a frame
+  void FlushSome();   // once a frame
+  void SendQueued();  // what this connection's flush may send now
   void OnQueuedAck(const std::string& id, const json& args);
 
   static std::unique_ptr<NetManager> _instance;
   OfflineQueue queue_;
   bool flushing_ = false;
-  std::size_t inFlight_ = 0;  // the first queued messages, sent in this flush and not yet acknowledged
+  std::uint64_t connection_ = 0;       // counts the connections made; 0 before the first
+  std::uint64_t flushConnection_ = 0;  // the connection the flush runs on; 0 for none
+  std::size_t inFlight_ = 0;           // the first queued messages, sent on that connection and not yet acknowledged
   std::unique_ptr<engine::net::SocketIoClient> manager_;
   bool _isSessionStarted = false;
   std::string initSentFor_;             // the socket id that has had its CSInitSession

@@ -1,5 +1,7 @@
 #include "telemetry/offline_queue.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 #include "engine/core/threads.h"
@@ -15,9 +17,11 @@ constexpr int kDefaultDays = 30;
 constexpr auto kSaveInterval = std::chrono::milliseconds(500);
 [[maybe_unused]] const bool declared =
     (engine::Settings::Declare(OfflineQueue::kMaxMegabytesSetting, std::to_string(kDefaultMegabytes),
-                               "Most megabytes of messages the offline telemetry queue keeps (the oldest go first)"),
+                               "Most megabytes of messages the offline telemetry queue keeps (the oldest go first)",
+                               engine::Settings::Type::Int, engine::Settings::IntRange(1, 1024)),
      engine::Settings::Declare(OfflineQueue::kMaxDaysSetting, std::to_string(kDefaultDays),
-                               "Most days a message waits in the offline telemetry queue"),
+                               "Most days a message waits in the offline telemetry queue", engine::Settings::Type::Int,
+                               engine::Settings::IntRange(1, 3650)),
      true);
 
 int Positive(const char* key, int fallback) {
@@ -34,15 +38,33 @@ int Positive(const char* key, int fallback) {
 
 OfflineQueue::~OfflineQueue() {
   if (reading_.valid()) reading_.wait();
-  if (loaded_ && dirty_ && !file_.empty()) writer_.Submit(file_, queue_);  // the writer finishes it
+  if (!loaded_ || file_.empty()) return;
+  JournalAcks();
+  if (dirty_) writer_.Submit(file_, queue_);  // the writer finishes it; the journals stay until the next run
 }
 
 OfflineQueue::ReadResult OfflineQueue::ReadFrom(const std::filesystem::path& file) {
   ReadResult result;
   try {
-    std::optional<MessageQueue> saved = QueueFile::Read(file);
+    const std::unordered_set<std::string> acknowledged = AckJournal::ReadAll(file);
+    std::vector<UnreadableEntry> unreadable;
+    std::optional<MessageQueue> saved = QueueFile::Read(file, unreadable);
+    if (!unreadable.empty()) {
+      result.unreadable = unreadable.size();
+      result.unreadableReason = unreadable.front().reason;
+      try {
+        result.aside = QueueFile::SetAside(file, unreadable).string();
+      } catch (const QueueFileError& e) {
+        result.aside = e.what();
+        result.asideFailed = true;
+      }
+    }
     if (!saved) return result;
     for (QueuedMessage& m : *saved) {
+      if (acknowledged.count(std::string(m.id()))) {
+        ++result.acknowledged;
+        continue;
+      }
       if (!result.ids.insert(m.id()).second) {
         ++result.repeated;
         continue;
@@ -59,6 +81,7 @@ OfflineQueue::ReadResult OfflineQueue::ReadFrom(const std::filesystem::path& fil
 void OfflineQueue::StartLoading(const std::filesystem::path& file) {
   if (loaded_ || reading_.valid()) return;
   file_ = file;
+  journal_.Open(file);
   // Where no thread can be started (the browser), the file is read at the next Loaded().
   reading_ = std::async(engine::CanStartThreads() ? std::launch::async : std::launch::deferred,
                         [file] { return ReadFrom(file); });
@@ -74,6 +97,7 @@ void OfflineQueue::Load(const std::filesystem::path& file) {
   if (loaded_) return;
   if (!reading_.valid()) {
     file_ = file;
+    journal_.Open(file);
     Merge(ReadFrom(file));
     return;
   }
@@ -84,18 +108,29 @@ void OfflineQueue::Load(const std::filesystem::path& file) {
 void OfflineQueue::Merge(ReadResult result) {
   loaded_ = true;
   if (result.error) {
-    // Keep the bad file aside for a look and go on with the queue in memory; the next
-    // save writes a good file in its place.
-    std::error_code ec;
-    const std::filesystem::path aside = file_.string() + ".unreadable";
-    std::filesystem::rename(file_, aside, ec);
+    // Keep the bad file aside for a look (never over an earlier copy) and go on with the
+    // queue in memory; the next save writes a good file in its place.
+    std::string kept;
+    try {
+      kept = "; kept as " + QueueFile::MoveAside(file_).string();
+    } catch (const QueueFileError& e) {
+      kept = std::string("; ") + e.what();
+    }
     Log::Error("Error read file");
-    Log::Error(*result.error + (ec ? "" : "; kept as " + aside.string()));
+    Log::Error(*result.error + kept);
     dirty_ = dirty_ || !queue_.empty();
     Bound();
     return;
   }
-  if (result.repeated) dirty_ = true;
+  if (result.unreadable) {
+    // The good entries stay queued; the file is rewritten without the others once they
+    // are safe in their own file.
+    Log::Error("Telemetry queue: set aside " + std::to_string(result.unreadable) + " unreadable message(s)" +
+               (result.asideFailed ? " but could not keep them (" + *result.aside + ")" : " in " + *result.aside) +
+               "; the first: " + result.unreadableReason);
+    if (!result.asideFailed) dirty_ = true;
+  }
+  if (result.repeated || result.acknowledged) dirty_ = true;
   for (QueuedMessage& m : queue_) {
     if (!result.ids.insert(m.id()).second) continue;
     result.bytes += m.bytes();
@@ -120,7 +155,7 @@ void OfflineQueue::Bound() {
   const int maxDays = Positive(kMaxDaysSetting, kDefaultDays);
   const std::int64_t oldest = LocalClock::NowMillis() - std::int64_t{maxDays} * 24 * 3600 * 1000;
   std::size_t old = 0, over = 0;
-  while (!queue_.empty() && queue_.front()->clientTime < oldest) PopFront(), ++old;
+  while (!queue_.empty() && queue_.front().clientTime() < oldest) PopFront(), ++old;
   while (!queue_.empty() && bytes_ > maxBytes) PopFront(), ++over;
   if (old)
     Log::Warning("Telemetry queue: dropped " + std::to_string(old) + " message(s) older than " +
@@ -145,9 +180,22 @@ std::optional<std::size_t> OfflineQueue::Remove(const std::string& id) {
   while (i < queue_.size() && queue_[i].id() != id) ++i;  // almost always the first
   if (i == queue_.size()) return std::nullopt;
   bytes_ -= queue_[i].bytes();
+  acked_.emplace_back(queue_[i].id());
   queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(i));
   dirty_ = true;
   return i;
+}
+
+void OfflineQueue::JournalAcks() {
+  if (acked_.empty()) return;
+  if (const std::string error = journal_.Append(acked_); !error.empty())
+    Log::Error("Telemetry queue: the acknowledgements are not journalled: " + error);
+  acked_.clear();
+}
+
+void OfflineQueue::Submit() {
+  writer_.Submit(file_, queue_, journal_.StartNext());
+  dirty_ = false;
 }
 
 void OfflineQueue::SaveSoon() {
@@ -155,19 +203,29 @@ void OfflineQueue::SaveSoon() {
     Log::Error("Exception caught in process: " + *error);
     dirty_ = true;
   }
-  if (!loaded_ || !dirty_ || file_.empty() || !writer_.Idle()) return;
-  // Each save of a long queue costs a copy of its pointers here and a rewrite there; a
-  // kill between saves only sends a few acknowledged messages again.
+  if (!loaded_ || file_.empty()) return;
+  // Each frame's acknowledgements reach the journal at once: a kill leaves the file and
+  // its journals no further behind than the frame.
+  JournalAcks();
+  if (const std::uint64_t written = writer_.WrittenGeneration(); written > dropped_) {
+    journal_.DropUpTo(written);  // that snapshot holds what they say
+    dropped_ = written;
+  }
+  if (!dirty_ || !writer_.Idle()) return;
+  // Each save of a long queue costs a copy of its pointers here and a rewrite there.
   const auto now = std::chrono::steady_clock::now();
   if (!queue_.empty() && now - lastSave_ < kSaveInterval) return;
   lastSave_ = now;
-  writer_.Submit(file_, queue_);
-  dirty_ = false;
+  Submit();
 }
 
 void OfflineQueue::SaveNow() {
+  JournalAcks();
+  const std::uint64_t generation = journal_.StartNext();
   writer_.WriteNow(file_, queue_);
   dirty_ = false;
+  journal_.DropUpTo(generation);
+  dropped_ = std::max(dropped_, generation);
 }
 
 void OfflineQueue::WaitForSaves() { writer_.WaitIdle(); }

@@ -9,8 +9,11 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
+#include <vector>
 
+#include "telemetry/ack_journal.h"
 #include "telemetry/queue_file.h"
 #include "telemetry/queue_writer.h"
 
@@ -39,13 +42,14 @@ class OfflineQueue {
   void Push(std::unique_ptr<CSMessage> message);
   // Takes the message with this id out; its index then, or nothing when not queued.
   std::optional<std::size_t> Remove(const std::string& id);
-  // Writes the file in the background when it is behind the queue, no write is under
-  // way and the last began a while ago (at once when the queue is empty); logs a failed
-  // background write.
+  // Appends the acknowledgements since the last call to the journal, and writes the
+  // file in the background when it is behind the queue, no write is under way and the
+  // last began a while ago (at once when the queue is empty); logs a failed write.
   void SaveSoon();
   void SaveNow();  // throws QueueFileError
   void WaitForSaves();
-  bool Saved() const { return !dirty_ && writer_.Idle(); }
+  // The file (and no journal beside it) holds the queue.
+  bool Saved() const { return !dirty_ && acked_.empty() && writer_.Idle() && writer_.WrittenGeneration() <= dropped_; }
 
   const MessageQueue& messages() const { return queue_; }
   std::size_t size() const { return queue_.size(); }
@@ -56,25 +60,37 @@ class OfflineQueue {
  private:
   // Made on the reading thread, so that the merge on the main thread is short.
   struct ReadResult {
-    MessageQueue queue;  // without repeated ids
-    std::unordered_set<std::string> ids;
+    MessageQueue queue;                        // without repeated ids
+    std::unordered_set<std::string_view> ids;  // views of the queued messages' own ids
     std::size_t bytes = 0;
-    std::size_t repeated = 0;  // entries dropped for an id seen before
+    std::size_t repeated = 0;      // entries dropped for an id seen before
+    std::size_t acknowledged = 0;  // entries dropped for an id in the journals
     std::optional<std::string> error;
+    std::size_t unreadable = 0;        // entries that did not read, set aside
+    std::string unreadableReason;      // of the first
+    std::optional<std::string> aside;  // where they went, or why they could not
+    bool asideFailed = false;
   };
   static ReadResult ReadFrom(const std::filesystem::path& file);
   void Merge(ReadResult result);
   void Bound();
   void PopFront();
+  void JournalAcks();
+  void Submit();  // a snapshot to the writer, starting the next journal
 
   std::filesystem::path file_;
   std::future<ReadResult> reading_;
   bool loaded_ = false;
   MessageQueue queue_;
-  std::unordered_set<std::string> ids_;  // of queue_
+  // Of queue_: views of the messages' own ids (which never move), taken out before their
+  // message leaves the queue.
+  std::unordered_set<std::string_view> ids_;
   std::size_t bytes_ = 0;
   bool dirty_ = false;  // the file is behind the queue
   std::chrono::steady_clock::time_point lastSave_{};
+  std::vector<std::string> acked_;  // removed since the last journal append
+  AckJournal journal_;
+  std::uint64_t dropped_ = 0;  // the journals up to this one are gone
   QueueWriter writer_;
 };
 

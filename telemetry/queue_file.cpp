@@ -1,16 +1,20 @@
 #include "telemetry/queue_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <functional>
+#include <mutex>
+#include <set>
 #include <random>
-#include <sstream>
+#include <tuple>
 
+#include "engine/core/data_file.h"
 #include "engine/core/json_read.h"
 #include "engine/core/save_files.h"
 
@@ -40,12 +44,32 @@ std::string LegacyId(std::size_t index, const std::string& type, const std::stri
 }
 }  // namespace
 
+namespace {
+// The class and event names, one copy each (the reading thread makes messages too).
+const std::string* Intern(std::string name) {
+  static std::mutex mutex;
+  static std::set<std::string> names;
+  std::lock_guard lock(mutex);
+  return &*names.insert(std::move(name)).first;
+}
+}  // namespace
+
 QueuedMessage::QueuedMessage(std::unique_ptr<CSMessage> message, std::string id) {
   auto entry = std::make_shared<Entry>();
-  entry->bytes = message->ToJson().dump().size();
-  entry->message = std::move(message);
-  entry->id = id.empty() ? NewId() : std::move(id);
+  if (id.empty()) id = NewId();
+  if (id.size() > QueueFile::kMaxIdLength) throw QueueFileError("a message id longer than 64 characters");
+  entry->idLength = static_cast<std::uint8_t>(id.size());
+  entry->data = std::move(id) + message->ToJson().dump();
+  entry->data.shrink_to_fit();
+  entry->typeName = Intern(message->TypeName());
+  entry->event = Intern(message->GetEvent());
+  entry->clientTime = message->clientTime;
+  entry->persistable = message->Persistable();
   entry_ = std::move(entry);
+}
+
+std::unique_ptr<const CSMessage> QueuedMessage::get() const {
+  return MakePersistableMessage(typeName(), json::parse(text()));
 }
 
 std::string QueuedMessage::NewId() {
@@ -56,80 +80,284 @@ std::string QueuedMessage::NewId() {
   return id;
 }
 
-std::optional<MessageQueue> QueueFile::Read(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw QueueFileError(Reason(file, "cannot be opened for reading"));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw QueueFileError(Reason(file, "cannot be read"));
-  const std::string bytes = text.str();
-  if (bytes.empty()) return std::nullopt;
+namespace {
+// Reads the queue file's root as a tree, except for the elements of its "messages"
+// array: each is built alone and handed to `onEntry`, then dropped. The nesting limit
+// is the one of every JSON read from outside.
+class QueueSax {
+ public:
+  using Dom = nlohmann::detail::json_sax_dom_parser<json>;
+  QueueSax(json& root, std::function<void(std::size_t, json&)> onEntry)
+      : root_(root, /*allow_exceptions=*/false), onEntry_(std::move(onEntry)) {}
 
-  json root;
-  try {
-    root = engine::ReadJson(bytes);
-  } catch (const engine::JsonReadError& e) {
-    throw QueueFileError(Reason(file, e.what()));
+  bool null() {
+    return Value([](Dom& d) { return d.null(); });
   }
+  bool boolean(bool v) {
+    return Value([&](Dom& d) { return d.boolean(v); });
+  }
+  bool number_integer(json::number_integer_t v) {
+    return Value([&](Dom& d) { return d.number_integer(v); });
+  }
+  bool number_unsigned(json::number_unsigned_t v) {
+    return Value([&](Dom& d) { return d.number_unsigned(v); });
+  }
+  bool number_float(json::number_float_t v, const json::string_t& t) {
+    return Value([&](Dom& d) { return d.number_float(v, t); });
+  }
+  bool string(json::string_t& v) {
+    return Value([&](Dom& d) { return d.string(v); });
+  }
+  bool binary(json::binary_t& v) {
+    return Value([&](Dom& d) { return d.binary(v); });
+  }
+  bool key(json::string_t& v) {
+    if (depth_ == 1) member_ = v;
+    return Target().key(v);
+  }
+  bool start_object(std::size_t n) { return Open() && Begin().start_object(n); }
+  bool start_array(std::size_t n) {
+    if (!Open()) return false;
+    const bool messages = depth_ == 2 && member_ == "messages";
+    if (!Begin().start_array(n)) return false;
+    if (messages) inMessages_ = true;
+    return true;
+  }
+  bool end_object() {
+    return Close([](Dom& d) { return d.end_object(); });
+  }
+  bool end_array() {
+    if (depth_ == 2 && inMessages_ && !entry_) inMessages_ = false;
+    return Close([](Dom& d) { return d.end_array(); });
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    const bool outOfRange = dynamic_cast<const nlohmann::detail::out_of_range*>(&e) != nullptr;
+    error_ = std::string(outOfRange ? "cannot be read: " : "not valid JSON: ") + e.what();
+    return false;
+  }
+  const std::string& error() const { return error_; }
+
+ private:
+  Dom& Target() { return entry_ ? entry_->dom : root_; }
+  // A new element of "messages" starts its own tree.
+  Dom& Begin() {
+    if (inMessages_ && !entry_ && depth_ == 3) entry_ = std::make_unique<Entry>();
+    return Target();
+  }
+  template <class F> bool Value(F f) {
+    if (inMessages_ && !entry_ && depth_ == 2) {  // a bare value as an element
+      Entry single;
+      if (!f(single.dom)) return false;
+      onEntry_(index_++, single.tree);
+      return true;
+    }
+    return f(Target());
+  }
+  template <class F> bool Close(F f) {
+    const bool ok = f(Target());
+    --depth_;
+    if (entry_ && depth_ == 2) {
+      onEntry_(index_++, entry_->tree);
+      entry_.reset();
+    }
+    return ok;
+  }
+  bool Open() {
+    if (++depth_ <= engine::kJsonMaxDepth) return true;
+    error_ = "nested deeper than " + std::to_string(engine::kJsonMaxDepth) + " levels";
+    return false;
+  }
+
+  struct Entry {
+    json tree;
+    Dom dom{tree, /*allow_exceptions=*/false};
+  };
+  Dom root_;
+  std::function<void(std::size_t, json&)> onEntry_;
+  std::unique_ptr<Entry> entry_;
+  int depth_ = 0;
+  bool inMessages_ = false;
+  std::size_t index_ = 0;
+  std::string member_, error_;
+};
+
+// One element of "messages" as a queued message; throws QueueFileError naming it.
+QueuedMessage ReadEntry(const std::filesystem::path& file, std::size_t i, const json& entry) {
+  const std::string where = "message " + std::to_string(i);
+  if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string() || !entry.contains("message"))
+    throw QueueFileError(Reason(file, where + " needs a \"type\" string and a \"message\" object"));
+  std::string id;
+  if (entry.contains("id")) {
+    const json& given = entry["id"];
+    if (!given.is_string() || given.get_ref<const std::string&>().empty() ||
+        given.get_ref<const std::string&>().size() > QueueFile::kMaxIdLength)
+      throw QueueFileError(Reason(
+          file, where + ": \"id\" must be a text of 1 to " + std::to_string(QueueFile::kMaxIdLength) + " characters"));
+    id = given.get<std::string>();
+  } else {
+    id = LegacyId(i, entry["type"].get<std::string>(), entry["message"].dump());
+  }
+  try {
+    return QueuedMessage(MakePersistableMessage(entry["type"].get<std::string>(), entry["message"]), std::move(id));
+  } catch (const MessageError& e) {
+    throw QueueFileError(Reason(file, where + ": " + e.what()));
+  }
+}
+
+std::optional<MessageQueue> ReadQueue(const std::filesystem::path& file, std::vector<UnreadableEntry>* unreadable) {
+  int fd = -1;
+  try {
+    fd = engine::DataFile::OpenIfExists(file, O_RDONLY);
+  } catch (const engine::DataFileError& e) {
+    throw QueueFileError(e.what());
+  }
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || info.st_size == 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::FILE* in = ::fdopen(fd, "rb");
+  if (!in) {
+    ::close(fd);
+    throw QueueFileError(Reason(file, "cannot be read"));
+  }
+  struct Closer {
+    std::FILE* f;
+    ~Closer() { std::fclose(f); }
+  } closer{in};
+
+  // The entries are read one at a time: a long queue never exists as one JSON tree.
+  MessageQueue queue;
+  std::vector<UnreadableEntry> bad;
+  json root;
+  QueueSax sax(root, [&](std::size_t i, json& entry) {
+    try {
+      queue.push_back(ReadEntry(file, i, entry));
+    } catch (const QueueFileError& e) {
+      bad.push_back({i, std::move(entry), e.what()});
+    }
+  });
+  const bool parsed = json::sax_parse(in, &sax, json::input_format_t::json, /*strict=*/true);
+  if (std::ferror(in)) throw QueueFileError(Reason(file, std::string("cannot be read: ") + std::strerror(errno)));
+  if (!parsed) throw QueueFileError(Reason(file, sax.error().empty() ? std::string("not valid JSON") : sax.error()));
   if (!root.is_object() || root.value("format", "") != kFormat)
     throw QueueFileError(Reason(file, "not a telemetry queue file"));
-  if (!root.contains("version") || root["version"] != kVersion)
+  if (!root.contains("version") || root["version"] != QueueFile::kVersion)
     throw QueueFileError(Reason(file, "unsupported queue version " + root.value("version", json()).dump()));
-  const json& messages = root.value("messages", json());
-  if (!messages.is_array()) throw QueueFileError(Reason(file, "\"messages\" must be an array"));
-
-  MessageQueue queue;
-  for (std::size_t i = 0; i < messages.size(); ++i) {
-    const json& entry = messages[i];
-    const std::string where = "message " + std::to_string(i);
-    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string() || !entry.contains("message"))
-      throw QueueFileError(Reason(file, where + " needs a \"type\" string and a \"message\" object"));
-    std::string id;
-    if (entry.contains("id")) {
-      const json& given = entry["id"];
-      if (!given.is_string() || given.get_ref<const std::string&>().empty() ||
-          given.get_ref<const std::string&>().size() > kMaxIdLength)
-        throw QueueFileError(
-            Reason(file, where + ": \"id\" must be a text of 1 to " + std::to_string(kMaxIdLength) + " characters"));
-      id = given.get<std::string>();
-    } else {
-      id = LegacyId(i, entry["type"].get<std::string>(), entry["message"].dump());
-    }
-    try {
-      queue.emplace_back(MakePersistableMessage(entry["type"].get<std::string>(), entry["message"]), std::move(id));
-    } catch (const MessageError& e) {
-      throw QueueFileError(Reason(file, where + ": " + e.what()));
-    }
-  }
+  if (!root.contains("messages") || !root["messages"].is_array())
+    throw QueueFileError(Reason(file, "\"messages\" must be an array"));
+  if (!bad.empty() && !unreadable) throw QueueFileError(bad.front().reason);
+  if (unreadable)
+    for (UnreadableEntry& e : bad) unreadable->push_back(std::move(e));
   return queue;
 }
 
-void QueueFile::Write(const std::filesystem::path& file, const MessageQueue& queue) {
-  // The same text as dumping the whole object, one entry at a time: a long queue never
-  // exists as one JSON tree.
-  std::size_t size = 0;
-  for (const auto& message : queue) size += message.bytes() + 100;
-  std::string bytes;
-  bytes.reserve(size + 100);
-  bytes += json{{"format", kFormat}}.dump();
-  bytes.back() = ',';
-  bytes += "\"messages\":[";
-  for (const auto& message : queue) {
-    if (!message->Persistable())
-      throw QueueFileError(Reason(file, message->TypeName() + " cannot be kept in the queue"));
-    if (bytes.back() != '[') bytes += ',';
-    bytes += json{{"id", message.id()}, {"type", message->TypeName()}, {"message", message->ToJson()}}.dump();
+// Opens a new file named after `file` with this suffix, or the first of ".1", ".2", ...
+// after it that does not exist yet.
+std::pair<int, std::filesystem::path> NewAsideFile(const std::filesystem::path& file) {
+  constexpr int kMaxCopies = 1000;
+  for (int n = 0; n < kMaxCopies; ++n) {
+    const std::filesystem::path aside = file.string() + ".unreadable" + (n ? "." + std::to_string(n) : "");
+    try {
+      return {engine::DataFile::Open(aside, O_WRONLY | O_CREAT | O_EXCL), aside};
+    } catch (const engine::DataFileError&) {
+      std::error_code ec;
+      if (!std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) throw;  // not taken: a real fault
+    }
   }
-  bytes += "],\"version\":" + std::to_string(kVersion) + "}\n";
+  throw QueueFileError(Reason(file, "already " + std::to_string(kMaxCopies) + " set-aside copies beside it"));
+}
+}  // namespace
+
+std::optional<MessageQueue> QueueFile::Read(const std::filesystem::path& file) { return ReadQueue(file, nullptr); }
+
+std::optional<MessageQueue> QueueFile::Read(const std::filesystem::path& file,
+                                            std::vector<UnreadableEntry>& unreadable) {
+  return ReadQueue(file, &unreadable);
+}
+
+std::filesystem::path QueueFile::SetAside(const std::filesystem::path& file,
+                                          const std::vector<UnreadableEntry>& entries) {
+  json messages = json::array();
+  for (const UnreadableEntry& e : entries) messages.push_back(e.entry);
+  const std::string bytes =
+      json{{"format", kFormat}, {"version", kVersion}, {"messages", std::move(messages)}}.dump() + "\n";
+  int fd = -1;
+  std::filesystem::path aside;
+  try {
+    std::tie(fd, aside) = NewAsideFile(file);
+  } catch (const engine::DataFileError& e) {
+    throw QueueFileError(e.what());
+  }
+  try {
+    WriteAll(fd, bytes, aside);
+    if (::fsync(fd) != 0) throw QueueFileError(Reason(aside, std::string("cannot be synced: ") + std::strerror(errno)));
+  } catch (...) {
+    ::close(fd);
+    ::unlink(aside.c_str());
+    throw;
+  }
+  ::close(fd);
+  return aside;
+}
+
+// The new name is first made as an empty file of ours, then the file renamed over it.
+std::filesystem::path QueueFile::MoveAside(const std::filesystem::path& file) {
+  int fd = -1;
+  std::filesystem::path aside;
+  try {
+    std::tie(fd, aside) = NewAsideFile(file);
+  } catch (const engine::DataFileError& e) {
+    throw QueueFileError(e.what());
+  }
+  ::close(fd);
+  if (::rename(file.c_str(), aside.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(aside.c_str());
+    throw QueueFileError(Reason(file, std::string("cannot be moved aside: ") + std::strerror(error)));
+  }
+  return aside;
+}
+
+void QueueFile::Write(const std::filesystem::path& file, const MessageQueue& queue) {
+  for (const auto& message : queue)
+    if (!message.persistable()) throw QueueFileError(Reason(file, message.typeName() + " cannot be kept in the queue"));
 
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   const std::filesystem::path tmp = file.string() + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) throw QueueFileError(Reason(tmp, std::string("cannot be created: ") + std::strerror(errno)));
+  // A stale temporary file (or anything planted under its name) goes; the new one is ours.
+  ::unlink(tmp.c_str());
+  int fd = -1;
   try {
+    fd = engine::DataFile::Open(tmp, O_WRONLY | O_CREAT | O_EXCL);
+  } catch (const engine::DataFileError& e) {
+    throw QueueFileError(std::string(e.what()));
+  }
+  try {
+    // The same text as dumping the whole object, one entry at a time and written a chunk
+    // at a time: a long queue never exists as one JSON tree or one text.
+    constexpr std::size_t kChunk = 1 << 20;
+    std::string bytes;
+    bytes.reserve(kChunk + 4096);
+    bytes += json{{"format", kFormat}}.dump();
+    bytes.back() = ',';
+    bytes += "\"messages\":[";
+    bool first = true;
+    for (const auto& message : queue) {
+      if (!first) bytes += ',';
+      first = false;
+      // As the object would dump: its keys in order, the message's text as it is.
+      bytes += "{\"id\":" + json(std::string(message.id())).dump() + ",\"message\":";
+      bytes += message.text();
+      bytes += ",\"type\":" + json(message.typeName()).dump() + "}";
+      if (bytes.size() >= kChunk) {
+        WriteAll(fd, bytes, tmp);
+        bytes.clear();
+      }
+    }
+    bytes += "],\"version\":" + std::to_string(kVersion) + "}\n";
     WriteAll(fd, bytes, tmp);
     if (::fsync(fd) != 0) throw QueueFileError(Reason(tmp, std::string("cannot be synced: ") + std::strerror(errno)));
   } catch (...) {

@@ -3,19 +3,24 @@
 // mid-write leaves the old queue or the new one, never a torn file.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "telemetry/cs_messages.h"
 
 namespace Zembra {
 
 // One queued message with the id the server stores it under once. Immutable and cheap
-// to copy, so that a snapshot of the queue can be written on another thread.
+// to copy, so that a snapshot of the queue can be written on another thread. Held as
+// its JSON text (what is emitted and saved), not as a message object: a queue at its
+// bound is mostly these texts.
 class QueuedMessage {
  public:
   // A new id when none is given.
@@ -23,19 +28,29 @@ class QueuedMessage {
   template <class M>
   QueuedMessage(std::unique_ptr<M> message) : QueuedMessage(std::unique_ptr<CSMessage>(std::move(message))) {}
 
-  const CSMessage* get() const { return entry_->message.get(); }
-  const CSMessage* operator->() const { return get(); }
-  const CSMessage& operator*() const { return *get(); }
-  const std::string& id() const { return entry_->id; }
-  std::size_t bytes() const { return entry_->bytes; }  // the message's JSON text
+  // The message rebuilt from its text, for a reader that needs the object (a copy; throws
+  // MessageError for a class that cannot be queued).
+  std::unique_ptr<const CSMessage> get() const;
+  std::unique_ptr<const CSMessage> operator->() const { return get(); }
+  std::string_view id() const { return std::string_view(entry_->data).substr(0, entry_->idLength); }
+  // The message's JSON, compact.
+  std::string_view text() const { return std::string_view(entry_->data).substr(entry_->idLength); }
+  std::size_t bytes() const { return entry_->data.size() - entry_->idLength; }
+  const std::string& typeName() const { return *entry_->typeName; }
+  const std::string& event() const { return *entry_->event; }
+  std::int64_t clientTime() const { return entry_->clientTime; }
+  bool persistable() const { return entry_->persistable; }
 
   static std::string NewId();
 
  private:
   struct Entry {
-    std::unique_ptr<const CSMessage> message;
-    std::string id;
-    std::size_t bytes = 0;
+    std::string data;  // the id, then the text: one allocation for both
+    std::uint8_t idLength = 0;
+    const std::string* typeName = nullptr;  // interned: a few names for every message
+    const std::string* event = nullptr;
+    std::int64_t clientTime = 0;
+    bool persistable = false;
   };
   std::shared_ptr<const Entry> entry_;
 };
@@ -45,6 +60,13 @@ using MessageQueue = std::deque<QueuedMessage>;
 class QueueFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// An entry of the file that does not read as a queued message, as it was written.
+struct UnreadableEntry {
+  std::size_t index = 0;  // its place in the file
+  json entry;
+  std::string reason;  // names the file, the entry and the fault
 };
 
 class QueueFile {
@@ -57,6 +79,15 @@ class QueueFile {
   // naming the file and what is wrong with it. Entries saved without an id get one made
   // from their place and content, the same at every read of the same file.
   static std::optional<MessageQueue> Read(const std::filesystem::path& file);
+  // The same, except that an entry that does not read is left out and added to
+  // `unreadable` instead of failing the whole file.
+  static std::optional<MessageQueue> Read(const std::filesystem::path& file, std::vector<UnreadableEntry>& unreadable);
+  // Writes these entries, in the queue file's format, to a new file beside `file`
+  // ("ImportantMessage.unreadable", then ".unreadable.1", ...: never over an earlier
+  // one) and returns its path. Throws QueueFileError.
+  static std::filesystem::path SetAside(const std::filesystem::path& file, const std::vector<UnreadableEntry>& entries);
+  // Moves the whole file to such a new name and returns it. Throws QueueFileError.
+  static std::filesystem::path MoveAside(const std::filesystem::path& file);
   // Writes a temporary file beside `file`, syncs it and renames it over `file`.
   // Throws QueueFileError; the old file is then untouched.
   static void Write(const std::filesystem::path& file, const MessageQueue& queue);

@@ -1,5 +1,6 @@
 #include "telemetry/queue_writer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/core/threads.h"
@@ -15,10 +16,12 @@ QueueWriter::~QueueWriter() {
   if (thread_.joinable()) thread_.join();
 }
 
-void QueueWriter::Submit(const std::filesystem::path& file, MessageQueue snapshot) {
+void QueueWriter::Submit(const std::filesystem::path& file, MessageQueue snapshot, std::uint64_t generation) {
   if (!engine::CanStartThreads()) {
     try {
       WriteNow(file, snapshot);
+      std::lock_guard lock(mutex_);
+      written_ = std::max(written_, generation);
     } catch (const std::exception& e) {
       std::lock_guard lock(mutex_);
       error_ = e.what();
@@ -27,7 +30,7 @@ void QueueWriter::Submit(const std::filesystem::path& file, MessageQueue snapsho
   }
   {
     std::lock_guard lock(mutex_);
-    waiting_.emplace(file, std::move(snapshot));
+    waiting_.emplace(Waiting{file, std::move(snapshot), generation});
     if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
   }
   wake_.notify_all();
@@ -53,6 +56,11 @@ void QueueWriter::WriteNow(const std::filesystem::path& file, const MessageQueue
   wake_.notify_all();
 }
 
+std::uint64_t QueueWriter::WrittenGeneration() const {
+  std::lock_guard lock(mutex_);
+  return written_;
+}
+
 bool QueueWriter::Idle() const {
   std::lock_guard lock(mutex_);
   return !writing_ && !waiting_;
@@ -76,7 +84,7 @@ void QueueWriter::Run() {
       if (stop_) return;
       continue;
     }
-    auto [file, queue] = std::move(*waiting_);
+    auto [file, queue, generation] = std::move(*waiting_);
     waiting_.reset();
     writing_ = true;
     lock.unlock();
@@ -88,7 +96,10 @@ void QueueWriter::Run() {
     }
     queue.clear();
     lock.lock();
-    if (failure) error_ = std::move(failure);
+    if (failure)
+      error_ = std::move(failure);
+    else
+      written_ = std::max(written_, generation);
     writing_ = false;
     idle_.notify_all();
   }

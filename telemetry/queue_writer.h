@@ -5,6 +5,7 @@
 // progress and replaces the waiting one.
 #pragma once
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -22,7 +23,10 @@ class QueueWriter {
   QueueWriter(const QueueWriter&) = delete;
   QueueWriter& operator=(const QueueWriter&) = delete;
 
-  void Submit(const std::filesystem::path& file, MessageQueue snapshot);
+  // `generation`: a number the caller gives the snapshot; WrittenGeneration() is the
+  // highest of those written whole.
+  void Submit(const std::filesystem::path& file, MessageQueue snapshot, std::uint64_t generation = 0);
+  std::uint64_t WrittenGeneration() const;
   // Throws QueueFileError as QueueFile::Write does.
   void WriteNow(const std::filesystem::path& file, const MessageQueue& queue);
   bool Idle() const;
@@ -35,7 +39,13 @@ class QueueWriter {
 
   mutable std::mutex mutex_;
   std::condition_variable wake_, idle_;
-  std::optional<std::pair<std::filesystem::path, MessageQueue>> waiting_;
+  struct Waiting {
+    std::filesystem::path file;
+    MessageQueue queue;
+    std::uint64_t generation = 0;
+  };
+  std::optional<Waiting> waiting_;
+  std::uint64_t written_ = 0;
   bool writing_ = false, stop_ = false;
   std::optional<std::string> error_;
   std::thread thread_;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/data_file.h"
+
 namespace engine {
 namespace {
 
@@ -31,8 +33,12 @@ void DataDirLock::Acquire(const std::filesystem::path& dir) {
   Release();
   const std::filesystem::path file = dir / kFileName;
   const std::string where = "the data directory \"" + dir.string() + "\"";
-  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) throw DataDirLockError(where + " cannot be locked: " + Why(errno));
+  int fd = -1;
+  try {
+    fd = DataFile::Open(file, O_RDWR | O_CREAT);  // a link planted here is refused, not written through
+  } catch (const DataFileError& e) {
+    throw DataDirLockError(where + " cannot be locked: " + e.what());
+  }
   flock l = WholeFile(F_WRLCK);
   if (::fcntl(fd, F_SETLK, &l) != 0) {
     const int error = errno;

@@ -1,11 +1,18 @@
 #include "engine/core/log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <fstream>
+#include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <mutex>
 #include <optional>
+
+#include "engine/core/data_file.h"
 
 namespace engine {
 
@@ -18,9 +25,68 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kLinesPerSecond = 1000;
 constexpr std::size_t kBytesPerSecond = 1 << 20;
 
+// The file keeps the newest lines: past this size it becomes FILE.1 (the one before
+// goes) and a new FILE begins, so both together hold at most twice this.
+constexpr std::size_t kFileBytes = 1 << 20;
+
+struct LogFile {
+  std::filesystem::path path;
+  int fd = -1;
+  std::size_t size = 0;
+
+  bool is_open() const { return fd >= 0; }
+  void close() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  // Never through a link, and never blocking on something that is not a file.
+  bool open() {
+    try {
+      fd = DataFile::Open(path, O_WRONLY | O_CREAT | O_APPEND);
+    } catch (const DataFileError& e) {
+      std::cerr << "[error] the log file is not kept: " << e.what() << '\n';
+      return false;
+    }
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    size = end > 0 ? static_cast<std::size_t>(end) : 0;
+    return true;
+  }
+  void write(const std::string& line) {
+    if (fd < 0) return;
+    if (size > 0 && size + line.size() > kFileBytes) {
+      close();
+      const std::string older = path.string() + ".1";
+      ::rename(path.c_str(), older.c_str());  // renames a planted link, never follows it
+      if (!open()) return;
+    }
+    std::size_t done = 0;
+    while (done < line.size()) {
+      const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;  // a full disk loses log lines, nothing else
+      done += static_cast<std::size_t>(n);
+    }
+    size += line.size();
+  }
+};
+
+// "2027-01-04T07:42:51.123Z": the wall clock in UTC, to the millisecond.
+std::string TimeStamp() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(millis));
+  return text;
+}
+
 struct LogState {
   std::mutex mutex;
-  std::ofstream file;
+  LogFile file;
   bool console = true;
   LogLevel consoleLevel = LogLevel::Info;
   std::vector<Log::Capture*> captures;
@@ -51,7 +117,7 @@ void Log::Error(const std::string& m) { Write(LogLevel::Error, m); }
 namespace {
 void Emit(LogState& s, LogLevel level, const std::string& message) {
   if (s.console && level >= s.consoleLevel) std::cerr << '[' << LevelName(level) << "] " << message << '\n';
-  if (s.file.is_open()) s.file << '[' << LevelName(level) << "] " << message << std::endl;
+  if (s.file.is_open()) s.file.write(TimeStamp() + " [" + LevelName(level) + "] " + message + "\n");
 }
 
 // Writes the counts of what was held back, before any other line.
@@ -102,7 +168,8 @@ void Log::OpenFile(const std::filesystem::path& file) {
   s.file.close();
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  s.file.open(file, std::ios::app);
+  s.file.path = file;
+  s.file.open();
 }
 
 void Log::CloseFile() {

@@ -22,7 +22,10 @@ class Log {
   static void Error(const std::string& message);
   static void Write(LogLevel level, const std::string& message);
 
-  // Also appends every line to this file (the data directory's log).
+  // Also appends every line, stamped with the UTC time, to this file (the data
+  // directory's log). The file is capped: past 1 MB it becomes FILE.1, replacing the
+  // one before, and a new one begins. A link or what is not a regular file is refused
+  // (the console says so) and only the console is written.
   static void OpenFile(const std::filesystem::path& file);
   static void CloseFile();
   // Console output on or off (tests keep it on; quiet tools may turn it off).

@@ -134,7 +134,7 @@
   };
 
   // The copy in localStorage: {folder, files: {name: base64}} of the data folder's files
-  // (the log left out: it may be large and losing its tail loses no progress).
+  // (the log and its older half left out: losing their tail loses no progress).
   var copyKey = 'errand-saves ' + dataDir, kMaxCopyBytes = 2 * 1024 * 1024;
   function leaving() {
     if (lost) return;
@@ -148,7 +148,7 @@
       if (name === '.' || name === '..') return;
       var p = dir + '/' + name, st = FS.stat(p);
       if (FS.isDir(st.mode)) listFiles(p, into);
-      else if (FS.isFile(st.mode) && !/\.log$/.test(name)) into.push(p);
+      else if (FS.isFile(st.mode) && !/\.log(\.1)?$/.test(name)) into.push(p);
     });
     return into;
   }

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <set>
+#include <sstream>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/json_read.h"
@@ -45,12 +48,43 @@ std::filesystem::path Home() {
   return home && *home ? std::filesystem::path(home) : std::filesystem::current_path();
 }
 
-nlohmann::json ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) return nlohmann::json::object();
+// The first key of the top-level object met twice, if any: the library keeps the last
+// silently, which would hide a mistake.
+std::optional<std::string> RepeatedKey(const std::string& text) {
+  std::set<std::string> seen;
+  std::optional<std::string> repeated;
+  nlohmann::json::parser_callback_t callback = [&](int depth, nlohmann::json::parse_event_t event,
+                                                   nlohmann::json& parsed) {
+    if (event == nlohmann::json::parse_event_t::key && depth == 1 && parsed.is_string() &&
+        !seen.insert(parsed.get<std::string>()).second && !repeated)
+      repeated = parsed.get<std::string>();
+    return event != nlohmann::json::parse_event_t::value || depth <= 1;  // only the keys matter here
+  };
   try {
-    nlohmann::json j = ReadJson(in);
+    (void)nlohmann::json::parse(text, callback, /*allow_exceptions=*/false);
+  } catch (...) {
+  }
+  return repeated;
+}
+
+nlohmann::json ReadFile(const std::filesystem::path& file, bool mustExist) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (!std::filesystem::exists(status)) {
+    if (mustExist) throw SettingsError(file.string() + ": the settings file does not exist");
+    return nlohmann::json::object();
+  }
+  // A FIFO or a device would block the start, or never end it.
+  if (!std::filesystem::is_regular_file(status))
+    throw SettingsError(file.string() + ": the settings file is not a regular file");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw SettingsError(file.string() + ": the settings file cannot be opened");
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  try {
+    nlohmann::json j = ReadJson(text);
     if (!j.is_object()) throw SettingsError(file.string() + ": the settings file must be a JSON object");
+    if (const auto key = RepeatedKey(text))
+      throw SettingsError(file.string() + ": setting '" + *key + "' is given more than once");
     return j;
   } catch (const JsonReadError& e) {
     if (e.member.empty()) throw SettingsError(file.string() + ": " + e.what());
@@ -89,24 +123,58 @@ void CheckType(const Settings::Declaration& d) {
     case Settings::Type::Number: Settings::GetFloat(d.key); break;
     case Settings::Type::Text: break;
   }
+  if (!d.check) return;
+  if (const std::string expected = d.check(Settings::GetString(d.key)); !expected.empty())
+    Refuse(d.key, expected.c_str());
 }
 }  // namespace
 
-bool Settings::Declare(const std::string& key, const std::string& def, const std::string& help, Type type) {
+bool Settings::Declare(const std::string& key, const std::string& def, const std::string& help, Type type,
+                       Check check) {
   auto& s = settings();
-  if (!Find(key)) s.declarations.push_back({key, def, help, type});
+  if (!Find(key)) s.declarations.push_back({key, def, help, type, std::move(check)});
   return true;
+}
+
+Settings::Check Settings::IntRange(int min, int max) {
+  return [min, max](const std::string& value) {
+    const auto n = ReadInt(value);
+    if (n && *n >= min && *n <= max) return std::string();
+    return "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+  };
 }
 
 const std::vector<Settings::Declaration>& Settings::declarations() { return settings().declarations; }
 
+Settings::Check Settings::NumberRange(float min, float max) {
+  return [min, max](const std::string& value) {
+    const auto f = ReadFloat(value);
+    if (f && *f >= min && *f <= max) return std::string();
+    const auto text = [](float v) {
+      std::ostringstream out;
+      out << v;
+      return out.str();
+    };
+    return "a number from " + text(min) + " to " + text(max);
+  };
+}
+
+Settings::Check Settings::OneOf(std::vector<std::string> words) {
+  return [words = std::move(words)](const std::string& value) {
+    if (std::find(words.begin(), words.end(), value) != words.end()) return std::string();
+    std::string expected = "one of ";
+    for (std::size_t i = 0; i < words.size(); ++i) expected += (i ? ", " : "") + words[i];
+    return expected;
+  };
+}
+
 void Settings::Load(const std::optional<std::filesystem::path>& file,
-                    const std::map<std::string, std::string>& overrides) {
+                    const std::map<std::string, std::string>& overrides, bool mustExist) {
   auto& s = settings();
   std::map<std::string, SettingValue> values;
   s.file = file;
   if (file) {
-    const nlohmann::json j = ReadFile(*file);
+    const nlohmann::json j = ReadFile(*file, mustExist);
     for (auto& [key, value] : j.items()) {
       if (!Find(key)) throw SettingsError(file->string() + ": unknown setting '" + key + "'");
       if (value.is_structured() || value.is_null())
@@ -140,7 +208,7 @@ void Settings::Save(const std::string& key, const std::string& value) {
   auto& s = settings();
   Set(key, value);
   if (!s.file) return;
-  nlohmann::json j = ReadFile(*s.file);
+  nlohmann::json j = ReadFile(*s.file, false);
   j[key] = value;
   std::error_code ec;
   std::filesystem::create_directories(s.file->parent_path(), ec);

@@ -5,6 +5,7 @@
 // by "--set audio.music_volume=0.5". docs/settings.md lists every setting.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -22,23 +23,32 @@ class Settings {
   // What a setting's value must read as; every value is checked when the settings load,
   // whoever reads it later.
   enum class Type { Text, Bool, Int, Number };
+  // What more a value must be (a range, a form): empty when it is fine, else what was
+  // expected, e.g. "a whole number from 1 to 1024".
+  using Check = std::function<std::string(const std::string& value)>;
   struct Declaration {
     std::string key;
     std::string defaultValue;
     std::string help;
     Type type = Type::Text;
+    Check check;
   };
   // Modules declare their settings at start (static registration is fine).
   static bool Declare(const std::string& key, const std::string& defaultValue, const std::string& help,
-                      Type type = Type::Text);
+                      Type type = Type::Text, Check check = {});
+  // A whole number from min to max; a number from min to max; one of these words.
+  static Check IntRange(int min, int max);
+  static Check NumberRange(float min, float max);
+  static Check OneOf(std::vector<std::string> words);
   static const std::vector<Declaration>& declarations();
 
-  // Reads the file (a JSON object of keys; a missing file is no error), the environment
-  // and the given overrides. Unknown keys, unreadable files and values that do not read
-  // as their setting's type throw SettingsError naming where the value came from and the
-  // key.
+  // Reads the file (a JSON object of keys, each once; a missing file is no error unless
+  // `mustExist`, what is not a regular file always is, refused without opening it), the
+  // environment and the given overrides. Unknown keys, unreadable files and values that
+  // do not read as their setting's type or fail its check throw SettingsError naming
+  // where the value came from and the key.
   static void Load(const std::optional<std::filesystem::path>& file,
-                   const std::map<std::string, std::string>& overrides = {});
+                   const std::map<std::string, std::string>& overrides = {}, bool mustExist = false);
   // $XDG_CONFIG_HOME/errand-city/settings.json, or ~/.config/errand-city/settings.json.
   static std::filesystem::path DefaultFile();
   // Writes one setting into the settings file (the in-game settings panel does this).

@@ -1,5 +1,6 @@
 #include "engine/net/client_core.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/net/engineio.h"
@@ -96,14 +97,30 @@ void ClientCore::clearAcks() {
   handlers_->acks.clear();
 }
 
-std::string ClientCore::eventFrame(const std::string& event, json args, EventHandler ack) {
+OutFrame ClientCore::eventFrame(const std::string& event, json args, EventHandler ack) {
   std::optional<std::uint64_t> id;
   if (ack) {
     id = nextAckId_++;
     std::lock_guard lock(handlers_->mutex);
     handlers_->acks[*id] = std::move(ack);
   }
-  return eio::encode(eio::PacketType::Message, sio::encode(sio::makeEvent(event, std::move(args), options_.nsp, id)));
+  return {eio::encode(eio::PacketType::Message, sio::encode(sio::makeEvent(event, std::move(args), options_.nsp, id))),
+          id};
+}
+
+OutFrame ClientCore::eventFrameText(const std::string& event, const std::string& argsJson, EventHandler ack) {
+  std::optional<std::uint64_t> id;
+  if (ack) {
+    id = nextAckId_++;
+    std::lock_guard lock(handlers_->mutex);
+    handlers_->acks[*id] = std::move(ack);
+  }
+  // As sio::encode writes an event: type, namespace, ack id, then the array.
+  std::string packet = std::to_string(static_cast<int>(sio::PacketType::Event));
+  if (options_.nsp != "/" && !options_.nsp.empty()) packet += options_.nsp + ",";
+  if (id) packet += std::to_string(*id);
+  packet += "[" + json(event).dump() + (argsJson.empty() ? "" : ",") + argsJson + "]";
+  return {eio::encode(eio::PacketType::Message, packet), id};
 }
 
 void ClientCore::setQuery(const std::string& key, const std::string& value) {
@@ -226,6 +243,7 @@ void ClientCore::armLoss(TimerKind kind, std::chrono::milliseconds after, const 
 void ClientCore::dropLink(bool graceful) {
   cancelTimer(TimerKind::Connect);
   cancelTimer(TimerKind::Ping);
+  releaseLinkAcks();
   if (hasLink()) {
     if (graceful && connected_)
       sendLink(eio::encode(eio::PacketType::Message, sio::encode({sio::PacketType::Disconnect, options_.nsp})));
@@ -270,16 +288,67 @@ void ClientCore::scheduleReconnect() {
   });
 }
 
-void ClientCore::sendOrBuffer(std::string frame) {
-  if (connected_ && hasLink()) return sendLink(std::move(frame));
+void ClientCore::sendOrBuffer(OutFrame frame) {
+  if (connected_ && hasLink()) return sendOnLink(std::move(frame));
   pending_.push_back(std::move(frame));
   if (pending_.size() > options_.maxBufferedEmits) {
+    if (pending_.front().ackId) {
+      std::lock_guard lock(handlers_->mutex);
+      handlers_->acks.erase(*pending_.front().ackId);
+    }
     pending_.pop_front();
     notify("error", json::array({"send buffer full: dropped the oldest message"}));
   }
 }
 
-void ClientCore::onFrame(const std::string& frame) {
+void ClientCore::sendOnLink(OutFrame frame) {
+  if (frame.ackId && options_.ackTimeout.count() > 0) {
+    if (linkAcks_.empty()) ackProgress_ = std::chrono::steady_clock::now();
+    linkAcks_.insert(*frame.ackId);
+    armAckWatch();
+  } else if (frame.ackId) {
+    linkAcks_.insert(*frame.ackId);
+  }
+  sendLink(std::move(frame.text));
+}
+
+// Fires ackTimeout after the last progress; finds the link dead when acknowledgements
+// are still awaited and none came meanwhile, or waits again for the rest.
+void ClientCore::armAckWatch() {
+  if (ackWatchArmed_ || linkAcks_.empty() || options_.ackTimeout.count() <= 0) return;
+  ackWatchArmed_ = true;
+  const auto generation = generation_;
+  const auto due = ackProgress_ + options_.ackTimeout;
+  const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
+  startTimer(TimerKind::Ack, std::max(after, std::chrono::milliseconds(1)), [this, generation] {
+    ackWatchArmed_ = false;
+    if (generation != generation_ || linkAcks_.empty()) return;
+    if (std::chrono::steady_clock::now() - ackProgress_ >= options_.ackTimeout)
+      return onLost("acknowledgement timeout");
+    armAckWatch();
+  });
+}
+
+void ClientCore::onAckArrived(std::uint64_t id) {
+  if (linkAcks_.erase(id)) ackProgress_ = std::chrono::steady_clock::now();
+}
+
+// What this link was asked to acknowledge can no longer be answered: the handlers go.
+void ClientCore::releaseLinkAcks() {
+  cancelTimer(TimerKind::Ack);
+  ackWatchArmed_ = false;
+  if (linkAcks_.empty()) return;
+  {
+    std::lock_guard lock(handlers_->mutex);
+    for (const std::uint64_t id : linkAcks_) handlers_->acks.erase(id);
+  }
+  linkAcks_.clear();
+}
+
+void ClientCore::onFrame(const std::string& frame, bool binary) {
+  if (binary)
+    return notifyFromPeer("error", json::array({"binary frame dropped: this client reads text packets only"}),
+                          frame.size());
   auto packet = eio::decode(frame);
   if (!packet) return notifyFromPeer("error", json::array({"malformed Engine.IO packet dropped"}), frame.size());
   switch (packet->type) {
@@ -333,8 +402,9 @@ void ClientCore::onSocketFrame(const std::string& text) {
       reconnecting_ = false;
       attempts_ = 0;
       while (!pending_.empty() && hasLink()) {
-        sendLink(std::move(pending_.front()));
+        OutFrame next = std::move(pending_.front());
         pending_.pop_front();
+        sendOnLink(std::move(next));
       }
       return;
     }
@@ -362,6 +432,7 @@ void ClientCore::onSocketFrame(const std::string& text) {
       return notifyFromPeer(name, std::move(packet.data), text.size());
     }
     case sio::PacketType::Ack: {
+      onAckArrived(*packet.id);
       if (!awaitsAck(*packet.id)) return;
       options_.post(
           [handlers = handlers_, id = *packet.id, args = std::move(packet.data)] { handlers->dispatchAck(id, args); });
@@ -392,6 +463,9 @@ void SocketIoClient::emit(const std::string& event, json payload, EventHandler a
 void SocketIoClient::emitArgs(const std::string& event, json args, EventHandler ack) {
   if (!args.is_array()) args = json::array({std::move(args)});
   impl_->emitArgs(event, std::move(args), std::move(ack));
+}
+void SocketIoClient::emitText(const std::string& event, const std::string& argsJson, EventHandler ack) {
+  impl_->emitText(event, argsJson, std::move(ack));
 }
 void SocketIoClient::setQuery(const std::string& key, const std::string& value) { impl_->setQuery(key, value); }
 void SocketIoClient::removeQuery(const std::string& key) { impl_->removeQuery(key); }

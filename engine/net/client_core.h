@@ -12,7 +12,9 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/net/socketio_client.h"
@@ -37,6 +39,12 @@ struct Handlers {
   void call(const EventHandler& handler, const nlohmann::json& args, const std::string& what);
 };
 
+// One frame to send, with the id of the acknowledgement it waits for, if any.
+struct OutFrame {
+  std::string text;
+  std::optional<std::uint64_t> ackId;
+};
+
 class ClientCore {
  public:
   using State = SocketIoClient::State;
@@ -50,7 +58,8 @@ class ClientCore {
   void off(const std::string& event);
   void clearAcks();
   // The frame of one event; its ack, if any, is registered first.
-  std::string eventFrame(const std::string& event, nlohmann::json args, EventHandler ack);
+  OutFrame eventFrame(const std::string& event, nlohmann::json args, EventHandler ack);
+  OutFrame eventFrameText(const std::string& event, const std::string& argsJson, EventHandler ack);
   void setQuery(const std::string& key, const std::string& value);
   void removeQuery(const std::string& key);
   std::map<std::string, std::string> query() const;
@@ -62,19 +71,22 @@ class ClientCore {
   virtual void open() = 0;
   virtual void close() = 0;
   virtual void emitArgs(const std::string& event, nlohmann::json args, EventHandler ack) = 0;
+  virtual void emitText(const std::string& event, const std::string& argsJson, EventHandler ack) = 0;
 
   // ---- the loop's thread ----
   void doOpen();
   void doClose();
-  void sendOrBuffer(std::string frame);
-  void onFrame(const std::string& frame);
+  void sendOrBuffer(OutFrame frame);
+  // A binary frame carries nothing this client reads: it is dropped and the link kept.
+  void onFrame(const std::string& frame, bool binary = false);
   // The link is gone (closed, failed, timed out, or refused by us): report and retry.
   // linkGone: the link already went away by itself and needs no closing.
   void onLost(std::string reason, bool linkGone = false);
   void notify(const std::string& event, nlohmann::json args);
 
  protected:
-  enum class TimerKind { Connect, Ping, Reconnect };  // 0..2: the platforms index their timers by it
+  enum class TimerKind { Connect, Ping, Reconnect, Ack };  // 0..3: the platforms index their timers by it
+  static constexpr std::size_t kTimerKinds = 4;
 
   // Opens a link to `target` (the request path with its query string); false with a reason
   // if it cannot even start.
@@ -103,6 +115,10 @@ class ClientCore {
   void scheduleReconnect();
   void onEngineOpen(const std::string& data);
   void onSocketFrame(const std::string& text);
+  void sendOnLink(OutFrame frame);
+  void onAckArrived(std::uint64_t id);
+  void armAckWatch();
+  void releaseLinkAcks();
 
   std::string path_;
   std::atomic<std::uint64_t> nextAckId_{0};
@@ -116,7 +132,12 @@ class ClientCore {
   EngineInfo engineInfo_;
 
   // The loop's thread only.
-  std::deque<std::string> pending_;
+  std::deque<OutFrame> pending_;
+  // The acknowledgements awaited for frames handed to this link, and the last time one
+  // of them arrived (or the first was awaited): what the ack watch measures.
+  std::unordered_set<std::uint64_t> linkAcks_;
+  std::chrono::steady_clock::time_point ackProgress_{};
+  bool ackWatchArmed_ = false;
   std::mt19937_64 random_{std::random_device{}()};
   std::uint64_t generation_ = 0;
   std::uint64_t droppedFromPeer_ = 0;

@@ -47,7 +47,12 @@ struct SocketIoOptions {
   // emits are never dropped; those of ids we never sent are ignored.
   std::size_t maxPendingCallbacks = 1000;
   std::size_t maxPendingBytes = 8 << 20;  // of received packet text
-  std::string caFile;                     // extra trusted CA (PEM) for wss, besides the system store
+  // A link on which acknowledgements are awaited and none has come for this long counts
+  // as dead (a half-open link says nothing of itself): it is dropped and reconnected.
+  // The acknowledgements awaited on a lost link are released unanswered, since the
+  // server's answers belong to the connection they were asked on. Zero: never.
+  std::chrono::milliseconds ackTimeout{0};
+  std::string caFile;  // extra trusted CA (PEM) for wss, besides the system store
 };
 
 class SocketIoClient {
@@ -73,6 +78,10 @@ class SocketIoClient {
   void emit(const std::string& event, nlohmann::json payload);
   void emit(const std::string& event, nlohmann::json payload, EventHandler ack);
   void emitArgs(const std::string& event, nlohmann::json args, EventHandler ack = {});
+  // The same with the arguments already as JSON text: "ARG1,ARG2" (the array's inside).
+  // For the caller's own encoded text only (it is sent as it is); spares a long queue a
+  // parse and a dump per message.
+  void emitText(const std::string& event, const std::string& argsJson, EventHandler ack = {});
 
   // The handshake query: changes apply to every later (re)connection.
   void setQuery(const std::string& key, const std::string& value);

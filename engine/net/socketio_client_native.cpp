@@ -56,7 +56,12 @@ class NativeClient final : public SocketIoClient::Impl {
     asio::post(io_, [this] { doClose(); });
   }
   void emitArgs(const std::string& event, json args, EventHandler ack) override {
-    std::string frame = eventFrame(event, std::move(args), std::move(ack));
+    post(eventFrame(event, std::move(args), std::move(ack)));
+  }
+  void emitText(const std::string& event, const std::string& argsJson, EventHandler ack) override {
+    post(eventFrameText(event, argsJson, std::move(ack)));
+  }
+  void post(core::OutFrame frame) {
     asio::post(io_, [this, frame = std::move(frame)]() mutable { sendOrBuffer(std::move(frame)); });
   }
 
@@ -78,7 +83,7 @@ class NativeClient final : public SocketIoClient::Impl {
 
   bool openLink(const std::string& target, std::string&) override {
     impl::TransportHandlers handlers;
-    handlers.onMessage = [this](std::string frame) { onFrame(frame); };
+    handlers.onMessage = [this](std::string frame, bool binary) { onFrame(frame, binary); };
     handlers.onClose = [this](std::string reason) { onLost(std::move(reason), /*linkGone=*/true); };
     transport_ = impl::makeTransport(io_, tls_ ? &*tls_ : nullptr, url_.secure,
                                      {options_.connectTimeout, options_.maxPacketBytes}, std::move(handlers));
@@ -109,7 +114,8 @@ class NativeClient final : public SocketIoClient::Impl {
   asio::io_context io_;
   asio::executor_work_guard<asio::io_context::executor_type> work_;
   std::optional<asio::ssl::context> tls_;
-  std::array<asio::steady_timer, 3> timers_{asio::steady_timer(io_), asio::steady_timer(io_), asio::steady_timer(io_)};
+  std::array<asio::steady_timer, kTimerKinds> timers_{asio::steady_timer(io_), asio::steady_timer(io_),
+                                                      asio::steady_timer(io_), asio::steady_timer(io_)};
   std::shared_ptr<impl::Transport> transport_;
 
   std::promise<void> donePromise_;

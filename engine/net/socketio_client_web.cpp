@@ -69,6 +69,9 @@ class WebClient final : public SocketIoClient::Impl {
   void emitArgs(const std::string& event, json args, EventHandler ack) override {
     sendOrBuffer(eventFrame(event, std::move(args), std::move(ack)));
   }
+  void emitText(const std::string& event, const std::string& argsJson, EventHandler ack) override {
+    sendOrBuffer(eventFrameText(event, argsJson, std::move(ack)));
+  }
 
  private:
   bool openLink(const std::string& target, std::string& error) override {
@@ -118,7 +121,7 @@ class WebClient final : public SocketIoClient::Impl {
     // Text frames end with a NUL the browser glue adds, not counted in numBytes.
     std::string frame(reinterpret_cast<const char*>(e->data), e->numBytes);
     if (e->isText && !frame.empty() && frame.back() == '\0') frame.pop_back();
-    impl->onFrame(frame);
+    impl->onFrame(frame, !e->isText);
     return EM_TRUE;
   }
   static EM_BOOL OnClose(int, const EmscriptenWebSocketCloseEvent* e, void* self) {
@@ -133,7 +136,7 @@ class WebClient final : public SocketIoClient::Impl {
   }
 
   EMSCRIPTEN_WEBSOCKET_T socket_ = 0;
-  std::array<Timer, 3> timers_;  // by TimerKind
+  std::array<Timer, kTimerKinds> timers_;  // by TimerKind
 };
 
 }  // namespace

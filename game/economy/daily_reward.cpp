@@ -1,5 +1,8 @@
 #include "game/economy/daily_reward.h"
 
+#include <optional>
+#include <utility>
+
 #include <charconv>
 
 #include "engine/core/log.h"
@@ -32,10 +35,25 @@ ENGINE_REFLECT(DailyReward) {
 }
 
 namespace {
+// "<n>d" or "<n>s", n a whole number: the unit and n.
+std::optional<std::pair<char, int>> ReadWaitRule(const std::string& rule) {
+  if (rule.size() < 2) return std::nullopt;
+  const char unit = rule.back();
+  int count = 0;
+  const char* first = rule.data();
+  const char* last = rule.data() + rule.size() - 1;
+  const auto [end, error] = std::from_chars(first, last, count);
+  if (error != std::errc{} || end != last || count < 0 || (unit != 'd' && unit != 's')) return std::nullopt;
+  return std::pair{unit, count};
+}
+
 [[maybe_unused]] const bool dailyRewardDeclared = engine::Settings::Declare(
     DailyReward::kWaitSetting, "1d",
     "Wait between two daily reward claims: \"<n>d\" opens the next one at midnight n days after a claim, "
-    "\"<n>s\" n seconds after it");
+    "\"<n>s\" n seconds after it",
+    engine::Settings::Type::Text, [](const std::string& rule) {
+      return ReadWaitRule(rule) ? std::string() : std::string("\"<n>d\" or \"<n>s\", n a whole number");
+    });
 
 [[maybe_unused]] const bool dailyRewardResetRegistered = (engine::Runtime::OnReset([] {
                                                             DailyReward::INSTANCE.reset();
@@ -61,13 +79,9 @@ void DailyReward::Awake() {
 }
 
 bool DailyReward::ApplyWaitRule(const std::string& rule) {
-  if (rule.size() < 2) return false;
-  const char unit = rule.back();
-  int count = 0;
-  const char* first = rule.data();
-  const char* last = rule.data() + rule.size() - 1;
-  const auto [end, error] = std::from_chars(first, last, count);
-  if (error != std::errc{} || end != last || count < 0 || (unit != 'd' && unit != 's')) return false;
+  const auto read = ReadWaitRule(rule);
+  if (!read) return false;
+  const auto [unit, count] = *read;
   IS_AFTER_REWARD_BY_SECOND = unit == 's';
   IS_AFTER_REWARD_BY_DAY = unit == 'd';
   (unit == 's' ? seconds_After_Reward : days_After_Reward) = count;

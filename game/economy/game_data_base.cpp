@@ -2,6 +2,7 @@
 #include "game/economy/level_count.h"
 
 #include <limits>
+#include <optional>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -20,19 +21,27 @@ namespace {
     (engine::Runtime::OnReset([] { GameDataBase::INSTANCE.reset(); }), true);
 }  // namespace
 
-int GetSavedInt(const std::string& key, int fallback) {
+namespace {
+// One rule for reading and for adding: a stored value beyond a 32-bit integer (a damaged
+// or edited store) counts as the fallback, logged each time it is met.
+std::optional<std::int64_t> OutOfRange(const std::string& key, int fallback) {
   const std::int64_t v = engine::Prefs::GetInt(key, fallback);
-  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-    engine::Log::Error("store: the value under \"" + key + "\" does not fit a 32-bit integer; using " +
-                       std::to_string(fallback));
-    return fallback;
-  }
-  return static_cast<int>(v);
+  if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) return std::nullopt;
+  engine::Log::Error("store: the value under \"" + key + "\" does not fit a 32-bit integer; using " +
+                     std::to_string(fallback));
+  return v;
+}
+}  // namespace
+
+int GetSavedInt(const std::string& key, int fallback) {
+  if (OutOfRange(key, fallback)) return fallback;
+  return static_cast<int>(engine::Prefs::GetInt(key, fallback));
 }
 
 void SetSavedInt(const std::string& key, int value) { engine::Prefs::SetInt(key, value); }
 
 int AddSavedInt(const std::string& key, int delta, int fallback) {
+  if (OutOfRange(key, fallback)) engine::Prefs::SetInt(key, fallback);  // the sum starts where reading does
   return static_cast<int>(
       engine::Prefs::AddInt(key, delta, fallback, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }

@@ -13,14 +13,25 @@ constexpr const char* kInventoryKey = "sdk.ads.inventory";
 constexpr const char* kOutcomeKey = "sdk.ads.outcome";
 constexpr const char* kVideoSecondsKey = "sdk.ads.video_seconds";
 
+std::string CheckInventory(const std::string& text) {
+  try {
+    Inventory::ParseNetworks(text);
+    return {};
+  } catch (const InventoryError& e) {
+    return std::string("ad networks name:fill|nofill:loadSeconds[:id] separated by ';' (") + e.what() + ")";
+  }
+}
+
 [[maybe_unused]] const bool inventoryDeclared =
     engine::Settings::Declare(kInventoryKey, "Orchard:nofill:0.5:orch-7781;Meadow:fill:1:mdw-2040;Harbor:fill:1.5",
                               "Ad networks of the ad-mediation stand-in, in waterfall order: "
-                              "name:fill|nofill:loadSeconds[:id] separated by ';'") &&
-    engine::Settings::Declare(kOutcomeKey, "player",
-                              "How a shown ad ends: player (the close button), watched, closed_early, none") &&
-    engine::Settings::Declare(kVideoSecondsKey, "5", "Countdown of a shown ad, seconds",
-                              engine::Settings::Type::Number);
+                              "name:fill|nofill:loadSeconds[:id] separated by ';'",
+                              engine::Settings::Type::Text, CheckInventory) &&
+    engine::Settings::Declare(
+        kOutcomeKey, "player", "How a shown ad ends: player (the close button), watched, closed_early, none",
+        engine::Settings::Type::Text, engine::Settings::OneOf({"player", "watched", "closed_early", "none"})) &&
+    engine::Settings::Declare(kVideoSecondsKey, "5", "Countdown of a shown ad, seconds (0 to 3600)",
+                              engine::Settings::Type::Number, engine::Settings::NumberRange(0, 3600));
 
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;

@@ -16,7 +16,8 @@ namespace sdk::analytics {
 namespace {
 [[maybe_unused]] const bool analyticsDeclared = engine::Settings::Declare(
     kDependencySetting, "available",
-    "Analytics stand-in's dependency check: available, fixable (a fix makes them available) or missing");
+    "Analytics stand-in's dependency check: available, fixable (a fix makes them available) or missing",
+    engine::Settings::Type::Text, engine::Settings::OneOf({"available", "fixable", "missing"}));
 
 std::atomic<bool> fixed{false};
 std::mutex taskMutex;

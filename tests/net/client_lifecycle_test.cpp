@@ -64,6 +64,75 @@ TEST_F(ClientLifecycle, SilentPeerIsDetectedAsDeadEvenWhileSending) {
   EXPECT_EQ(peer.connections(), 2);
 }
 
+// A link that pings and answers no emit is dead for what matters; the acknowledgements
+// awaited on it are released unanswered. The next link acknowledges and stays.
+TEST_F(ClientLifecycle, SilenceOnAcknowledgementsEndsTheLink) {
+  FakePeer peer([](FakePeer::Conn& conn, int index) {
+    if (!conn.handshake(25000, 20000)) return;  // no ping timeout in sight
+    while (auto frame = conn.recv()) {
+      if (index == 0 || frame->rfind("42", 0) != 0) continue;
+      const std::string id = frame->substr(2, frame->find('[') - 2);
+      conn.send("43" + id + "[\"ok\"]");
+    }
+  });
+  auto o = options(peer.url());
+  o.ackTimeout = 300ms;
+  auto client = start(o);
+  ASSERT_TRUE(queue.runUntil([&] { return recorder.count("connect") == 1; }));
+  int answered = 0;
+  client->emit("cs_ad_log", {{"n", 0}}, [&](const json&) { ++answered; });
+  ASSERT_TRUE(queue.runUntil([&] { return recorder.count("disconnect") == 1; }));
+  EXPECT_EQ(recorder.last("disconnect")[0], "acknowledgement timeout");
+  ASSERT_TRUE(queue.runUntil([&] { return recorder.count("connect") == 2; }));
+  for (int i = 1; i <= 3; ++i) {
+    client->emit("cs_ad_log", {{"n", i}}, [&](const json&) { ++answered; });
+    queue.runFor(150ms);
+  }
+  ASSERT_TRUE(queue.runUntil([&] { return answered == 3; }));
+  queue.runFor(500ms);
+  EXPECT_EQ(answered, 3);  // the first link's was never run
+  EXPECT_EQ(recorder.count("disconnect"), 1);
+  EXPECT_TRUE(client->connected());
+}
+
+// A server that sends its close frame and then stops reading (a paused, overloaded
+// server dropping the connection): the link ends at the close frame, not when the
+// closing handshake times out.
+TEST_F(ClientLifecycle, APeersCloseFrameEndsTheLinkAtOnce) {
+  FakePeer peer([](FakePeer::Conn& conn, int index) {
+    if (!conn.handshake(25000, 20000)) return;
+    if (index > 0) return conn.readUntilClosed();
+    conn.sendRaw(std::string("\x88\x02\x03\xe8", 4));  // close, 1000, unmasked as a server sends it
+    // Holds the socket for a while and reads nothing.
+    for (int i = 0; i < 400 && !conn.stopping(); ++i) std::this_thread::sleep_for(10ms);
+  });
+  auto client = start(options(peer.url()));
+  ASSERT_TRUE(queue.runUntil([&] { return recorder.count("connect") == 1; }));
+  ASSERT_TRUE(queue.runUntil([&] { return recorder.count("disconnect") == 1; }, 2s));
+  EXPECT_EQ(recorder.last("disconnect")[0], "transport close");
+}
+
+// Binary frames carry nothing this client reads (its packets are all text): each is
+// dropped and told as an error, and the link stays, whatever the bytes say.
+TEST_F(ClientLifecycle, BinaryFramesAreDroppedAndTheLinkKept) {
+  FakePeer peer([](FakePeer::Conn& conn, int) {
+    if (!conn.handshake(25000, 20000)) return;
+    conn.sendBinary("1");  // as text, the Engine.IO close packet
+    conn.sendBinary(R"(42["news",0])");
+    conn.send(R"(451-["news",{"_placeholder":true,"num":0}])");  // a binary event and its attachment
+    conn.sendBinary(std::string("\x01\x02", 2));
+    conn.send(R"(42["news",1])");
+    conn.readUntilClosed();
+  });
+  auto client = start(options(peer.url()));
+  recorder.listen(*client, {"news"});
+  ASSERT_TRUE(queue.runUntil([&] { return recorder.count("news") == 1; }));
+  EXPECT_EQ(recorder.last("news"), json::array({1}));
+  EXPECT_EQ(recorder.count("disconnect"), 0);
+  EXPECT_EQ(recorder.count("error"), 4);
+  EXPECT_TRUE(client->connected());
+}
+
 TEST_F(ClientLifecycle, RefusedConnectionsRetryThenGiveUp) {
   auto o = options("ws://127.0.0.1:" + std::to_string(deadPort()));
   o.reconnectionAttempts = 3;

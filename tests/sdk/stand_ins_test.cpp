@@ -1,7 +1,10 @@
 // The device stand-in's values and advertising identifier, and the records the
 // analytics, social and attribution stand-ins keep.
+#include <filesystem>
+#include <fstream>
 #include <regex>
 
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "support/sdk_records.h"
 #include "sdk/analytics/analytics.h"
@@ -77,6 +80,24 @@ TEST_F(StandInsTest, EachServiceRecordsWhatItWasSentInItsOwnFile) {
                          {{"kind", "event"}, {"name", "af_ad_opened_video"}, {"values", {{"af_type", "VIDEO"}}}}}));
   std::ifstream in(sdk::RecordFile::PathOf(sdk::attribution::kRecordFile));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}).find("secret-dev-key"), std::string::npos);
+}
+
+// A record file planted as a link is refused (a warning) and its target left alone; a
+// new record file is the player's alone.
+TEST_F(StandInsTest, RecordFilesFollowNoLinkAndArePrivate) {
+  sdk::analytics::LogEvent("shop_open");
+  const auto analytics = sdk::RecordFile::PathOf(sdk::analytics::kRecordFile);
+  EXPECT_EQ(std::filesystem::status(analytics).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  const auto social = sdk::RecordFile::PathOf(sdk::social::kRecordFile);
+  const auto victim = social.parent_path() / "victim";
+  std::ofstream(victim) << "kept";
+  std::filesystem::create_symlink(victim, social);
+  engine::Log::Capture log;
+  sdk::social::ActivateApp();
+  EXPECT_EQ(log.Count("is a symbolic link; refused"), 1u);
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "support/net_peers.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -242,12 +244,26 @@ class BeastConn final : public FakePeer::Conn {
     beast::error_code ec;
     ws_.write(asio::buffer(frame), ec);
   }
+  void sendBinary(const std::string& bytes) override {
+    beast::error_code ec;
+    ws_.binary(true);
+    ws_.write(asio::buffer(bytes), ec);
+    ws_.text(true);
+  }
   std::optional<std::string> recv() override {
     beast::error_code ec;
     beast::flat_buffer buffer;
     ws_.read(buffer, ec);
     if (ec) return std::nullopt;
     return beast::buffers_to_string(buffer.data());
+  }
+  void sendRaw(const std::string& bytes) override {
+    beast::error_code ec;
+    asio::write(ws_.next_layer(), asio::buffer(bytes), ec);
+  }
+  bool readable(std::chrono::milliseconds wait) override {
+    pollfd p{fd(), POLLIN, 0};
+    return ::poll(&p, 1, static_cast<int>(wait.count())) != 0;
   }
   int fd() { return ws_.next_layer().native_handle(); }
 
@@ -328,6 +344,112 @@ engine::net::SocketIoOptions testOptions(const std::string& url, MainQueue& queu
   o.backoff = {20ms, 100ms, 0.5};
   return o;
 }
+
+// ---- StallingProxy ----
+
+struct StallingProxy::State {
+  int listenFd = -1;
+  int targetPort = 0;
+  std::string stallAfter;
+  std::atomic<bool> stop{false}, stalled{false};
+  std::atomic<int> connections{0};
+  std::mutex mutex;
+  std::vector<int> fds;
+  std::vector<std::thread> threads;
+
+  // Copies `from` to `to` until either closes; on the stalling connection, past the mark
+  // (looked for in what the server says), reads and drops.
+  void pump(int from, int to, bool fromServer, bool stalling) {
+    std::string seen;
+    char buffer[16384];
+    for (;;) {
+      const ssize_t n = ::recv(from, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      if (stalling && stalled) continue;
+      if (::send(to, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL) < 0) break;
+      if (stalling && fromServer) {
+        seen.append(buffer, static_cast<std::size_t>(n));
+        if (seen.find(stallAfter) != std::string::npos) stalled = true;
+        if (seen.size() > 2 * stallAfter.size()) seen.erase(0, seen.size() - stallAfter.size());
+      }
+    }
+    if (!stop) {  // an end either way ends the other direction too, as a real link would
+      ::shutdown(from, SHUT_RDWR);
+      ::shutdown(to, SHUT_RDWR);
+    }
+  }
+};
+
+StallingProxy::StallingProxy(int targetPort, std::string stallAfter) : state_(std::make_shared<State>()) {
+  state_->targetPort = targetPort;
+  state_->stallAfter = std::move(stallAfter);
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    throw std::runtime_error("proxy: cannot listen");
+  port_ = ntohs(address.sin_port);
+  state_->listenFd = fd;
+  std::lock_guard lock(state_->mutex);
+  state_->threads.emplace_back([state = state_] {
+    for (int index = 0;; ++index) {
+      const int client = ::accept4(state->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) return;  // closed by the destructor
+      const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in target{};
+      target.sin_family = AF_INET;
+      target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      target.sin_port = htons(static_cast<std::uint16_t>(state->targetPort));
+      if (::connect(server, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0) {
+        ::close(client);
+        ::close(server);
+        continue;
+      }
+      ++state->connections;
+      const bool stalling = index == 0;
+      std::lock_guard lock(state->mutex);
+      if (state->stop) {
+        ::close(client);
+        ::close(server);
+        return;
+      }
+      state->fds.insert(state->fds.end(), {client, server});
+      state->threads.emplace_back([state, client, server, stalling] { state->pump(client, server, false, stalling); });
+      state->threads.emplace_back([state, client, server, stalling] { state->pump(server, client, true, stalling); });
+    }
+  });
+}
+
+StallingProxy::~StallingProxy() {
+  std::vector<std::thread> threads;
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->stop = true;
+    ::shutdown(state_->listenFd, SHUT_RDWR);
+    for (const int fd : state_->fds) ::shutdown(fd, SHUT_RDWR);
+  }
+  // The accepting thread may still add pumps until it sees the stop: join it first.
+  std::thread acceptor;
+  {
+    std::lock_guard lock(state_->mutex);
+    acceptor = std::move(state_->threads.front());
+  }
+  acceptor.join();
+  {
+    std::lock_guard lock(state_->mutex);
+    threads = std::move(state_->threads);
+  }
+  for (auto& t : threads)
+    if (t.joinable()) t.join();
+  for (const int fd : state_->fds) ::close(fd);
+  ::close(state_->listenFd);
+}
+
+int StallingProxy::connections() const { return state_->connections; }
+bool StallingProxy::stalled() const { return state_->stalled; }
 
 int deadPort() {
   asio::io_context io;

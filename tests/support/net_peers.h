@@ -110,7 +110,12 @@ class FakePeer {
    public:
     virtual ~Conn() = default;
     virtual void send(const std::string& frame) = 0;
+    virtual void sendBinary(const std::string& bytes) = 0;
+    // Bytes straight onto the TCP stream, outside any WebSocket framing of ours.
+    virtual void sendRaw(const std::string& bytes) = 0;
     virtual std::optional<std::string> recv() = 0;  // nullopt once closed
+    // Whether bytes arrive within `wait` (then recv() has something to read).
+    virtual bool readable(std::chrono::milliseconds wait) = 0;
     // Open packet with these timings, expect "40", answer the namespace ack.
     bool handshake(int pingIntervalMs, int pingTimeoutMs);
     void readUntilClosed() {
@@ -134,6 +139,26 @@ class FakePeer {
   int port_ = 0;
   std::atomic<int> connections_{0};
   std::thread thread_;
+};
+
+// A TCP proxy on 127.0.0.1 to a port there: what a phone's network does to a connection.
+// Its first connection forwards until the server's bytes hold `stallAfter`, then goes
+// half-open: both sockets stay open, every byte either way is read and dropped. Later
+// connections forward as they should.
+class StallingProxy {
+ public:
+  StallingProxy(int targetPort, std::string stallAfter);
+  ~StallingProxy();
+  StallingProxy(const StallingProxy&) = delete;
+  StallingProxy& operator=(const StallingProxy&) = delete;
+  std::string url() const { return "ws://127.0.0.1:" + std::to_string(port_); }
+  int connections() const;
+  bool stalled() const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+  int port_ = 0;
 };
 
 // A port on 127.0.0.1 with nothing listening.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "telemetry/offline_queue.h"
 #include "telemetry/queue_file.h"
 #include "telemetry_fixture.h"
 
@@ -84,6 +85,25 @@ TEST_F(QueueFileTest, RefusesBadFilesNamingTheFileAndTheFault) {
   MessageQueue notPersistable;
   notPersistable.push_back(std::make_unique<CSLevelLog>());
   EXPECT_THROW(QueueFile::Write(queuePath(), notPersistable), QueueFileError);
+}
+
+// The journals of acknowledgements beside the file are outside input too: a line cut by
+// a kill or too long for an id is no id, and a journal of any number goes with the next
+// write of the queue.
+TEST_F(QueueFileTest, AcknowledgementJournalsDropWhatTheyNameAndGoWithTheNextWrite) {
+  const MessageQueue written = Sample(3);
+  QueueFile::Write(queuePath(), written);
+  const std::string base = queuePath().string() + ".acked.";
+  std::ofstream(base + "2") << written[0].id() << "\n" << std::string(65, 'x') << "\n" << written[1].id();  // cut
+  std::ofstream(base + "9999999999999999999") << "not-an-id-here\n";
+  OfflineQueue queue;
+  queue.Load(queuePath());
+  ASSERT_EQ(queue.size(), 2u);
+  EXPECT_EQ(queue[0].id(), written[1].id());
+  queue.SaveNow();
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".acked."), std::string::npos) << entry.path();
+  EXPECT_EQ(savedQueue().size(), 2u);
 }
 
 // A child replaces the queue and is killed after its N-th byte reaches the disk (the

@@ -3,11 +3,13 @@
 // once however often it comes, and survives a failed write. Also the queue's bounds.
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/game_object.h"
 #include "support/net_peers.h"
+#include "support/temp_dir.h"
 #include "telemetry/local_clock.h"
 #include "telemetry/log_manager.h"
 #include "telemetry/net_monobehavior.h"
@@ -19,6 +21,7 @@ namespace {
 using namespace Zembra;
 using nettest::FakePeer;
 using nettest::ServerProcess;
+using nettest::StallingProxy;
 
 class QueueFlushTest : public TelemetryTest {
  protected:
@@ -100,6 +103,114 @@ TEST_F(QueueFlushTest, ALinkCutMidFlushResumesWithTheNextSession) {
   std::sort(stored.begin(), stored.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(stored, expected);
+}
+
+// A phone's link that looks up and carries nothing: the reports made over it wait in the
+// file, the silence on their acknowledgements ends the link, and the next one delivers.
+TEST_F(QueueFlushTest, ImportantReportsOverAHalfOpenLinkReachTheServerOnTheNextLink) {
+  constexpr int kCount = 20;
+  ServerProcess server;
+  StallingProxy proxy(server.port(), "sc_init_session");
+  StartClient(proxy.url());
+  ASSERT_TRUE(RunUntil([&] { return NetManager::Instance().IsOnline() && proxy.stalled(); }));
+  std::vector<std::string> expected;
+  for (int i = 0; i < kCount; ++i) {
+    expected.push_back("half-open-" + std::to_string(i));
+    LogManager::LogAds(expected.back(), AdsType::Interstitial, "a", "s", "n", "w", 3);
+  }
+  EXPECT_EQ(savedQueue().size(), static_cast<std::size_t>(kCount));
+  // Found dead by the silence on the acknowledgements, well before the ping timeout.
+  ASSERT_TRUE(RunUntil([&] { return proxy.connections() >= 2; }, 15s));
+  ASSERT_TRUE(RunUntil([&] { return FlushDone(); }));
+  std::vector<std::string> stored = StoredAds(server);
+  std::sort(stored.begin(), stored.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(stored, expected);
+}
+
+// A server that repeats its session answer and acknowledges nothing gets each queued
+// message once per connection, and never more than the flush's bound at a time.
+TEST_F(QueueFlushTest, ARepeatedSessionAnswerStartsNoSecondFlush) {
+  SaveAds(3000);
+  std::mutex mutex;
+  std::vector<std::string> ids;  // of the first connection
+  FakePeer repeating([&](FakePeer::Conn& conn, int index) {
+    if (!conn.handshake(25000, 20000)) return;
+    while (auto frame = conn.recv()) {
+      const bool queued = frame->find("\"messageId\"") != std::string::npos;
+      if (frame->rfind(R"(42["cs_init_session")", 0) == 0 || queued) conn.send(R"(42["sc_init_session",{"code":5}])");
+      if (!queued || index != 0) continue;
+      const auto at = frame->find("\"messageId\":\"") + 13;
+      std::lock_guard lock(mutex);
+      ids.push_back(frame->substr(at, frame->find('"', at) - at));
+    }
+  });
+  StartClient(repeating.url());
+  const auto seen = [&] {
+    std::lock_guard lock(mutex);
+    return ids.size();
+  };
+  ASSERT_TRUE(RunUntil([&] { return seen() >= 2000; }));
+  RunFor(1500ms);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(ids.size(), 2000u);
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+// One wrong-typed member in one entry: that entry alone is set aside (beside an earlier
+// set-aside copy, which stays), the log counts it, and the others are sent.
+TEST_F(QueueFlushTest, ABadEntrySetsAsideOnlyItselfAndTheRestAreSent) {
+  constexpr int kCount = 1000, kBad = 500;
+  SaveAds(kCount);
+  json file = json::parse(FileText());
+  file["messages"][kBad]["message"]["level"] = "4";
+  std::ofstream(queuePath(), std::ios::trunc) << file.dump();
+  const std::string earlier = queuePath().string() + ".unreadable";
+  std::ofstream(earlier) << "an earlier copy";
+
+  ServerProcess server;
+  engine::Log::Capture log;
+  StartClient(server.url());
+  ASSERT_TRUE(RunUntil([&] { return FlushDone(); }));
+  EXPECT_EQ(log.Count("set aside 1 unreadable message(s) in " + earlier + ".1; the first: "), 1u);
+  EXPECT_EQ(log.Count("message 500: CSAdLog: member \"level\" must be an integer"), 1u);
+  EXPECT_EQ(StoredAds(server).size(), static_cast<std::size_t>(kCount - 1));
+  std::ifstream kept(earlier);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "an earlier copy");
+  const json aside = json::parse(std::ifstream(earlier + ".1"));
+  ASSERT_EQ(aside["messages"].size(), 1u);
+  EXPECT_EQ(aside["messages"][0], file["messages"][kBad]);  // as it was, to be looked at or mended
+}
+
+// What a kill leaves on disk mid-flush (the folder copied between two frames) reads back
+// as the queue in memory then: the acknowledged are gone, the rest all there.
+TEST_F(QueueFlushTest, AKillLeavesTheFileAsFarAsTheAcknowledgements) {
+  constexpr int kCount = 20000;
+  SaveAds(kCount);
+  ServerProcess server;
+  StartClient(server.url());
+  const MessageQueue& queue = NetManager::Instance().queueImportantMessage();
+  for (const std::size_t left : {kCount * 3 / 4, kCount / 4}) {
+    SCOPED_TRACE(left);
+    ASSERT_TRUE(RunUntil([&] { return !queue.empty() && queue.size() < left; }, 30s));
+    const engine::testing::TempDir killed("killed");
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      if (entry.path().filename().string().rfind(QueueFile::kFileName, 0) == 0)
+        std::filesystem::copy_file(entry.path(), killed / entry.path().filename());
+    std::vector<std::string> inMemory, onDisk;
+    for (const QueuedMessage& m : queue) inMemory.emplace_back(m.id());
+    OfflineQueue next;
+    next.Load(killed / QueueFile::kFileName);
+    for (const QueuedMessage& m : next.messages()) onDisk.emplace_back(m.id());
+    EXPECT_EQ(onDisk.size(), inMemory.size());
+    EXPECT_TRUE(onDisk == inMemory) << "the same count, other messages";
+  }
+  ASSERT_TRUE(RunUntil([&] { return FlushDone(); }, 30s));
+  EXPECT_EQ(server.get("/admin/stats")["counts"]["cs_ad_log"], kCount);
+  // Once the file is written empty, no journal is left beside it.
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".acked."), std::string::npos) << entry.path();
 }
 
 // A file saved before messages had ids, then a save that fails: the message held in

@@ -212,7 +212,7 @@ TEST_F(ServerTest, EveryLogCallSendsItsPayload) {
     payload.erase("clientTime");
     EXPECT_EQ(payload, c.payload);
   }
-  EXPECT_TRUE(savedQueue().empty());  // online: nothing kept
+  EXPECT_TRUE(RunUntil([&] { return savedQueue().empty(); }));  // online: kept until acknowledged
 }
 
 TEST_F(ServerTest, AFlagLeftOutOfTheClientConfigSwitchesItsLogOff) {
@@ -272,6 +272,36 @@ TEST_F(ServerTest, AnUnreadableQueueFileIsSetAsideAndTheMessageKept) {
   EXPECT_EQ(savedQueue().size(), 1u);
   std::ifstream aside(queuePath().string() + ".unreadable");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), "garbage");
+}
+
+// A telemetry setting that cannot work stops the start, naming where it came from and
+// the key, rather than leaving the game to connect nowhere while reports pile up.
+TEST_F(ServerTest, TelemetrySettingsThatCannotWorkStopTheStart) {
+  struct Case {
+    const char* key;
+    const char* value;
+    const char* expected;
+  } cases[] = {
+      {"telemetry.url", "http://127.0.0.1:3000/publish/", "a ws:// or wss:// URL with the path /publish/"},
+      {"telemetry.url", "ws://127.0.0.1:3000/elsewhere/", "a ws:// or wss:// URL with the path /publish/"},
+      {"telemetry.url", "ws://127.0.0.1:99999/publish/", "a port from 1 to 65535"},
+      {"telemetry.queue_max_mb", "0", "a whole number from 1 to 1024"},
+      {"telemetry.queue_max_mb", "-5", "a whole number from 1 to 1024"},
+      {"telemetry.queue_max_days", "many", "a whole number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+    try {
+      engine::Settings::Load(std::nullopt, {{c.key, c.value}});
+      ADD_FAILURE() << "loaded";
+    } catch (const engine::SettingsError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(std::string("--set: setting '") + c.key + "': expected " + c.expected, 0),
+                0u)
+          << e.what();
+    }
+  }
+  EXPECT_NO_THROW(engine::Settings::Load(std::nullopt, {{"telemetry.url", "wss://telemetry.example:8443/publish/"}}));
+  engine::Settings::Load(std::nullopt);
 }
 
 TEST_F(ServerTest, WithoutAdvertisingIdentifiersTheDeviceIsUnSupported) {

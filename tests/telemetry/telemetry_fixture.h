@@ -84,7 +84,8 @@ class TelemetryTest : public engine::testing::EngineTest {
 
   std::filesystem::path queuePath() const { return dir_ / Zembra::QueueFile::kFileName; }
   Zembra::MessageQueue savedQueue() const {
-    auto queue = Zembra::QueueFile::Read(queuePath());
+    std::vector<Zembra::UnreadableEntry> unreadable;  // what the game sets aside
+    auto queue = Zembra::QueueFile::Read(queuePath(), unreadable);
     return queue ? std::move(*queue) : Zembra::MessageQueue{};
   }
 

@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "engine/core/data_dir_lock.h"
 #include "engine/core/store.h"
 #include "support/net_peers.h"
 #include "telemetry/account_manager.h"
@@ -88,6 +89,24 @@ TEST_F(ZembraSendTest, BadArgumentsAreAUsageErrorNamingTheArgument) {
     EXPECT_NE(Stderr().find(c.mentions), std::string::npos) << Stderr();
     EXPECT_NE(Stderr().find("usage: zembra-send"), std::string::npos);
   }
+}
+
+// A running game holds its data folder: the tool refuses it, touching nothing, rather
+// than queue messages that the game's writer would then write over.
+TEST_F(ZembraSendTest, AFolderInUseByTheGameIsRefused) {
+  const std::filesystem::path folder = dir_ / "game";
+  std::filesystem::create_directories(folder);
+  engine::DataDirLock::Acquire(folder);  // this test process stands for the game
+  const pid_t pid = Spawn({"--url", "ws://127.0.0.1:" + std::to_string(nettest::deadPort()) + "/publish/", "--data-dir",
+                           folder.string(), "--wait-session", "0", "--linger", "0", "ads", "g", "Interstitial", "a",
+                           "s", "n", "w", "1"});
+  const int code = Wait(pid, 10s);
+  engine::DataDirLock::Release();
+  EXPECT_EQ(code, 1) << Stderr();
+  EXPECT_NE(Stderr().find("is in use by another copy of the game (process " + std::to_string(::getpid()) + ")"),
+            std::string::npos)
+      << Stderr();
+  EXPECT_FALSE(std::filesystem::exists(folder / Zembra::QueueFile::kFileName));
 }
 
 TEST_F(ZembraSendTest, HelpPrintsTheUsage) {

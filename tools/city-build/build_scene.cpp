@@ -12,6 +12,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/ads/ads_manager.h"
+#include "game/ads/attribution_startup.h"
 #include "game/ads/my_analytics.h"
 #include "game/ads/my_money.h"
 #include "game/ads/my_social.h"
@@ -237,6 +238,10 @@ void BuildServices(const Description& d, Transform& world) {
     car.state_Car = c.state;
     data.CarDatas.push_back(car);
   }
+  // First of the ad services: the attribution SDK is set up before an ad can report to it.
+  auto& attribution = Make(world, "AttributionStartup").AddComponent<AttributionStartup>();
+  attribution.devKey = d.attribution.devKey;
+  attribution.appId = d.attribution.appId;
   Make(world, "AdsManager").AddComponent<AdsManager>();
   Make(world, "MyMoney").AddComponent<MyMoney>();
   Make(world, "MyAnalytics").AddComponent<MyAnalytics>();

@@ -193,6 +193,9 @@ struct Description {
   CameraSpec camera;
   MiniMapSpec minimap;
   std::vector<CatalogueCar> catalogue;
+  struct Attribution {
+    std::string devKey, appId;  // the attribution SDK's, given to its start-up component
+  } attribution;
   Templates templates;
   Pose revive;
   std::vector<LevelSpec> levels;

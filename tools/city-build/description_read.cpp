@@ -388,7 +388,7 @@ void ReadPedestrians(const Field& f, Description& d) {
 Description ParseDescription(const Json& json) {
   const Field root(json, "");
   root.Object({"name", "seed", "grid", "look", "blocks", "station", "obstacles", "pickups", "car", "camera", "minimap",
-               "catalogue", "templates", "revive", "levels", "traffic", "pedestrians"});
+               "catalogue", "templates", "revive", "levels", "traffic", "pedestrians", "attribution"});
   Description d;
   if (root.Has("name")) d.name = root["name"].Text();
   if (root.Has("seed")) d.seed = static_cast<unsigned>(root["seed"].Integer(0, 1 << 30));
@@ -418,6 +418,12 @@ Description ParseDescription(const Json& json) {
     if (map.Has("altitude")) d.minimap.altitude = map["altitude"].Number(5, 1000);
   }
   ReadCatalogue(root["catalogue"], d);
+  if (root.Has("attribution")) {
+    const Field a = root["attribution"];
+    a.Object({"dev_key", "app_id"});
+    d.attribution.devKey = a["dev_key"].Text();
+    d.attribution.appId = a["app_id"].Text();
+  }
   if (root.Has("templates")) ReadTemplates(root["templates"], d.templates);
   d.revive = ReadPose(root["revive"]);
   ReadLevels(root["levels"], d);

@@ -3,8 +3,10 @@
 // handled, and exits. The diagnostic log goes to standard error.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
+#include "engine/core/data_dir_lock.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -48,6 +50,9 @@ int main(int argc, char** argv) {
     engine::Settings::Load(std::nullopt);
     if (!cl.url.empty()) engine::Settings::Set(Zembra::NetMonobehavior::kUrlSetting, cl.url);
     engine::DataDir::path(cl.dataDir);
+    std::filesystem::create_directories(engine::DataDir::path());
+    // The game's own folder while it runs is refused: its writer would replace our queue.
+    engine::DataDirLock::Acquire(engine::DataDir::path());
     engine::Prefs::Open(engine::Prefs::DefaultFile());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zembra-send: %s\n", e.what());
@@ -67,5 +72,6 @@ int main(int argc, char** argv) {
 
   Zembra::NetManager::Destroy();
   engine::Prefs::Close();
+  engine::DataDirLock::Release();
   return 0;
 }

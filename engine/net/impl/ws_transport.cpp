@@ -133,6 +133,13 @@ template <class Stream> class Session final : public Transport, public std::enab
     if (ec) return fail("WebSocket handshake", ec);
     open_ = true;
     ws_.text(true);
+    // The peer's close frame ends the link at once: waiting for the closing handshake to
+    // finish can take the close timeout when the peer has stopped reading.
+    ws_.control_callback(
+        [weak = std::weak_ptr<Session>(this->shared_from_this())](websocket::frame_type kind, beast::string_view) {
+          if (kind != websocket::frame_type::close) return;
+          if (auto self = weak.lock()) self->fail("transport close");
+        });
     if (handlers_.onOpen) handlers_.onOpen();
     if (closed_) return;
     readNext();
@@ -148,7 +155,7 @@ template <class Stream> class Session final : public Transport, public std::enab
     if (ec) return fail("read", ec);
     std::string frame = beast::buffers_to_string(buffer_.data());
     buffer_.consume(buffer_.size());
-    if (handlers_.onMessage) handlers_.onMessage(std::move(frame));
+    if (handlers_.onMessage) handlers_.onMessage(std::move(frame), !ws_.got_text());
     if (!closed_) readNext();
   }
 

@@ -15,9 +15,9 @@
 namespace engine::net::impl {
 
 struct TransportHandlers {
-  std::function<void()> onOpen;                     // WebSocket handshake done
-  std::function<void(std::string)> onMessage;       // one text (or binary) frame
-  std::function<void(std::string reason)> onClose;  // lost, refused or failed; once
+  std::function<void()> onOpen;                             // WebSocket handshake done
+  std::function<void(std::string, bool binary)> onMessage;  // one frame
+  std::function<void(std::string reason)> onClose;          // lost, refused or failed; once
 };
 
 struct TransportOptions {

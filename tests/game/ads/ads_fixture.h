@@ -29,8 +29,10 @@ class AdsTest : public engine::testing::EngineTest {
   // The ad logs kept in the offline telemetry queue, in order.
   template <class Message> std::vector<Message> Queued() const {
     std::vector<Message> out;
-    for (const auto& m : Zembra::NetManager::Instance().queueImportantMessage())
-      if (const auto* typed = dynamic_cast<const Message*>(m.get())) out.push_back(*typed);
+    for (const auto& m : Zembra::NetManager::Instance().queueImportantMessage()) {
+      const auto message = m.get();
+      if (const auto* typed = dynamic_cast<const Message*>(message.get())) out.push_back(*typed);
+    }
     return out;
   }
   std::vector<Zembra::CSAdLog> AdLogs() const { return Queued<Zembra::CSAdLog>(); }

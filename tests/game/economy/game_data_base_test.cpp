@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "engine/core/log.h"
 #include "game/economy/game_data_base.h"
 #include "game/session/user_stat.h"
 
@@ -91,6 +92,23 @@ TEST_F(GameDataBaseTest, BalancesStopAtTheLimitsOfTheirTypeInsteadOfOverflowing)
   stat.Increament_Coin(2);
   EXPECT_EQ(stat.COIN(), kMax);
   EXPECT_EQ(engine::Prefs::GetInt("coin"), kMax);
+}
+
+// A stored value beyond a 32-bit integer (a damaged store) reads as the fallback, and a
+// change adds to that same fallback: what is shown and what is stored agree.
+TEST_F(GameDataBaseTest, AStoredValueOutOfRangeCountsAsTheFallbackForReadingAndAdding) {
+  const std::int64_t stored[] = {std::int64_t{std::numeric_limits<int>::min()} - 1,
+                                 std::int64_t{std::numeric_limits<int>::max()} + 1};
+  for (const std::int64_t value : stored) {
+    SCOPED_TRACE(value);
+    engine::Prefs::SetInt("coin", value);
+    engine::Log::Capture log;
+    EXPECT_EQ(GameDataBase::GetNumberCoin(), 0);
+    GameDataBase::ChangeCoin(12);  // a win
+    EXPECT_EQ(engine::Prefs::GetInt("coin"), 12);
+    EXPECT_EQ(GameDataBase::GetNumberCoin(), 12);
+    EXPECT_EQ(log.Count("store: the value under \"coin\" does not fit a 32-bit integer; using 0"), 2u);
+  }
 }
 
 TEST_F(GameDataBaseTest, TheCatalogueLoadsAndWritesBackOwnershipOfPurchasableCarsOnly) {
