@@ -13,7 +13,8 @@
   const isFlag = (v) => v === '1' || v === 'true';
   // The save's folder, and the settings the player changes in the game kept in it (the
   // browser keeps nothing outside it).
-  const saveArgs = (name) => ['--data-dir', SAVE_ROOT + name, '--config', SAVE_ROOT + name + '/settings.json'];
+  // The game keeps each save's settings in its save folder (settings.json there).
+  const saveArgs = (name) => ['--data-dir', SAVE_ROOT + name];
 
   const parsers = {
     level(v) {

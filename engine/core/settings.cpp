@@ -199,9 +199,14 @@ void Settings::Load(const std::optional<std::filesystem::path>& file,
 }
 
 std::filesystem::path Settings::DefaultFile() {
+#ifdef __EMSCRIPTEN__
+  // The browser keeps only its save folder: each save's settings live beside its data.
+  return DataDir::path() / "settings.json";
+#else
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   const std::filesystem::path base = xdg && *xdg ? std::filesystem::path(xdg) : Home() / ".config";
   return base / "errand-city" / "settings.json";
+#endif
 }
 
 void Settings::Save(const std::string& key, const std::string& value) {

@@ -49,7 +49,8 @@ class Settings {
   // where the value came from and the key.
   static void Load(const std::optional<std::filesystem::path>& file,
                    const std::map<std::string, std::string>& overrides = {}, bool mustExist = false);
-  // $XDG_CONFIG_HOME/errand-city/settings.json, or ~/.config/errand-city/settings.json.
+  // $XDG_CONFIG_HOME/errand-city/settings.json, or ~/.config/errand-city/settings.json;
+  // in the browser settings.json in the data folder, the only folder it keeps.
   static std::filesystem::path DefaultFile();
   // Writes one setting into the settings file (the in-game settings panel does this).
   static void Save(const std::string& key, const std::string& value);

@@ -11,7 +11,7 @@ const zlib = require('node:zlib');
 const { argumentsFromQuery } = require('../../web/params');
 const { startServer } = require('../../tools/web-page/serve');
 
-const SAVE = ['--data-dir', '/save/default', '--config', '/save/default/settings.json'];
+const SAVE = ['--data-dir', '/save/default'];
 const NO_SERVER = ['--set', 'telemetry.url='];
 
 test('page parameters become the game command line; anything else is refused', () => {
@@ -21,7 +21,7 @@ test('page parameters become the game command line; anything else is refused', (
     ['', false, [...SAVE], 0],
     ['?level=1&autoplay=1&result=1', false, [...SAVE, '--level', '1', '--autoplay', '--result-json'], 0],
     ['?level=40', false, [...SAVE, '--level', '40'], 0],
-    ['?data=run-2_b', false, ['--data-dir', '/save/run-2_b', '--config', '/save/run-2_b/settings.json'], 0],
+    ['?data=run-2_b', false, ['--data-dir', '/save/run-2_b'], 0],
     ['?telemetry=ws://127.0.0.1:3001/publish/', false, [...SAVE, '--set', 'telemetry.url=ws://127.0.0.1:3001/publish/'], 0],
     ['?telemetry=ws://localhost/publish/', false, [...SAVE, '--set', 'telemetry.url=ws://localhost/publish/'], 0],
     ['?telemetry=wss://play.example.org/publish/', true, [...SAVE, '--set', 'telemetry.url=wss://play.example.org/publish/'], 0],
