@@ -11,6 +11,7 @@
 
 #include "app/command_line.h"
 #include "app/level_run.h"
+#include "app/page_hooks.h"
 #include "app/pose_log.h"
 #include "app/scenes.h"
 #include "engine/audio/audio.h"
@@ -259,6 +260,7 @@ int main(int argc, char** argv) {
     // Bad settings, an unusable store or display, a scene or level that is not there:
     // one clear line, and no progress touched.
     Log::Error(e.what());  // to the console and the log file
+    app::TellPageStartFailed(e.what());
     return 1;
   }
 }

@@ -2,6 +2,7 @@
 // back, and another tab taking the game over; and what the page's tests read.
 #include <emscripten.h>
 
+#include "app/page_hooks.h"
 #include "engine/core/app_focus.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
@@ -28,3 +29,16 @@ EMSCRIPTEN_KEEPALIVE float errand_page_probe(int what) {
 }
 
 }  // extern "C"
+
+namespace app {
+
+void TellPageStartFailed(const std::string& why) {
+  // clang-format off
+  EM_ASM({
+    if (typeof window !== 'undefined' && window.ErrandPage)
+      window.ErrandPage.failed(UTF8ToString($0), 'Reload the page; if it happens again, clear the data of this site');
+  }, why.c_str());
+  // clang-format on
+}
+
+}  // namespace app

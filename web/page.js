@@ -91,6 +91,7 @@
     },
     onRuntimeInitialized() {
       done();
+      running = true;
       awayChanged();
       keepOffline();
     },
@@ -132,9 +133,10 @@
   const upright = window.matchMedia('(orientation: portrait) and (max-width: 900px)');
   const isAway = () => document.visibilityState === 'hidden' || upright.matches;
   let wasAway = null;
+  let running = false;  // the game's functions exist only once its runtime is up
   function awayChanged() {
     const away = isAway();
-    if (away === wasAway || !Module._errand_page_away) return;
+    if (away === wasAway || !running || !Module._errand_page_away) return;
     wasAway = away;
     Module._errand_page_away(away ? 1 : 0);
     keepAwake();
