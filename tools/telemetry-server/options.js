@@ -11,7 +11,8 @@ const USAGE = `usage: node server.js [--host 127.0.0.1] [--port 3000|0] [--db FI
        [--max-events-per-second N] [--max-bytes-per-second N] [--burst-seconds S]
        [--max-connections-per-address N] [--max-sockets-per-address N] [--max-handshakes-per-second N]
        [--max-query-bytes N]
-       [--max-rows-per-connection N] [--max-body-bytes N] [--header-timeout MS] [--request-timeout MS]
+       [--max-rows-per-connection N] [--max-body-bytes N] [--max-sign-in-failures N]
+       [--header-timeout MS] [--request-timeout MS]
 (limits: 0 is none; the admin token may also come from TELEMETRY_ADMIN_TOKEN, the PostgreSQL
  address from TELEMETRY_PG_URL; see README.md)`;
 
@@ -62,6 +63,7 @@ function parseArgs(argv, env = process.env) {
       case '--max-query-bytes': limit('maxQueryBytes'); break;
       case '--max-rows-per-connection': limit('maxRowsPerConnection'); break;
       case '--max-body-bytes': limit('maxBodyBytes'); break;
+      case '--max-sign-in-failures': limit('maxSignInFailures'); break;
       case '--header-timeout': limit('headerTimeoutMs'); break;
       case '--request-timeout': limit('requestTimeoutMs'); break;
       case '--help':
