@@ -1,5 +1,6 @@
 // The saved queue of important messages ("ImportantMessage" in the data path).
-// Format: docs/telemetry-queue.md. Writes replace the file atomically: a process killed
+// Format: docs/telemetry-queue.md. Whole writes replace the file atomically, appends go
+// in place behind a record that the next read finishes them from: a process killed
 // mid-write leaves the old queue or the new one, never a torn file.
 #pragma once
 #include <cstddef>
