@@ -316,7 +316,12 @@ QueuedMessage ReadEntry(const std::filesystem::path& file, std::size_t i, const 
 }
 
 std::optional<MessageQueue> ReadQueue(const std::filesystem::path& file, std::vector<UnreadableEntry>* unreadable) {
-  QueueFile::FinishAppend(file);
+  try {
+    QueueFile::FinishAppend(file);
+  } catch (const QueueFileError&) {
+    // Not finished (a full disk, say): the file is read as it is, and a torn one is
+    // reported and set aside like any file that does not read.
+  }
   int fd = -1;
   try {
     fd = engine::DataFile::OpenIfExists(file, O_RDONLY);
