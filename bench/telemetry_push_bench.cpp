@@ -73,10 +73,11 @@ void Report(benchmark::State& state, const char* name, std::vector<double> wall,
   state.counters["mean_ms"] = mean(wall);
   state.counters["max_ms"] = wall.back();
   state.counters["cpu_median_ms"] = cpu[cpu.size() / 2];
-  std::printf("\npush_bench %s: %zu reports beside %zu queued (%.1f MB file): median %.3f ms, mean %.3f ms, "
-              "longest %.3f ms of main thread; processor %.3f ms median\n",
-              name, wall.size(), queued, fileBytes / 1048576.0, wall[wall.size() / 2], mean(wall), wall.back(),
-              cpu[cpu.size() / 2]);
+  std::printf(
+      "\npush_bench %s: %zu reports beside %zu queued (%.1f MB file): median %.3f ms, mean %.3f ms, "
+      "longest %.3f ms of main thread; processor %.3f ms median\n",
+      name, wall.size(), queued, fileBytes / 1048576.0, wall[wall.size() / 2], mean(wall), wall.back(),
+      cpu[cpu.size() / 2]);
 }
 
 // One report at a time, nothing else going on.
