@@ -109,8 +109,9 @@ void QueueWriter::Run() {
     } catch (const std::exception& e) {
       failure = e.what();
     }
-    queue.clear();
-    if (!lock.owns_lock()) lock.lock();
+    if (lock.owns_lock()) lock.unlock();
+    queue.clear();  // a long snapshot takes a while to free: not under the lock
+    lock.lock();
     appended_.clear();  // in the new file, or (after a failure) still in the old one
     if (failure)
       error_ = std::move(failure);
