@@ -38,7 +38,7 @@ void LogManager::LogInApp(const std::string& productId, const std::string& trans
                           const std::string& purchaseToken, const std::string& currencyCode, const std::string& price,
                           const std::string& where, int level) {
   if (!Allowed(LogConfig::LogInApp, "Server Config Turn Off Log In-App")) return;
-  CSInAppLog(productId, transactionId, purchaseToken, currencyCode, price, where, level).Send(false);
+  CSInAppLog(productId, transactionId, purchaseToken, currencyCode, price, where, level).Send(true);
 }
 
 void LogManager::LogResource(const std::string& flowType, const std::string& itemType, const std::string& itemId,

@@ -1,6 +1,7 @@
 // The front through which the game reports to the telemetry server. Each call checks
-// its LogConfig switch, builds one message and sends it; ad and resource logs are
-// important (kept offline), the others are dropped while offline.
+// its LogConfig switch, builds one message and sends it; purchase, ad and resource logs
+// are important (kept in the queue until acknowledged), the others are dropped while
+// offline.
 #pragma once
 #include <cstdint>
 #include <string>

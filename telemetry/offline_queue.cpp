@@ -119,6 +119,7 @@ void OfflineQueue::Merge(ReadResult result) {
     Log::Error("Error read file");
     Log::Error(*result.error + kept);
     dirty_ = dirty_ || !queue_.empty();
+    fileComplete_ = false;
     Bound();
     return;
   }
@@ -141,6 +142,7 @@ void OfflineQueue::Merge(ReadResult result) {
   ids_ = std::move(result.ids);
   bytes_ = result.bytes;
   Bound();
+  fileComplete_ = !dirty_;  // else the first write is whole, without what the file should not keep
 }
 
 void OfflineQueue::PopFront() {
@@ -167,10 +169,29 @@ void OfflineQueue::Bound() {
 
 void OfflineQueue::Push(std::unique_ptr<CSMessage> message) {
   queue_.emplace_back(std::move(message));
-  ids_.insert(queue_.back().id());
-  bytes_ += queue_.back().bytes();
-  dirty_ = true;
+  const QueuedMessage pushed = queue_.back();
+  ids_.insert(pushed.id());
+  bytes_ += pushed.bytes();
+  const std::size_t before = bytes_;
   Bound();
+  const std::size_t dropped = before - bytes_;
+  TakeWriterNews();
+  // A file that holds the rest of the queue takes the new message at its end in place,
+  // which costs the message, not the queue.
+  if (fileComplete_ && !file_.empty() && ids_.count(pushed.id())) {
+    try {
+      if (writer_.Append(file_, pushed)) {
+        // What the bounds dropped stays in the file (and is dropped again when read) until
+        // the next whole write; past an eighth of the queue that write starts now.
+        fileExcess_ += dropped;
+        if (fileExcess_ > std::max<std::size_t>(std::size_t{1} << 20, bytes_ / 8) && writer_.Idle()) Submit();
+        return;
+      }
+    } catch (const QueueFileError& e) {
+      Log::Error(std::string("Telemetry queue: cannot append to the file, writing it whole: ") + e.what());
+    }
+  }
+  dirty_ = true;
   SaveNow();
 }
 
@@ -194,15 +215,30 @@ void OfflineQueue::JournalAcks() {
 }
 
 void OfflineQueue::Submit() {
-  writer_.Submit(file_, queue_, journal_.StartNext());
+  const std::uint64_t generation = journal_.StartNext();
+  writer_.Submit(file_, queue_, generation);
   dirty_ = false;
+  fileExcess_ = 0;
+  if (!fileComplete_) completeAt_ = generation;
 }
 
-void OfflineQueue::SaveSoon() {
+// A failed background write may leave the file without some messages (the next write is
+// whole); a snapshot written whole makes it hold them all.
+void OfflineQueue::TakeWriterNews() {
   if (auto error = writer_.TakeError()) {
     Log::Error("Exception caught in process: " + *error);
     dirty_ = true;
+    fileComplete_ = false;
+    completeAt_ = 0;
   }
+  if (completeAt_ && writer_.WrittenGeneration() >= completeAt_) {
+    fileComplete_ = true;
+    completeAt_ = 0;
+  }
+}
+
+void OfflineQueue::SaveSoon() {
+  TakeWriterNews();
   if (!loaded_ || file_.empty()) return;
   // Each frame's acknowledgements reach the journal at once: a kill leaves the file and
   // its journals no further behind than the frame.
@@ -222,8 +258,17 @@ void OfflineQueue::SaveSoon() {
 void OfflineQueue::SaveNow() {
   JournalAcks();
   const std::uint64_t generation = journal_.StartNext();
-  writer_.WriteNow(file_, queue_);
+  try {
+    writer_.WriteNow(file_, queue_);
+  } catch (...) {
+    fileComplete_ = false;
+    completeAt_ = 0;
+    throw;
+  }
   dirty_ = false;
+  fileComplete_ = true;
+  completeAt_ = 0;
+  fileExcess_ = 0;
   journal_.DropUpTo(generation);
   dropped_ = std::max(dropped_, generation);
 }

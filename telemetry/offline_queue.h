@@ -37,8 +37,9 @@ class OfflineQueue {
   // Reads (or waits for the read of) the file and merges it.
   void Load(const std::filesystem::path& file);
 
-  // Appends with a new id, applies the bounds and writes the file now (throws
-  // QueueFileError; the message stays queued).
+  // Appends with a new id, applies the bounds and writes it to the file now: at the
+  // file's end in place when the file holds the rest of the queue, else the whole file
+  // (throws QueueFileError; the message stays queued).
   void Push(std::unique_ptr<CSMessage> message);
   // Takes the message with this id out; its index then, or nothing when not queued.
   std::optional<std::size_t> Remove(const std::string& id);
@@ -77,6 +78,7 @@ class OfflineQueue {
   void PopFront();
   void JournalAcks();
   void Submit();  // a snapshot to the writer, starting the next journal
+  void TakeWriterNews();
 
   std::filesystem::path file_;
   std::future<ReadResult> reading_;
@@ -87,6 +89,11 @@ class OfflineQueue {
   std::unordered_set<std::string_view> ids_;
   std::size_t bytes_ = 0;
   bool dirty_ = false;  // the file is behind the queue
+  // The file (with the snapshot the writer has) holds every queued message, so that a
+  // new one may be appended to it; and the generation whose write makes it so.
+  bool fileComplete_ = false;
+  std::uint64_t completeAt_ = 0;
+  std::size_t fileExcess_ = 0;  // bytes of messages the bounds dropped that the file still holds
   std::chrono::steady_clock::time_point lastSave_{};
   std::vector<std::string> acked_;  // removed since the last journal append
   AckJournal journal_;

@@ -34,6 +34,117 @@ void WriteAll(int fd, const std::string& bytes, const std::filesystem::path& tmp
     done += static_cast<std::size_t>(n);
   }
 }
+// How Write ends the file after the last entry (or after the "[" of an empty queue).
+std::string Tail() { return "],\"version\":" + std::to_string(QueueFile::kVersion) + "}\n"; }
+
+// As the entry object would dump: its keys in order, the message's text as it is.
+void AddEntry(std::string& bytes, const QueuedMessage& message) {
+  bytes += "{\"id\":" + json(std::string(message.id())).dump() + ",\"message\":";
+  bytes += message.text();
+  bytes += ",\"type\":" + json(message.typeName()).dump() + "}";
+}
+
+std::uint64_t Fnv(std::string_view text) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return hash;
+}
+
+// What an append in place is about to write, kept beside the queue file until it is done.
+std::filesystem::path AppendRecord(const std::filesystem::path& file) { return file.string() + ".append"; }
+constexpr const char* kRecordHeader = "errand-city telemetry queue append 1";
+constexpr std::size_t kMaxRecordBytes = std::size_t{64} << 20;
+
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+void PwriteAll(int fd, std::string_view bytes, off_t at, const std::filesystem::path& file) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw QueueFileError(Reason(file, std::string("cannot write: ") + std::strerror(errno)));
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+bool PreadAll(int fd, std::string& bytes, off_t at) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void DataSync(int fd, const std::filesystem::path& file) {
+  if (::fdatasync(fd) != 0)
+    throw QueueFileError(Reason(file, std::string("cannot be synced: ") + std::strerror(errno)));
+}
+
+int OpenQueueFile(const std::filesystem::path& file, int flags) {
+  try {
+    return engine::DataFile::OpenIfExists(file, flags);
+  } catch (const engine::DataFileError& e) {
+    throw QueueFileError(e.what());
+  }
+}
+
+// Appends in place; `record`: first keep what is written in AppendRecord (not for a file
+// that nothing reads yet, as Write's temporary one).
+bool AppendTo(const std::filesystem::path& file, const std::vector<QueuedMessage>& messages, bool record) {
+  if (messages.empty()) return true;
+  for (const auto& message : messages)
+    if (!message.persistable()) throw QueueFileError(Reason(file, message.typeName() + " cannot be kept in the queue"));
+  Fd queue{OpenQueueFile(file, O_RDWR)};
+  if (queue.fd < 0) return false;
+  struct stat info {};
+  if (::fstat(queue.fd, &info) != 0)
+    throw QueueFileError(Reason(file, std::string("cannot be read: ") + std::strerror(errno)));
+  // The file must end as Write ends it: "[" (no entry) or "}" (an entry), then the tail.
+  const std::string tail = Tail();
+  std::string end(tail.size() + 1, '\0');
+  if (info.st_size < static_cast<off_t>(end.size())) return false;
+  const off_t at = info.st_size - static_cast<off_t>(end.size());
+  if (!PreadAll(queue.fd, end, at)) return false;
+  if (end.compare(1, std::string::npos, tail) != 0 || (end[0] != '[' && end[0] != '}')) return false;
+  std::string bytes(1, end[0]);
+  for (const auto& message : messages) {
+    if (bytes.size() > 1 || end[0] == '}') bytes += ',';
+    AddEntry(bytes, message);
+  }
+  bytes += tail;
+
+  Fd kept;
+  if (record) {
+    const std::filesystem::path path = AppendRecord(file);
+    try {
+      kept.fd = engine::DataFile::Open(path, O_RDWR | O_CREAT);
+    } catch (const engine::DataFileError& e) {
+      throw QueueFileError(e.what());
+    }
+    char header[160];
+    std::snprintf(header, sizeof header, "%s %llu %lld %zu %016llx\n", kRecordHeader,
+                  static_cast<unsigned long long>(info.st_ino), static_cast<long long>(at), bytes.size(),
+                  static_cast<unsigned long long>(Fnv(bytes)));
+    if (::ftruncate(kept.fd, 0) != 0)
+      throw QueueFileError(Reason(path, std::string("cannot be emptied: ") + std::strerror(errno)));
+    PwriteAll(kept.fd, std::string(header) + bytes, 0, path);
+    DataSync(kept.fd, path);
+  }
+  PwriteAll(queue.fd, bytes, at, file);
+  DataSync(queue.fd, file);
+  if (record) (void)!::ftruncate(kept.fd, 0);  // a record left whole is harmless: FinishAppend finds it done
+  engine::SaveFiles::Committed();
+  return true;
+}
+
 // 64-bit FNV-1a: a stable id for an entry saved before entries had ids.
 std::string LegacyId(std::size_t index, const std::string& type, const std::string& text) {
   std::uint64_t hash = 14695981039346656037ull;
@@ -205,6 +316,12 @@ QueuedMessage ReadEntry(const std::filesystem::path& file, std::size_t i, const 
 }
 
 std::optional<MessageQueue> ReadQueue(const std::filesystem::path& file, std::vector<UnreadableEntry>* unreadable) {
+  try {
+    QueueFile::FinishAppend(file);
+  } catch (const QueueFileError&) {
+    // Not finished (a full disk, say): the file is read as it is, and a torn one is
+    // reported and set aside like any file that does not read.
+  }
   int fd = -1;
   try {
     fd = engine::DataFile::OpenIfExists(file, O_RDONLY);
@@ -320,7 +437,58 @@ std::filesystem::path QueueFile::MoveAside(const std::filesystem::path& file) {
   return aside;
 }
 
-void QueueFile::Write(const std::filesystem::path& file, const MessageQueue& queue) {
+bool QueueFile::Append(const std::filesystem::path& file, const std::vector<QueuedMessage>& messages, bool record) {
+  return AppendTo(file, messages, record);
+}
+
+// The record names the file (its inode), where the append began and what it wrote. It
+// is applied again only to that file, at a size that a cut short write of it leaves, and
+// when the bytes are not all there; then it goes.
+void QueueFile::FinishAppend(const std::filesystem::path& file) {
+  const std::filesystem::path path = AppendRecord(file);
+  Fd kept;
+  try {
+    kept.fd = engine::DataFile::OpenIfExists(path, O_RDWR);
+  } catch (const engine::DataFileError&) {
+    return;  // not ours to read (a link, a folder): the queue file is read as it is
+  }
+  struct stat recordInfo {};
+  if (kept.fd < 0 || ::fstat(kept.fd, &recordInfo) != 0 || recordInfo.st_size == 0) return;
+  const auto done = [&] { (void)!::ftruncate(kept.fd, 0); };
+  if (static_cast<std::size_t>(recordInfo.st_size) > kMaxRecordBytes) return done();
+  std::string record(static_cast<std::size_t>(recordInfo.st_size), '\0');
+  if (!PreadAll(kept.fd, record, 0)) return done();
+  const std::size_t newline = record.find('\n');
+  unsigned long long inode = 0, hash = 0;
+  long long at = -1;
+  std::size_t length = 0;
+  char name[64] = {};
+  if (newline == std::string::npos || newline > 200 ||
+      std::sscanf(record.substr(0, newline).c_str(), "errand-city telemetry queue append %63s %llu %lld %zu %llx", name,
+                  &inode, &at, &length, &hash) != 5 ||
+      std::string(name) != "1" || at < 0 || length != record.size() - newline - 1)
+    return done();  // cut short itself: the file was not touched yet
+  const std::string_view bytes = std::string_view(record).substr(newline + 1);
+  if (Fnv(bytes) != hash) return done();
+
+  Fd queue{OpenQueueFile(file, O_RDWR)};
+  struct stat info {};
+  if (queue.fd < 0 || ::fstat(queue.fd, &info) != 0 || static_cast<unsigned long long>(info.st_ino) != inode)
+    return done();
+  const off_t end = static_cast<off_t>(at) + static_cast<off_t>(length);
+  const off_t before = static_cast<off_t>(at) + static_cast<off_t>(Tail().size() + 1);
+  if (info.st_size < before || info.st_size > end) return done();
+  std::string there(length, '\0');
+  if (info.st_size == end && PreadAll(queue.fd, there, at) && there == bytes) return done();
+  PwriteAll(queue.fd, bytes, at, file);
+  if (::ftruncate(queue.fd, end) != 0)
+    throw QueueFileError(Reason(file, std::string("cannot be finished: ") + std::strerror(errno)));
+  DataSync(queue.fd, file);
+  done();
+}
+
+void QueueFile::Write(const std::filesystem::path& file, const MessageQueue& queue,
+                      const std::function<void(const std::filesystem::path&)>& beforeRename) {
   for (const auto& message : queue)
     if (!message.persistable()) throw QueueFileError(Reason(file, message.typeName() + " cannot be kept in the queue"));
 
@@ -348,18 +516,16 @@ void QueueFile::Write(const std::filesystem::path& file, const MessageQueue& que
     for (const auto& message : queue) {
       if (!first) bytes += ',';
       first = false;
-      // As the object would dump: its keys in order, the message's text as it is.
-      bytes += "{\"id\":" + json(std::string(message.id())).dump() + ",\"message\":";
-      bytes += message.text();
-      bytes += ",\"type\":" + json(message.typeName()).dump() + "}";
+      AddEntry(bytes, message);
       if (bytes.size() >= kChunk) {
         WriteAll(fd, bytes, tmp);
         bytes.clear();
       }
     }
-    bytes += "],\"version\":" + std::to_string(kVersion) + "}\n";
+    bytes += Tail();
     WriteAll(fd, bytes, tmp);
     if (::fsync(fd) != 0) throw QueueFileError(Reason(tmp, std::string("cannot be synced: ") + std::strerror(errno)));
+    if (beforeRename) beforeRename(tmp);
   } catch (...) {
     ::close(fd);
     ::unlink(tmp.c_str());
@@ -371,6 +537,7 @@ void QueueFile::Write(const std::filesystem::path& file, const MessageQueue& que
     ::unlink(tmp.c_str());
     throw QueueFileError(Reason(file, std::string("cannot be replaced: ") + std::strerror(err)));
   }
+  ::unlink(AppendRecord(file).c_str());  // describes a file that is gone
   // The rename itself reaches the disk with the folder.
   const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
   const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

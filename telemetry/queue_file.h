@@ -1,11 +1,13 @@
 // The saved queue of important messages ("ImportantMessage" in the data path).
-// Format: docs/telemetry-queue.md. Writes replace the file atomically: a process killed
+// Format: docs/telemetry-queue.md. Whole writes replace the file atomically, appends go
+// in place behind a record that the next read finishes them from: a process killed
 // mid-write leaves the old queue or the new one, never a torn file.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -88,9 +90,21 @@ class QueueFile {
   static std::filesystem::path SetAside(const std::filesystem::path& file, const std::vector<UnreadableEntry>& entries);
   // Moves the whole file to such a new name and returns it. Throws QueueFileError.
   static std::filesystem::path MoveAside(const std::filesystem::path& file);
-  // Writes a temporary file beside `file`, syncs it and renames it over `file`.
-  // Throws QueueFileError; the old file is then untouched.
-  static void Write(const std::filesystem::path& file, const MessageQueue& queue);
+  // Writes a temporary file beside `file`, syncs it and renames it over `file`;
+  // `beforeRename`, if given, is called with the temporary file's path once it is synced
+  // (it may append to it). Throws QueueFileError; the old file is then untouched.
+  static void Write(const std::filesystem::path& file, const MessageQueue& queue,
+                    const std::function<void(const std::filesystem::path&)>& beforeRename = {});
+  // Adds these messages at the end of the file's queue in place, as Write would have
+  // written them, and syncs it: the file stays one object of this format, readable by
+  // every reader of it. The change is first recorded in a file beside it
+  // ("ImportantMessage.append"), so that a read after a process killed mid-append
+  // finishes it (FinishAppend); `record` false skips that, for a file that nothing reads
+  // yet (Write's temporary one). False, with nothing changed, when the file does not end
+  // as Write ends it (or is missing): the caller writes it whole. Throws QueueFileError.
+  static bool Append(const std::filesystem::path& file, const std::vector<QueuedMessage>& messages, bool record = true);
+  // Completes an append that a kill cut short; does nothing otherwise. Read calls it.
+  static void FinishAppend(const std::filesystem::path& file);
 };
 
 }  // namespace Zembra

@@ -56,6 +56,15 @@ void QueueWriter::WriteNow(const std::filesystem::path& file, const MessageQueue
   wake_.notify_all();
 }
 
+bool QueueWriter::Append(const std::filesystem::path& file, const QueuedMessage& message) {
+  // Under the lock: a background write renames its file only while holding it.
+  std::lock_guard lock(mutex_);
+  if (!QueueFile::Append(file, {message})) return false;
+  if (waiting_) waiting_->queue.push_back(message);
+  if (writing_) appended_.push_back(message);
+  return true;
+}
+
 std::uint64_t QueueWriter::WrittenGeneration() const {
   std::lock_guard lock(mutex_);
   return written_;
@@ -87,15 +96,23 @@ void QueueWriter::Run() {
     auto [file, queue, generation] = std::move(*waiting_);
     waiting_.reset();
     writing_ = true;
+    appended_.clear();
     lock.unlock();
     std::optional<std::string> failure;
     try {
-      QueueFile::Write(file, queue);
+      // What was appended to the file meanwhile goes into the new one before it replaces it.
+      QueueFile::Write(file, queue, [&](const std::filesystem::path& tmp) {
+        lock.lock();
+        if (!QueueFile::Append(tmp, appended_, /*record=*/false))
+          throw QueueFileError(tmp.string() + ": cannot take the messages appended meanwhile");
+      });
     } catch (const std::exception& e) {
       failure = e.what();
     }
-    queue.clear();
+    if (lock.owns_lock()) lock.unlock();
+    queue.clear();  // a long snapshot takes a while to free: not under the lock
     lock.lock();
+    appended_.clear();  // in the new file, or (after a failure) still in the old one
     if (failure)
       error_ = std::move(failure);
     else

@@ -2,7 +2,9 @@
 // long queue is saved without stopping the frame (where no thread can be started, as in
 // the browser, Submit writes at once). Only the newest waiting snapshot is
 // written; a write made on the caller's thread (WriteNow) is ordered after any write in
-// progress and replaces the waiting one.
+// progress and replaces the waiting one. A message appended (Append) goes into the file
+// in place at once, and into the snapshot waiting or being written, so that no write
+// replaces the file with one that lacks it.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "telemetry/queue_file.h"
 
@@ -29,6 +32,10 @@ class QueueWriter {
   std::uint64_t WrittenGeneration() const;
   // Throws QueueFileError as QueueFile::Write does.
   void WriteNow(const std::filesystem::path& file, const MessageQueue& queue);
+  // Appends the message to the file in place (QueueFile::Append) and to the snapshots
+  // under way. False, with nothing changed, when the file cannot take an append. Throws
+  // QueueFileError.
+  bool Append(const std::filesystem::path& file, const QueuedMessage& message);
   bool Idle() const;
   void WaitIdle();
   // The last background failure, once.
@@ -45,6 +52,7 @@ class QueueWriter {
     std::uint64_t generation = 0;
   };
   std::optional<Waiting> waiting_;
+  std::vector<QueuedMessage> appended_;  // since the snapshot being written was taken
   std::uint64_t written_ = 0;
   bool writing_ = false, stop_ = false;
   std::optional<std::string> error_;

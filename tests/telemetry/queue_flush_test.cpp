@@ -105,27 +105,33 @@ TEST_F(QueueFlushTest, ALinkCutMidFlushResumesWithTheNextSession) {
   EXPECT_EQ(stored, expected);
 }
 
-// A phone's link that looks up and carries nothing: the reports made over it wait in the
-// file, the silence on their acknowledgements ends the link, and the next one delivers.
+// A phone's link that looks up and carries nothing: the reports made over it (ads and
+// purchases, the makers' revenue) wait in the file, the silence on their
+// acknowledgements ends the link, and the next one delivers.
 TEST_F(QueueFlushTest, ImportantReportsOverAHalfOpenLinkReachTheServerOnTheNextLink) {
   constexpr int kCount = 20;
   ServerProcess server;
   StallingProxy proxy(server.port(), "sc_init_session");
   StartClient(proxy.url());
   ASSERT_TRUE(RunUntil([&] { return NetManager::Instance().IsOnline() && proxy.stalled(); }));
-  std::vector<std::string> expected;
+  std::vector<std::string> ads, purchases;
   for (int i = 0; i < kCount; ++i) {
-    expected.push_back("half-open-" + std::to_string(i));
-    LogManager::LogAds(expected.back(), AdsType::Interstitial, "a", "s", "n", "w", 3);
+    ads.push_back("half-open-" + std::to_string(i));
+    LogManager::LogAds(ads.back(), AdsType::Interstitial, "a", "s", "n", "w", 3);
+    purchases.push_back("T-" + std::to_string(i));
+    LogManager::LogInApp("Coins_100", purchases.back(), "tok", "EUR", "1.99", "Shop", 3);
   }
-  EXPECT_EQ(savedQueue().size(), static_cast<std::size_t>(kCount));
+  EXPECT_EQ(savedQueue().size(), static_cast<std::size_t>(2 * kCount));
   // Found dead by the silence on the acknowledgements, well before the ping timeout.
   ASSERT_TRUE(RunUntil([&] { return proxy.connections() >= 2; }, 15s));
   ASSERT_TRUE(RunUntil([&] { return FlushDone(); }));
-  std::vector<std::string> stored = StoredAds(server);
-  std::sort(stored.begin(), stored.end());
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(stored, expected);
+  std::vector<std::string> storedPurchases;
+  for (const json& e : server.get("/admin/events?event=cs_inapp_log"))
+    storedPurchases.push_back(e["payload"]["transactionId"]);
+  std::vector<std::string> storedAds = StoredAds(server);
+  for (auto* list : {&ads, &purchases, &storedAds, &storedPurchases}) std::sort(list->begin(), list->end());
+  EXPECT_EQ(storedAds, ads);
+  EXPECT_EQ(storedPurchases, purchases);  // each once
 }
 
 // A server that repeats its session answer and acknowledges nothing gets each queued

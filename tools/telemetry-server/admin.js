@@ -6,7 +6,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const { BodyTooLarge, readBody } = require('./guard');
+const { BodyTooLarge, SignInLimit, readBody } = require('./guard');
 
 const PAGE = 1000;  // rows per page of a streamed export
 const DASHBOARD_DIR = path.join(__dirname, 'dashboard');
@@ -161,6 +161,8 @@ function adminHandler({ opts, guard, store, io, batcher, serverFields, refused }
   };
   if (opts.testEndpoints) Object.assign(routes, testRoutes);
 
+  const signIns = new SignInLimit(opts.limits.maxSignInFailures);
+
   return async function admin(req, res) {
     const closeAfter = { connection: 'close' };
     if (!guard.hostAllowed(req)) {
@@ -176,17 +178,34 @@ function adminHandler({ opts, guard, store, io, batcher, serverFields, refused }
       if (route === 'GET /admin/dashboard.css') {
         return send(res, 200, STATIC[url.pathname], fs.readFileSync(path.join(DASHBOARD_DIR, 'dashboard.css'), 'utf8'));
       }
+      // A token tried in a header counts against the address as a sign-in does, on every
+      // route (the dashboard's page would tell a right guess from a wrong one too).
+      const address = req.socket.remoteAddress || '';
+      const bearer = guard.triesBearer(req);
+      const wait = bearer || route === 'POST /admin/login' ? signIns.waitSeconds(address) : 0;
+      if (wait > 0) {
+        req.resume();
+        const why = `too many wrong tokens from this address; try again in ${wait} s`;
+        const headers = { 'retry-after': String(wait), ...closeAfter };
+        if (bearer) return reply(res, 429, { error: why }, headers);
+        return send(res, 429, 'text/html; charset=utf-8', signInPage(`Too many wrong tokens; try again in ${wait} s.`),
+                    headers);
+      }
+      const how = guard.authorized(req);
+      if (!how && bearer) signIns.fail(address);
       if (route === 'GET /admin' || route === 'GET /admin/') {
-        if (!guard.authorized(req)) return send(res, 200, 'text/html; charset=utf-8', signInPage());
+        if (!how) return send(res, 200, 'text/html; charset=utf-8', signInPage());
         return send(res, 200, 'text/html; charset=utf-8', dashboardPage);
       }
       if (route === 'POST /admin/login') {
         if (!guard.fromOwnPage(req)) return reply(res, 403, { error: 'sign in from the dashboard page' }, closeAfter);
         const form = await readBody(req, 4096, parseForm);
-        if (!guard.signIn(form.token)) return send(res, 401, 'text/html; charset=utf-8', signInPage('Wrong token.'));
+        if (!guard.signIn(form.token)) {
+          signIns.fail(address);
+          return send(res, 401, 'text/html; charset=utf-8', signInPage('Wrong token.'));
+        }
         return send(res, 303, 'text/plain', '', { location: '/admin/', 'set-cookie': guard.cookieHeader() });
       }
-      const how = guard.authorized(req);
       if (!how) {
         return reply(res, 401, { error: 'the admin API needs Authorization: Bearer TOKEN' },
                      { 'www-authenticate': 'Bearer', ...closeAfter });

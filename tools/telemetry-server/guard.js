@@ -90,6 +90,12 @@ class Guard {
     return site === undefined || site === 'same-origin' || site === 'none';
   }
 
+  // Whether the request tries a token in an Authorization header.
+  triesBearer(req) {
+    const header = req.headers.authorization;
+    return typeof header === 'string' && header.startsWith('Bearer ');
+  }
+
   signIn(token) {
     return Boolean(this.token) && typeof token === 'string' && sameSecret(token, this.token);
   }
@@ -153,6 +159,48 @@ class SocketCap {
   }
 }
 
+// Wrong admin tokens per remote address (the sign-in form and bearer headers alike): past
+// `max` in a minute, the address may try no token until the oldest of them is a minute
+// old, so that a token cannot be guessed at the speed of the network.
+class SignInLimit {
+  constructor(max, windowMs = 60000) {
+    this.max = max;
+    this.windowMs = windowMs;
+    this.failures = new Map();  // address -> times of its recent failures, oldest first
+  }
+
+  // Seconds until the address may try again; 0 when it may now.
+  waitSeconds(address, now = Date.now()) {
+    if (this.max <= 0) return 0;
+    const times = this.recent(address, now);
+    if (times.length < this.max) return 0;
+    return Math.max(1, Math.ceil((times[0] + this.windowMs - now) / 1000));
+  }
+
+  fail(address, now = Date.now()) {
+    if (this.max <= 0) return;
+    const times = this.recent(address, now);
+    times.push(now);
+    if (times.length > this.max) times.shift();
+    this.failures.delete(address);  // to the end of the Map's order: the oldest go first below
+    this.failures.set(address, times);
+    if (this.failures.size > 100000) {
+      // Oldest last failure first: the expired go, then, if still too many, the oldest.
+      for (const [a, t] of this.failures) {
+        if (this.failures.size <= 100000 && t[t.length - 1] + this.windowMs > now) break;
+        this.failures.delete(a);
+      }
+    }
+  }
+
+  recent(address, now) {
+    const times = this.failures.get(address) || [];
+    while (times.length > 0 && times[0] + this.windowMs <= now) times.shift();
+    if (times.length === 0) this.failures.delete(address);
+    return times;
+  }
+}
+
 class BodyTooLarge extends Error {}
 
 // A request body of at most `max` bytes, parsed by `parse`; past the limit the promise is
@@ -189,4 +237,4 @@ function readBody(req, max, parse) {
   });
 }
 
-module.exports = { Guard, SocketCap, BodyTooLarge, loadToken, sameSecret, hostName, readBody, LOOPBACK_HOSTS };
+module.exports = { Guard, SocketCap, SignInLimit, BodyTooLarge, loadToken, sameSecret, hostName, readBody, LOOPBACK_HOSTS };

@@ -16,6 +16,7 @@ const DEFAULTS = {
   maxQueryBytes: 2048,           // a handshake's URL, whose query is stored with the connection
   maxRowsPerConnection: 100000,  // events stored for one connection
   maxBodyBytes: 1e6,             // an admin request's body
+  maxSignInFailures: 10,         // wrong admin tokens per address a minute, then 429 until the oldest is a minute old
   headerTimeoutMs: 10000,        // an HTTP request's headers must have come by then
   requestTimeoutMs: 30000,       // and the whole request
 };

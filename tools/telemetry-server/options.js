@@ -5,20 +5,21 @@
 const limits = require('./limits');
 
 const USAGE = `usage: node server.js [--host 127.0.0.1] [--port 3000|0] [--db FILE] [--config FILE] [--path /publish/]
-       [--store sqlite|postgres] [--pg-url URL] [--admin-token-file FILE] [--allow-host NAME]...
+       [--store sqlite|postgres] [--pg-url URL] [--pg-partitions] [--admin-token-file FILE] [--allow-host NAME]...
        [--allow-origin ORIGIN]... [--test-endpoints] [--ping-interval MS] [--ping-timeout MS] [--quiet]
        [--tls-cert PEM --tls-key PEM] [--max-depth N] [--max-event-bytes N] [--max-event-name-bytes N]
        [--max-events-per-second N] [--max-bytes-per-second N] [--burst-seconds S]
        [--max-connections-per-address N] [--max-sockets-per-address N] [--max-handshakes-per-second N]
        [--max-query-bytes N]
-       [--max-rows-per-connection N] [--max-body-bytes N] [--header-timeout MS] [--request-timeout MS]
+       [--max-rows-per-connection N] [--max-body-bytes N] [--max-sign-in-failures N]
+       [--header-timeout MS] [--request-timeout MS]
 (limits: 0 is none; the admin token may also come from TELEMETRY_ADMIN_TOKEN, the PostgreSQL
  address from TELEMETRY_PG_URL; see README.md)`;
 
 function parseArgs(argv, env = process.env) {
   const opts = {
     host: '127.0.0.1', port: 3000, db: 'telemetry.sqlite3', config: null, path: '/publish/',
-    store: 'sqlite', pgUrl: env.TELEMETRY_PG_URL || null, adminTokenFile: null, hosts: [], origins: [],
+    store: 'sqlite', pgUrl: env.TELEMETRY_PG_URL || null, pgPartitions: false, adminTokenFile: null, hosts: [], origins: [],
     testEndpoints: false, pingInterval: 25000, pingTimeout: 20000, quiet: false, tlsCert: null, tlsKey: null,
     limits: { ...limits.DEFAULTS },
   };
@@ -41,6 +42,7 @@ function parseArgs(argv, env = process.env) {
       case '--path': opts.path = value(); break;
       case '--store': opts.store = value(); break;
       case '--pg-url': opts.pgUrl = value(); break;
+      case '--pg-partitions': opts.pgPartitions = true; break;
       case '--admin-token-file': opts.adminTokenFile = value(); break;
       case '--allow-host': opts.hosts.push(value()); break;
       case '--allow-origin': opts.origins.push(value()); break;
@@ -62,6 +64,7 @@ function parseArgs(argv, env = process.env) {
       case '--max-query-bytes': limit('maxQueryBytes'); break;
       case '--max-rows-per-connection': limit('maxRowsPerConnection'); break;
       case '--max-body-bytes': limit('maxBodyBytes'); break;
+      case '--max-sign-in-failures': limit('maxSignInFailures'); break;
       case '--header-timeout': limit('headerTimeoutMs'); break;
       case '--request-timeout': limit('requestTimeoutMs'); break;
       case '--help':
@@ -75,6 +78,7 @@ function parseArgs(argv, env = process.env) {
   if (!Number.isInteger(opts.port) || opts.port < 0 || opts.port > 65535) throw new Error('bad --port');
   if (opts.store !== 'sqlite' && opts.store !== 'postgres') throw new Error('--store is sqlite or postgres');
   if (opts.store === 'postgres' && !opts.pgUrl) throw new Error('--store postgres needs --pg-url or TELEMETRY_PG_URL');
+  if (opts.pgPartitions && opts.store !== 'postgres') throw new Error('--pg-partitions goes with --store postgres');
   for (const origin of opts.origins) {
     if (!/^https?:\/\/[^/]+\/?$/i.test(origin)) throw new Error(`--allow-origin ${origin}: an origin is scheme://host[:port]`);
   }

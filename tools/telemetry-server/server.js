@@ -31,7 +31,7 @@ function serverFields(status = 0) {
 async function openStore(opts) {
   if (opts.store === 'postgres') {
     const { PostgresStore } = require('./store/postgres');
-    return new PostgresStore(opts.pgUrl).open();
+    return new PostgresStore(opts.pgUrl, { partitions: opts.pgPartitions }).open();
   }
   const { SqliteStore } = require('./store/sqlite');
   return new SqliteStore(opts.db);

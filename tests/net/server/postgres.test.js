@@ -9,7 +9,7 @@ const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
-const { startServer, connect, emitAcked, initSession, request, repo } = require('./harness');
+const { startServer, connect, emitAcked, initSession, request, repo, serverDir } = require('./harness');
 
 const script = path.join(repo, 'scripts/telemetry-cluster.sh');
 const noPostgres = !fs.existsSync('/usr/lib/postgresql/15/bin/initdb') && 'no PostgreSQL 15 (scripts/setup.sh)';
@@ -165,6 +165,62 @@ describe('on PostgreSQL', { skip: noPostgres }, () => {
       assert.equal(pgStats.counts.cs_ad_log, sqliteStats.counts.cs_ad_log);
     } finally {
       await sqlite.stop();
+    }
+  });
+
+  test('partitioned by day: a repeat is still stored once, and old days are dropped by a command', async () => {
+    const pg = require(path.join(serverDir, 'node_modules/pg'));
+    const admin = new pg.Client({ connectionString: env.TELEMETRY_PG_URL });
+    await admin.connect();
+    await admin.query('CREATE DATABASE by_day');
+    await admin.end();
+    const url = { href: env.TELEMETRY_PG_URL.replace(/^(postgresql:\/\/[^/]*\/)[^?]*/, '$1by_day') };
+    assert.notEqual(url.href, env.TELEMETRY_PG_URL);
+    const server = await startServer(['--store', 'postgres', '--pg-url', url.href, '--pg-partitions']);
+    const db = new pg.Client({ connectionString: url.href });
+    await db.connect();
+    try {
+      const [a, b] = [await connect(server), await connect(server)];
+      await initSession(a, 'device-D');
+      const level = { level: 3, status: 'Pass', duration: 20, where: '' };
+      // The same id twice in one batch, again from another connection, and an event with no id.
+      await Promise.all([emitAcked(a, 'cs_level_log', level, { messageId: 'd-1' }),
+                         emitAcked(a, 'cs_level_log', level, { messageId: 'd-1' })]);
+      await emitAcked(b, 'cs_level_log', level, { messageId: 'd-1' });
+      await emitAcked(a, 'cs_inapp_log', { productId: 'coins_100', level: 3 }, { messageId: 'd-2' });
+      await emitAcked(a, 'cs_inapp_log', { productId: 'coins_100', level: 3 });
+      const counts = async () => (await server.json('GET', '/admin/stats')).counts;
+      assert.deepEqual(await counts(), { cs_init_session: 1, cs_level_log: 1, cs_inapp_log: 2 });
+      const board = await server.json('GET', '/admin/api/dashboard');
+      assert.deepEqual(board.funnel, [{ level: 3, started: 1, won: 1, lost: 0 }]);
+      assert.deepEqual(board.products, [{ product: 'coins_100', n: 2 }]);
+
+      const day = (offset) => new Date(Date.now() + offset * 86400000).toISOString().slice(0, 10).replace(/-/g, '_');
+      const partitions = async () => (await db.query(
+        `SELECT c.relname FROM pg_inherits i JOIN pg_class c ON c.oid = i.inhrelid
+         JOIN pg_class p ON p.oid = i.inhparent WHERE p.relname = 'events' ORDER BY 1`)).rows.map((r) => r.relname);
+      const made = await partitions();
+      for (const offset of [-1, 0, 7]) assert.ok(made.includes(`events_${day(offset)}`), `${day(offset)} in ${made}`);
+
+      const today = new Date().toISOString().slice(0, 10);
+      const out = execFileSync(process.execPath, [path.join(serverDir, 'partitions.js'), 'drop', '--before', today],
+                               { env: { ...process.env, TELEMETRY_PG_URL: url.href }, encoding: 'utf8' });
+      assert.equal(out.trim(), `dropped events_${day(-1)} level_logs_${day(-1)} purchases_${day(-1)}`);
+      assert.deepEqual(await partitions(), made.filter((name) => name !== `events_${day(-1)}`));
+      assert.throws(() => execFileSync(process.execPath, [path.join(serverDir, 'partitions.js'), 'drop', '--before',
+                                                          day(1).replace(/_/g, '-')],
+                                       { env: { ...process.env, TELEMETRY_PG_URL: url.href }, stdio: 'pipe' }),
+                    /is after today/);
+      // Today's reports and their ids stay: a repeat is acknowledged and not stored again.
+      assert.equal((await emitAcked(b, 'cs_level_log', level, { messageId: 'd-1' })).status, 0);
+      assert.equal((await counts()).cs_level_log, 1);
+      a.close();
+      b.close();
+      // A node that expects the other layout refuses the database, naming what to do.
+      await assert.rejects(startServer(['--store', 'postgres', '--pg-url', url.href]), /start the nodes with --pg-partitions/);
+    } finally {
+      await db.end();
+      await server.stop();
     }
   });
 

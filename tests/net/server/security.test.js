@@ -9,7 +9,8 @@ const { startServer, request, connect, emitAcked, initSession, TOKEN } = require
 
 describe('the admin API', () => {
   let server;
-  before(async () => { server = await startServer(['--test-endpoints']); });
+  // The table below tries more wrong tokens than the sign-in limit allows a minute.
+  before(async () => { server = await startServer(['--test-endpoints', '--max-sign-in-failures', '100']); });
   after(() => server.stop());
 
   test('answers only the admin token, and only to the names it serves', async () => {
@@ -53,6 +54,43 @@ describe('the admin API', () => {
 
   test('refuses a token shorter than 16 characters at start', async () => {
     await assert.rejects(startServer([], { token: 'short' }), /at least 16 characters/);
+  });
+});
+
+describe('wrong tokens', () => {
+  let server;
+  before(async () => { server = await startServer(); });
+  after(() => server.stop());
+
+  test('past 10 a minute from one address, no token is tried there until the oldest is a minute old', async () => {
+    const from = (localAddress) => ({ localAddress, headers: { origin: `http://127.0.0.1:${server.port}` } });
+    const signIn = (token, localAddress) => request(server.port, 'POST', '/admin/login', {
+      ...from(localAddress), body: `token=${encodeURIComponent(token)}`,
+      headers: { ...from(localAddress).headers, 'content-type': 'application/x-www-form-urlencoded' } });
+    const bearer = (token, localAddress, target = '/admin/stats') =>
+      request(server.port, 'GET', target, { token, localAddress });
+    const wrong = 'w'.repeat(TOKEN.length);
+    // The sign-in form and the bearer header count together.
+    for (let i = 0; i < 10; i++) {
+      const res = i % 2 ? await signIn(wrong, '127.0.0.4') : await bearer(wrong, '127.0.0.4');
+      assert.equal(res.status, 401, `wrong token ${i + 1}`);
+    }
+    const refusals = [
+      { name: 'the sign-in form, right token', res: await signIn(TOKEN, '127.0.0.4') },
+      { name: 'a bearer header, right token', res: await bearer(TOKEN, '127.0.0.4') },
+      { name: "the dashboard's page with a bearer header", res: await bearer(TOKEN, '127.0.0.4', '/admin/') },
+      { name: 'a wrong token', res: await bearer(wrong, '127.0.0.4') },
+    ];
+    for (const { name, res } of refusals) {
+      assert.equal(res.status, 429, `${name}: ${res.body}`);
+      const wait = Number(res.headers['retry-after']);
+      assert.ok(Number.isInteger(wait) && wait >= 1 && wait <= 60, `${name}: Retry-After ${res.headers['retry-after']}`);
+    }
+    assert.match(refusals[0].res.body, /Too many wrong tokens; try again in \d+ s/);
+    // Other addresses, and requests that try no token, are not held up.
+    assert.equal((await bearer(TOKEN, '127.0.0.5')).status, 200);
+    assert.equal((await signIn(TOKEN, '127.0.0.5')).status, 303);
+    assert.equal((await request(server.port, 'GET', '/admin/', { localAddress: '127.0.0.4' })).status, 200);
   });
 });
 

@@ -1,6 +1,10 @@
 // The shared store: one PostgreSQL database for every node. Events are written in
 // batches, one statement (one transaction) each, and an event's message id is a unique
 // key: a message sent again is skipped by the database, whichever node receives it.
+// With `partitions`, the events and what the dashboard reads of them are partitioned by
+// day (old days go by dropping their partitions: partitions.js), and the message ids
+// are kept in a table of their own, not partitioned, so that the key still holds across
+// days.
 'use strict';
 
 const pg = require('pg');
@@ -62,9 +66,42 @@ const SCHEMA = `
   );
 `;
 
+// The same tables, partitioned by day on received_at (milliseconds since 1970, UTC). A
+// unique key of a partitioned table must hold the partition key, so the message ids that
+// make a repeat be stored once are in "delivered".
+const PARTITIONED_SCHEMA = SCHEMA
+  .replace(/CREATE TABLE IF NOT EXISTS events \([^;]*?\);/s, `CREATE TABLE IF NOT EXISTS events (
+    id            bigserial,
+    connection_id bigint NOT NULL,
+    event         text NOT NULL,
+    payload       json,
+    received_at   bigint NOT NULL,
+    message_id    text,
+    PRIMARY KEY (id, received_at)
+  ) PARTITION BY RANGE (received_at);
+  CREATE TABLE IF NOT EXISTS delivered (
+    message_id  text PRIMARY KEY,
+    received_at bigint NOT NULL
+  );
+  CREATE INDEX IF NOT EXISTS delivered_by_time ON delivered(received_at);`)
+  .replace('event_id    bigint PRIMARY KEY REFERENCES events(id),\n    received_at bigint NOT NULL,\n    level',
+           'event_id    bigint NOT NULL,\n    received_at bigint NOT NULL,\n    level')
+  .replace('reason      text\n  );', 'reason      text,\n    PRIMARY KEY (event_id, received_at)\n  ) PARTITION BY RANGE (received_at);')
+  .replace('event_id    bigint PRIMARY KEY REFERENCES events(id),\n    received_at bigint NOT NULL,\n    product     text NOT NULL\n  );',
+           'event_id    bigint NOT NULL,\n    received_at bigint NOT NULL,\n    product     text NOT NULL,\n' +
+           '    PRIMARY KEY (event_id, received_at)\n  ) PARTITION BY RANGE (received_at);');
+const PARTITIONED_TABLES = ['events', 'level_logs', 'purchases'];
+const DAY_MS = 24 * 3600 * 1000;
+const DAYS_AHEAD = 7;  // an insert with no partition for its day fails, and its batch with it
+
+// "2027-01-04" for the day holding `ms`, and the partition's name for it.
+const dayOf = (ms) => new Date(Math.floor(ms / DAY_MS) * DAY_MS).toISOString().slice(0, 10);
+const partitionName = (table, day) => `${table}_${day.replace(/-/g, '_')}`;
+
 class PostgresStore {
-  constructor(url, { poolSize = 10 } = {}) {
+  constructor(url, { poolSize = 10, partitions = false } = {}) {
     this.kind = 'postgres';
+    this.partitioned = partitions;
     this.pool = new pg.Pool({ connectionString: url, max: poolSize });
     this.pool.on('error', () => {});  // an idle client's lost link: the next query reconnects
     this.identity = {
@@ -88,12 +125,80 @@ class PostgresStore {
     const client = await this.pool.connect();
     try {
       await client.query('SELECT pg_advisory_lock(7316001)');
-      await client.query(SCHEMA);
-      await client.query('SELECT pg_advisory_unlock(7316001)');
+      try {
+        // Checked before anything is made: a database keeps the layout it was made with.
+        const { rows } = await client.query(
+          `SELECT to_regclass('events') IS NOT NULL AS made,
+                  EXISTS (SELECT 1 FROM pg_partitioned_table WHERE partrelid = to_regclass('events')) AS p`);
+        if (rows[0].made && rows[0].p !== this.partitioned) {
+          throw new Error(this.partitioned
+            ? 'the database has events not partitioned by day: use a new database for --pg-partitions'
+            : 'the database has events partitioned by day: start the nodes with --pg-partitions');
+        }
+        await client.query(this.partitioned ? PARTITIONED_SCHEMA : SCHEMA);
+        if (this.partitioned) await this.addPartitions(client, Date.now());
+      } finally {
+        await client.query('SELECT pg_advisory_unlock(7316001)');
+      }
     } finally {
       client.release();
     }
+    if (this.partitioned) {
+      // The days ahead, made again every hour by every node (each makes what is missing).
+      this.partitionTimer = setInterval(() => {
+        this.addPartitions(this.pool, Date.now()).catch(() => {});
+      }, 3600 * 1000);
+      this.partitionTimer.unref();
+    }
     return this;
+  }
+
+  // The partitions of yesterday to DAYS_AHEAD days ahead, those that are missing.
+  async addPartitions(db, now) {
+    for (let d = -1; d <= DAYS_AHEAD; d++) {
+      const from = (Math.floor(now / DAY_MS) + d) * DAY_MS;
+      for (const table of PARTITIONED_TABLES) {
+        await db.query(`CREATE TABLE IF NOT EXISTS ${partitionName(table, dayOf(from))} PARTITION OF ${table}
+                        FOR VALUES FROM (${from}) TO (${from + DAY_MS})`);
+      }
+    }
+  }
+
+  // Drops the partitions of the days before `day` ("YYYY-MM-DD"), and the message ids of
+  // those days that are older than the game's queue keeps a message (`keepIdsDays`): a
+  // repeat of a younger one must still be found. Returns the partitions dropped.
+  async dropPartitionsBefore(day, { keepIdsDays = 31, now = Date.now() } = {}) {
+    if (!this.partitioned) throw new Error('the store is not partitioned by day');
+    if (!/^\d{4}-\d{2}-\d{2}$/.test(day) || Number.isNaN(Date.parse(`${day}T00:00:00Z`))) {
+      throw new Error(`not a day (YYYY-MM-DD): ${day}`);
+    }
+    const cut = Date.parse(`${day}T00:00:00Z`);
+    if (cut > Math.floor(now / DAY_MS) * DAY_MS) throw new Error(`${day} is after today: today's reports would go`);
+    const client = await this.pool.connect();
+    const dropped = [];
+    try {
+      await client.query('BEGIN');
+      const { rows } = await client.query(
+        `SELECT c.relname AS name, p.relname AS parent, pg_get_expr(c.relpartbound, c.oid) AS bound
+         FROM pg_inherits i JOIN pg_class c ON c.oid = i.inhrelid JOIN pg_class p ON p.oid = i.inhparent
+         WHERE p.relname = ANY($1)`, [PARTITIONED_TABLES]);
+      for (const r of rows) {
+        const m = /TO \('?(-?\d+)'?\)/.exec(r.bound);
+        if (!m || Number(m[1]) > cut) continue;
+        await client.query(`ALTER TABLE ${r.parent} DETACH PARTITION ${r.name}`);
+        await client.query(`DROP TABLE ${r.name}`);
+        dropped.push(r.name);
+      }
+      await client.query('DELETE FROM delivered WHERE received_at < $1',
+                         [Math.min(cut, now - keepIdsDays * DAY_MS)]);
+      await client.query('COMMIT');
+    } catch (e) {
+      await client.query('ROLLBACK').catch(() => {});
+      throw e;
+    } finally {
+      client.release();
+    }
+    return dropped.sort();
   }
 
   async addConnection({ socketId, query, address, connectedAt }) {
@@ -118,6 +223,7 @@ class PostgresStore {
                    f.level ?? null, f.won ?? null, f.duration ?? null, f.reason ?? null, f.product ?? null];
       row.forEach((v, i) => cols[i].push(v));
     }
+    if (this.partitioned) return this.storePartitioned(cols);
     await this.pool.query(
       `WITH input AS MATERIALIZED (
          SELECT nextval('events_id_seq') AS id, t.*
@@ -133,6 +239,33 @@ class PostgresStore {
          FROM input i JOIN stored USING (id) WHERE i.kind = 'level')
        INSERT INTO purchases SELECT i.id, i.received_at, i.product FROM input i JOIN stored USING (id)
        WHERE i.kind = 'purchase'`, cols);
+  }
+
+  // The same on the partitioned tables: an id new to "delivered" lets its first event of
+  // the batch in; an event without an id always goes in.
+  async storePartitioned(cols) {
+    await this.pool.query(
+      `WITH input AS MATERIALIZED (
+         SELECT nextval('events_id_seq') AS id, t.*
+         FROM unnest($1::bigint[], $2::text[], $3::json[], $4::bigint[], $5::text[], $6::text[], $7::bigint[],
+                     $8::boolean[], $9::float8[], $10::text[], $11::text[])
+              AS t(connection_id, event, payload, received_at, message_id, kind, level, won, duration, reason, product)),
+       fresh AS (
+         INSERT INTO delivered (message_id, received_at)
+         SELECT DISTINCT ON (message_id) message_id, received_at FROM input WHERE message_id IS NOT NULL
+         ORDER BY message_id, id
+         ON CONFLICT DO NOTHING RETURNING message_id),
+       keep AS MATERIALIZED (
+         SELECT * FROM input WHERE message_id IS NULL
+         UNION ALL
+         (SELECT DISTINCT ON (message_id) * FROM input WHERE message_id IN (SELECT message_id FROM fresh)
+          ORDER BY message_id, id)),
+       stored AS (
+         INSERT INTO events (id, connection_id, event, payload, received_at, message_id)
+         SELECT id, connection_id, event, payload, received_at, message_id FROM keep),
+       levels AS (
+         INSERT INTO level_logs SELECT id, received_at, level, won, duration, reason FROM keep WHERE kind = 'level')
+       INSERT INTO purchases SELECT id, received_at, product FROM keep WHERE kind = 'purchase'`, cols);
   }
 
   async claimDevice(claim) {
@@ -166,6 +299,7 @@ class PostgresStore {
   }
 
   async close() {
+    if (this.partitionTimer) clearInterval(this.partitionTimer);
     await this.pool.end();
   }
 }
