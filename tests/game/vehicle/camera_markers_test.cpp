@@ -111,36 +111,41 @@ TEST_F(CameraTest, SceneryBringsItInAlongItsSightNeverIntoTheWallNorOverhead) {
 }
 
 // Driving round on full lock it keeps right behind the car; backing round on full lock
-// it turns after the car only slowly, so the view does not swing round.
+// it turns after the car only slowly, so the view does not swing round. Either way round.
 TEST_F(VehicleTest, TheCameraKeepsBehindInTurnsAndDoesNotSwingRoundBackingUp) {
-  PlayerCarRig rig = SettledCar();
-  engine::GameObject& go = engine::GameObject::Create("Camera");
-  CameraFollow& camera = go.AddComponent<CameraFollow>();
-  camera.target = engine::Ref<engine::Transform>(&rig.root->transform());
-  camera.Distance = 8;
-  camera.Height = 4;
-  go.AddComponent<FollowDriver>().camera = &camera;
-  const engine::Transform& car = rig.root->transform();
-  auto gap = [&] {
-    const float d = Bearing(go.transform(), car) - Heading(car);
-    return std::abs(std::remainder(d, 360.0f));
-  };
-  Drive(1, 1);
-  float worst = 0;
-  for (int i = 0; i < 150; ++i) {
-    Steps(1);
-    if (i > 50) worst = std::max(worst, gap());
+  for (const float steer : {1.0f, -1.0f}) {
+    SCOPED_TRACE(steer > 0 ? "steering right" : "steering left");
+    Fresh();
+    PlayerCarRig rig = SettledCar();
+    engine::GameObject& go = engine::GameObject::Create("Camera");
+    CameraFollow& camera = go.AddComponent<CameraFollow>();
+    camera.target = engine::Ref<engine::Transform>(&rig.root->transform());
+    camera.Distance = 8;
+    camera.Height = 4;
+    go.AddComponent<FollowDriver>().camera = &camera;
+    const engine::Transform& car = rig.root->transform();
+    auto gap = [&] {
+      const float d = Bearing(go.transform(), car) - Heading(car);
+      return std::abs(std::remainder(d, 360.0f));
+    };
+    Drive(steer, 1);
+    float worst = 0;
+    for (int i = 0; i < 150; ++i) {
+      Steps(1);
+      if (i > 50) worst = std::max(worst, gap());
+    }
+    EXPECT_LT(worst, 10) << "lags in the turn";
+    Drive(0, 0);
+    Steps(100);
+    Drive(steer, -1);
+    const float headingBefore = Heading(car), bearingBefore = Bearing(go.transform(), car);
+    Steps(100);
+    const float carTurned = std::abs(std::remainder(Heading(car) - headingBefore, 360.0f));
+    const float cameraTurned = std::abs(std::remainder(Bearing(go.transform(), car) - bearingBefore, 360.0f));
+    EXPECT_GT(carTurned, 30);
+    EXPECT_LT(cameraTurned, carTurned * 0.6f) << "swung round with the car backing up";
+    Drive(0, 0);
   }
-  EXPECT_LT(worst, 10) << "lags in the turn";
-  Drive(0, 0);
-  Steps(100);
-  Drive(1, -1);
-  const float headingBefore = Heading(car), bearingBefore = Bearing(go.transform(), car);
-  Steps(100);
-  const float carTurned = std::abs(std::remainder(Heading(car) - headingBefore, 360.0f));
-  const float cameraTurned = std::abs(std::remainder(Bearing(go.transform(), car) - bearingBefore, 360.0f));
-  EXPECT_GT(carTurned, 30);
-  EXPECT_LT(cameraTurned, carTurned * 0.6f) << "swung round with the car backing up";
 }
 
 TEST_F(CameraTest, FadesTheBuildingInTheWayAndRestoresItOnceClear) {
