@@ -69,9 +69,9 @@ class FakeClockCore : public engine::net::core::ClientCore {
   }
 
   bool refuseLinks = false;
-  std::vector<std::string> events;       // the lifecycle notifications, in order
-  std::vector<std::string> sent;         // frames handed to the link
-  int linksOpened = 0;                   // attempts that reached the link, refused or not
+  std::vector<std::string> events;  // the lifecycle notifications, in order
+  std::vector<std::string> sent;    // frames handed to the link
+  int linksOpened = 0;              // attempts that reached the link, refused or not
 
  protected:
   bool openLink(const std::string&, std::string& error) override {
@@ -253,8 +253,8 @@ TEST(ClientTimers, AConnectionMadeStartsTheDelaysOver) {
   o.backoff = {100ms, 10s, 0};
   o.connectTimeout = 50ms;
   FakeClockCore core(o);
-  core.open();            // times out at 50, retries at 150
-  core.advance(150ms);    // times out at 200, retries at 400
+  core.open();          // times out at 50, retries at 150
+  core.advance(150ms);  // times out at 200, retries at 400
   core.advance(250ms);
   ASSERT_EQ(core.linksOpened, 3);
   core.serverOpens();
