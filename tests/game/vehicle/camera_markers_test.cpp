@@ -110,6 +110,31 @@ TEST_F(CameraTest, SceneryBringsItInAlongItsSightNeverIntoTheWallNorOverhead) {
   }
 }
 
+// The trailing distance and height set for the scene hold down to their least values:
+// below those the camera stands at the least, at and above them where it was set.
+TEST_F(CameraTest, TheTrailingDistanceAndHeightStopAtTheirLeast) {
+  const float d = CameraFollow::kMinDistance, h = CameraFollow::kMinHeight;
+  struct Case {
+    float distance, height;  // as set
+    float behind, above;     // where it stands, from the car
+  } cases[] = {
+      {d - 0.1f, 4, d, 4},   {d, 4, d, 4},   {d + 0.1f, 4, d + 0.1f, 4},
+      {10, h - 0.1f, 10, h}, {10, h, 10, h}, {10, h + 0.1f, 10, h + 0.1f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("distance " + std::to_string(c.distance) + ", height " + std::to_string(c.height));
+    Fresh();
+    SetUp();
+    camera->Distance = c.distance;
+    camera->Height = c.height;
+    camera->SnapToTarget();
+    const Vector3 at = camera->transform().position();  // the car faces +x from the origin
+    EXPECT_NEAR(-at.x, c.behind, 1e-4f);
+    EXPECT_NEAR(at.y, c.above, 1e-4f);
+    EXPECT_NEAR(at.z, 0, 1e-4f);
+  }
+}
+
 // Driving round on full lock it keeps right behind the car; backing round on full lock
 // it turns after the car only slowly, so the view does not swing round. Either way round.
 TEST_F(VehicleTest, TheCameraKeepsBehindInTurnsAndDoesNotSwingRoundBackingUp) {
