@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ class FakeClockCore : public engine::net::core::ClientCore {
   void serverAcceptsNamespace() { onFrame(R"(40{"sid":"socket"})"); }
   void serverPings() { onFrame("2"); }
   void serverAcks(std::uint64_t id) { onFrame("43" + std::to_string(id) + "[]"); }
+  // An event that asks for an acknowledgement.
+  void emitAcked(const std::string& event) {
+    emitArgs(event, json::array(), [](const json&) {});
+  }
   void connect() {
     open();
     serverOpens();
@@ -108,9 +113,12 @@ class FakeClockCore : public engine::net::core::ClientCore {
   bool link_ = false;
 };
 
-SocketIoOptions noRetry() {
+// Options with no retries and the given timeouts.
+SocketIoOptions noRetry(std::chrono::milliseconds connectTimeout = 20s, std::chrono::milliseconds ackTimeout = 0ms) {
   SocketIoOptions o;
   o.reconnection = false;
+  o.connectTimeout = connectTimeout;
+  o.ackTimeout = ackTimeout;
   return o;
 }
 
@@ -141,16 +149,13 @@ TEST(ClientTimers, EachTimeoutFallsExactlyOnItsDeadline) {
       {"an ack awaited", 700ms,
        [](FakeClockCore& c) {
          c.connect();
-         c.emitArgs("report", json::array({1}), [](const json&) {});
+         c.emitAcked("report");
        },
        State::Connected, "disconnect [\"acknowledgement timeout\"]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SocketIoOptions o = noRetry();
-    o.connectTimeout = 1000ms;
-    o.ackTimeout = 700ms;
-    FakeClockCore core(o);
+    FakeClockCore core(noRetry(1000ms, 700ms));
     c.arrange(core);
     const std::size_t seen = core.events.size();
     core.advance(c.deadline - 1ms);
@@ -167,9 +172,7 @@ TEST(ClientTimers, EachTimeoutFallsExactlyOnItsDeadline) {
 TEST(ClientTimers, AnAnswerInTimeMovesTheDeadline) {
   {
     SCOPED_TRACE("the namespace ack at the last millisecond ends the connect timeout");
-    SocketIoOptions o = noRetry();
-    o.connectTimeout = 1000ms;
-    FakeClockCore core(o);
+    FakeClockCore core(noRetry(1000ms));
     core.open();
     core.serverOpens();
     core.advance(999ms);
@@ -192,32 +195,36 @@ TEST(ClientTimers, AnAnswerInTimeMovesTheDeadline) {
     core.advance(1ms);
     EXPECT_EQ(core.events.back(), "disconnect [\"ping timeout\"]");
   }
-  {
-    SCOPED_TRACE("an ack restarts the ack watch for those still awaited");
-    SocketIoOptions o = noRetry();
-    o.ackTimeout = 1000ms;
-    FakeClockCore core(o);
+}
+
+// An ack restarts the ack watch for those still awaited; with every ack in, the link is
+// kept however long it is quiet.
+TEST(ClientTimers, AnAckRestartsTheAckWatch) {
+  struct Case {
+    const char* name;
+    int emits;  // each asks for an ack; the first is answered
+    std::chrono::milliseconds ackAt;
+    std::optional<std::chrono::milliseconds> lostAt;
+  } cases[] = {
+      {"one still awaited", 2, 600ms, 1600ms},  // the watch wakes at 1000 and waits for 1600
+      {"none awaited", 1, 999ms, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeClockCore core(noRetry(20s, 1000ms));
     core.connect();
-    core.emitArgs("first", json::array(), [](const json&) {});   // ack id 0
-    core.emitArgs("second", json::array(), [](const json&) {});  // ack id 1
-    core.advance(600ms);
+    for (int i = 0; i < c.emits; ++i) core.emitAcked("report");
+    core.advance(c.ackAt);
     core.serverAcks(0);
-    core.advance(999ms);  // 1599 ms: the watch woke at 1000 and waits for 1600
+    if (!c.lostAt) {
+      core.advance(30s);  // within the ping timeout
+      EXPECT_EQ(core.state(), State::Connected);
+      continue;
+    }
+    core.advance(*c.lostAt - c.ackAt - 1ms);
     EXPECT_EQ(core.state(), State::Connected);
     core.advance(1ms);
     EXPECT_EQ(core.events.back(), "disconnect [\"acknowledgement timeout\"]");
-  }
-  {
-    SCOPED_TRACE("every ack in: the link is kept however long it is quiet");
-    SocketIoOptions o = noRetry();
-    o.ackTimeout = 1000ms;
-    FakeClockCore core(o);
-    core.connect();
-    core.emitArgs("only", json::array(), [](const json&) {});
-    core.advance(999ms);
-    core.serverAcks(0);
-    core.advance(5s);
-    EXPECT_EQ(core.state(), State::Connected);
   }
 }
 
