@@ -23,6 +23,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_file.h"
+#include "engine/core/scene_shown.h"
 #include "engine/core/settings.h"
 #include "engine/core/stop_signals.h"
 #include "engine/input/input.h"
@@ -174,8 +175,10 @@ int Play(const app::CommandLine& cl, const std::optional<replay::RunFile>& repla
     // Headless frames advance a fixed 1/60 s each, as fast as the CPU allows: runs repeat
     // exactly.
     for (long long n = 0; !Runtime::quitRequested() && !StopSignals::Received() && (cl.frames == 0 || n < cl.frames);
-         ++n)
+         ++n) {
       Runtime::Step(kHeadlessFrame);
+      NoteSceneShown();
+    }
   } else {
     Runtime::Run(cl.frames);
   }

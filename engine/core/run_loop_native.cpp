@@ -4,6 +4,7 @@
 #include "engine/core/frame_log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/runtime_impl.h"
+#include "engine/core/scene_shown.h"
 #include "engine/core/stop_signals.h"
 
 namespace engine {
@@ -19,6 +20,7 @@ void Runtime::Run(std::int64_t frames, std::function<void()> then) {
     last = now;
     Frame(dt);
     FrameLog::Frame(std::chrono::duration<double, std::milli>(Clock::now() - now).count());
+    NoteSceneShown();
   }
   if (then) then();
 }

@@ -303,7 +303,7 @@ void ClientCore::sendOrBuffer(OutFrame frame) {
 
 void ClientCore::sendOnLink(OutFrame frame) {
   if (frame.ackId && options_.ackTimeout.count() > 0) {
-    if (linkAcks_.empty()) ackProgress_ = std::chrono::steady_clock::now();
+    if (linkAcks_.empty()) ackProgress_ = now();
     linkAcks_.insert(*frame.ackId);
     armAckWatch();
   } else if (frame.ackId) {
@@ -319,18 +319,17 @@ void ClientCore::armAckWatch() {
   ackWatchArmed_ = true;
   const auto generation = generation_;
   const auto due = ackProgress_ + options_.ackTimeout;
-  const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
+  const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(due - now());
   startTimer(TimerKind::Ack, std::max(after, std::chrono::milliseconds(1)), [this, generation] {
     ackWatchArmed_ = false;
     if (generation != generation_ || linkAcks_.empty()) return;
-    if (std::chrono::steady_clock::now() - ackProgress_ >= options_.ackTimeout)
-      return onLost("acknowledgement timeout");
+    if (now() - ackProgress_ >= options_.ackTimeout) return onLost("acknowledgement timeout");
     armAckWatch();
   });
 }
 
 void ClientCore::onAckArrived(std::uint64_t id) {
-  if (linkAcks_.erase(id)) ackProgress_ = std::chrono::steady_clock::now();
+  if (linkAcks_.erase(id)) ackProgress_ = now();
 }
 
 // What this link was asked to acknowledge can no longer be answered: the handlers go.

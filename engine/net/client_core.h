@@ -100,6 +100,8 @@ class ClientCore {
   // Calls `fn` once after `after` unless cancelled (or restarted) first.
   virtual void startTimer(TimerKind kind, std::chrono::milliseconds after, std::function<void()> fn) = 0;
   virtual void cancelTimer(TimerKind kind) = 0;
+  // The clock the timers keep; the ack watch measures the time since the last ack on it.
+  virtual std::chrono::steady_clock::time_point now() const { return std::chrono::steady_clock::now(); }
 
   SocketIoOptions options_;
   Url url_;

@@ -27,20 +27,8 @@ template <class T> class BasicSingleton : public engine::Behaviour {
   static inline engine::Ref<T> instance;
 };
 
-// Same behaviour as BasicSingleton.
-template <class TGeneric> class MyBasicSingleton : public engine::Behaviour {
- public:
-  static TGeneric* INSTANCE() {
-    instance = engine::Ref<TGeneric>(engine::FindObjectOfType<TGeneric>());
-    if (!instance)
-      instance = engine::Ref<TGeneric>(
-          &engine::GameObject::Create(engine::ClassName<TGeneric>()).template AddComponent<TGeneric>());
-    return instance.get();
-  }
-
- private:
-  static inline engine::Ref<TGeneric> instance;
-};
+// The showroom classes derive from it under this name; it is BasicSingleton itself.
+template <class TGeneric> using MyBasicSingleton = BasicSingleton<TGeneric>;
 
 // One instance for the whole run: the first set up is kept and survives scene loads;
 // later copies destroy their objects.

@@ -55,24 +55,9 @@ void Show(engine::GameObject* object, bool on) {
 }
 }  // namespace
 
-int BoostController::Stock(Kind kind) {
-  switch (kind) {
-    case Kind::heal: return GameDataBase::GetNumberOfBoosterHeal();
-    case Kind::shield: return GameDataBase::GetNumberOfBoosterShield();
-    case Kind::time: return GameDataBase::GetNumberOfBoosterTime();
-    case Kind::x2Coin: return GameDataBase::GetNumberOfBoosterX2Coin();
-  }
-  return 0;
-}
+int BoostController::Stock(Kind kind) { return GameDataBase::GetNumberOfBooster(kind); }
 
-void BoostController::ChangeStock(Kind kind, int by) {
-  switch (kind) {
-    case Kind::heal: GameDataBase::ChangeBoosterHeal(by); break;
-    case Kind::shield: GameDataBase::ChangeBoosterShield(by); break;
-    case Kind::time: GameDataBase::ChangeBoosterTime(by); break;
-    case Kind::x2Coin: GameDataBase::ChangeBoosterX2Coin(by); break;
-  }
-}
+void BoostController::ChangeStock(Kind kind, int by) { GameDataBase::ChangeBooster(kind, by); }
 
 engine::Ref<engine::GameObject>& BoostController::NumberOf(Kind kind) {
   engine::Ref<engine::GameObject>* numbers[] = {&boostHealthNumber, &boostShieldNumber, &boostTimeNumber,

@@ -8,12 +8,13 @@
 #include "engine/core/object.h"
 #include "engine/ui/image.h"
 #include "game/base/singleton.h"
+#include "game/economy/game_data_base.h"
 #include "game/vehicle/car_health.h"
 #include "game/vehicle/car_skill.h"
 
 class BoostController : public BasicSingleton<BoostController> {
  public:
-  enum class Kind : int { heal = 0, shield = 1, time = 2, x2Coin = 3 };
+  using Kind = GameDataBase::Booster;
 
   static constexpr float kHealPoints = 30;    // hit points of one heal booster
   static constexpr float kExtraSeconds = 15;  // seconds of one extra-time booster

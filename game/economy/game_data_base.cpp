@@ -61,14 +61,10 @@ void GameDataBase::StoreLevelReached(int won) {
   if (won >= 1 && won < kLastLevel) RaiseSavedInt(current_level, won + 1, 1);
 }
 
-int GameDataBase::GetNumberOfBoosterHeal() { return GetSavedInt(booster_heal_text, 0); }
-int GameDataBase::GetNumberOfBoosterShield() { return GetSavedInt(booster_shield_text, 0); }
-int GameDataBase::GetNumberOfBoosterTime() { return GetSavedInt(booster_time_text, 0); }
-int GameDataBase::GetNumberOfBoosterX2Coin() { return GetSavedInt(booster_x2coin_text, 0); }
-void GameDataBase::ChangeBoosterHeal(int number) { AddSavedInt(booster_heal_text, number, 0); }
-void GameDataBase::ChangeBoosterShield(int number) { AddSavedInt(booster_shield_text, number, 0); }
-void GameDataBase::ChangeBoosterTime(int number) { AddSavedInt(booster_time_text, number, 0); }
-void GameDataBase::ChangeBoosterX2Coin(int number) { AddSavedInt(booster_x2coin_text, number, 0); }
+int GameDataBase::GetNumberOfBooster(Booster kind) { return GetSavedInt(*kBoosterKeys[static_cast<int>(kind)], 0); }
+void GameDataBase::ChangeBooster(Booster kind, int number) {
+  AddSavedInt(*kBoosterKeys[static_cast<int>(kind)], number, 0);
+}
 
 void GameDataBase::Awake() {
   if (INSTANCE && INSTANCE.get() != this) {

@@ -45,14 +45,21 @@ class GameDataBase : public engine::Behaviour {
   // A won level's progress: the level after `won` becomes the stored level when it is
   // higher (never past the last level), so a win is kept the moment it is won.
   static void StoreLevelReached(int won);
-  static int GetNumberOfBoosterHeal();
-  static int GetNumberOfBoosterShield();
-  static int GetNumberOfBoosterTime();
-  static int GetNumberOfBoosterX2Coin();
-  static void ChangeBoosterHeal(int number);
-  static void ChangeBoosterShield(int number);
-  static void ChangeBoosterTime(int number);
-  static void ChangeBoosterX2Coin(int number);
+  // The four booster stocks, each under its key of kBoosterKeys; absent reads 0.
+  enum class Booster : int { heal = 0, shield = 1, time = 2, x2Coin = 3 };
+  static inline const std::string* const kBoosterKeys[] = {&booster_heal_text, &booster_shield_text, &booster_time_text,
+                                                           &booster_x2coin_text};
+  static int GetNumberOfBooster(Booster kind);
+  // Adds `number` (negative uses) to the stock; nothing is clamped.
+  static void ChangeBooster(Booster kind, int number);
+  static int GetNumberOfBoosterHeal() { return GetNumberOfBooster(Booster::heal); }
+  static int GetNumberOfBoosterShield() { return GetNumberOfBooster(Booster::shield); }
+  static int GetNumberOfBoosterTime() { return GetNumberOfBooster(Booster::time); }
+  static int GetNumberOfBoosterX2Coin() { return GetNumberOfBooster(Booster::x2Coin); }
+  static void ChangeBoosterHeal(int number) { ChangeBooster(Booster::heal, number); }
+  static void ChangeBoosterShield(int number) { ChangeBooster(Booster::shield, number); }
+  static void ChangeBoosterTime(int number) { ChangeBooster(Booster::time, number); }
+  static void ChangeBoosterX2Coin(int number) { ChangeBooster(Booster::x2Coin, number); }
 
   // The entry at `index`, or null (with an error in the log) outside the catalogue.
   CarData* GetCarDataByIndex(int index);

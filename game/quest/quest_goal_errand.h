@@ -4,27 +4,14 @@
 #pragma once
 #include <string>
 
-#include "game/quest/arrow_direction_on_location_stat.h"
-#include "game/quest/location_zone.h"
-#include "game/quest/quest_goal.h"
+#include "game/quest/quest_goal_zone.h"
 
-class QuestGoalErrand : public IQuestGoal {
+class QuestGoalErrand : public QuestGoalZone {
  public:
-  QuestGoalErrand(const LocationZone& Location_Zone, const ArrowDirectionOnLocationStat& arrowDirectionOnLocationStat)
-      : Location_Zone(Location_Zone), arrowDirectionOnLocationStat(arrowDirectionOnLocationStat) {}
+  // is_LoopProgress is not consulted: errand goals always test.
+  using QuestGoalZone::QuestGoalZone;
 
-  bool is_goal = false;
-  bool is_LoopProgress = true;  // not consulted: errand goals always test
-  LocationZone Location_Zone;
-  ArrowDirectionOnLocationStat arrowDirectionOnLocationStat;
-  bool IS_NOTIFYED = false;  // the wrong-way hint is on screen
-
-  bool IS_GOAL() const override { return is_goal; }
-  void IS_GOAL(bool value) override { is_goal = value; }
   void UpdateProgress() override;
-  bool IS_LOOPPROGRESS() const override { return is_LoopProgress; }
-  void IS_LOOPPROGRESS(bool value) override { is_LoopProgress = value; }
-  const LocationZone& LOCATION_ZONE() const { return Location_Zone; }
 };
 
 // An errand acted out by a character between the zone's house point and its contact

@@ -117,6 +117,7 @@ engine::Coroutine UIHome::ShowroomStartRoutine() {
 void UIHome::ShowroomStart() {
   const int index = CurrentCar();
   engine::Log::Info("index id car:" + std::to_string(index));
+  engine::Log::Info("showroom started: car " + std::to_string(index));  // the line tests wait for
   CameraSelectCar::INSTANCE()->ScrollTo(index, kScrollSeconds, [this, index] {
     UpdateShowHideArrow();
     if (GameDataBase* data = GameDataBase::INSTANCE.get())

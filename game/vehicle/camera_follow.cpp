@@ -38,30 +38,47 @@ namespace {
 constexpr float kTowEase = 1.5f;  // share of the tow offset covered per second
 constexpr int kRayHops = 4;       // the car and its towed car are looked through
 
-// The first solid thing from `from` toward `to` that is neither body, as a share of the
-// way; 1 when there is none.
-float ClearShare(const engine::Vector3& from, const engine::Vector3& to, const engine::Rigidbody* car,
-                 const engine::Rigidbody* towed) {
+// The first thing on `mask` from `from` toward `to` that is neither body, its distance
+// from `from` in `hit`; false when there is none or the two points are as good as one.
+bool FirstHitPast(const engine::Vector3& from, const engine::Vector3& to, engine::LayerMask mask,
+                  const CameraFollow::Bodies& bodies, engine::RaycastHit& hit) {
   const engine::Vector3 way = to - from;
   const float length = glm::length(way);
-  if (length < 1e-3f) return 1;
+  if (length < 1e-3f) return false;
   const engine::Vector3 dir = way / length;
   float start = 0;
   for (int hop = 0; hop < kRayHops; ++hop) {
-    engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(from + dir * start, dir, hit, length - start)) return 1;
+    if (!engine::Physics::Raycast(from + dir * start, dir, hit, length - start, mask)) return false;
     const float at = start + hit.distance;
-    if (!hit.rigidbody || (hit.rigidbody != car && hit.rigidbody != towed)) return at / length;
+    if (!hit.rigidbody || (hit.rigidbody != bodies.car && hit.rigidbody != bodies.towed)) {
+      hit.distance = at;
+      return true;
+    }
     start = at + 0.05f;
   }
-  return 1;
+  return false;
+}
+
+// The first solid thing from `from` toward `to` that is neither body, as a share of the
+// way; 1 when there is none.
+float ClearShare(const engine::Vector3& from, const engine::Vector3& to, const CameraFollow::Bodies& bodies) {
+  engine::RaycastHit hit;
+  if (!FirstHitPast(from, to, engine::Physics::kDefaultRaycastLayers, bodies, hit)) return 1;
+  return hit.distance / glm::length(to - from);
 }
 }  // namespace
 
-float CameraFollow::Reach(const engine::Vector3& look, const engine::Vector3& dir, float length) const {
-  const CarHelper* hitch = target->gameObject().GetComponent<CarHelper>();
-  const engine::Rigidbody* car = target->gameObject().GetComponent<engine::Rigidbody>();
-  const engine::Rigidbody* towed = hitch ? hitch->bad_Car_GO_Selected.get() : nullptr;
+CameraFollow::Bodies CameraFollow::BodiesOfTarget() const {
+  Bodies bodies;
+  if (!target) return bodies;
+  bodies.hitch = target->gameObject().GetComponent<CarHelper>();
+  bodies.car = target->gameObject().GetComponent<engine::Rigidbody>();
+  bodies.towed = bodies.hitch ? bodies.hitch->bad_Car_GO_Selected.get() : nullptr;
+  return bodies;
+}
+
+float CameraFollow::Reach(const engine::Vector3& look, const engine::Vector3& dir, float length,
+                          const Bodies& bodies) const {
   float share = 1;
   // The centre line and four lines round it as wide as the near plane's corners, so that
   // no corner of the picture passes into a wall the centre line misses.
@@ -69,7 +86,7 @@ float CameraFollow::Reach(const engine::Vector3& look, const engine::Vector3& di
   const engine::Vector3 over = glm::cross(side, dir);
   for (const engine::Vector3& offset :
        {engine::Vector3{0, 0, 0}, side * kNearHalf, -side * kNearHalf, over * kNearHalf, -over * kNearHalf})
-    share = std::min(share, ClearShare(look + offset, look + offset + dir * length, car, towed));
+    share = std::min(share, ClearShare(look + offset, look + offset + dir * length, bodies));
   return share >= 1 ? length : share * length - kClearance;
 }
 
@@ -81,8 +98,8 @@ void CameraFollow::SnapToTarget() {
 void CameraFollow::Follow() {
   if (!target) return;
   const float dt = engine::Time::deltaTime();
-  const CarHelper* hitch = target->gameObject().GetComponent<CarHelper>();
-  const float towWanted = hitch && hitch->bad_Car_GO_Selected ? 1.0f : 0.0f;
+  const Bodies bodies = BodiesOfTarget();
+  const float towWanted = bodies.towed ? 1.0f : 0.0f;
   towing_ += std::clamp(towWanted - towing_, -kTowEase * dt, kTowEase * dt);
 
   // The heading it trails along: the car's, followed closely going forward; backing up,
@@ -90,8 +107,8 @@ void CameraFollow::Follow() {
   engine::Vector3 ahead = target->forward();
   ahead.y = 0;
   const float carYaw = glm::length(ahead) > 1e-3f ? std::atan2(ahead.x, ahead.z) : yaw_;
-  const engine::Rigidbody* body = target->gameObject().GetComponent<engine::Rigidbody>();
-  const float forwardSpeed = body && glm::length(ahead) > 1e-3f ? glm::dot(body->velocity(), glm::normalize(ahead)) : 0;
+  const float forwardSpeed =
+      bodies.car && glm::length(ahead) > 1e-3f ? glm::dot(bodies.car->velocity(), glm::normalize(ahead)) : 0;
   if (!placed_) yaw_ = carYaw;
   const float rate = forwardSpeed < -kReversingSpeed ? kReverseFollow : std::max(followSpeed, 0.0f);
   float turn = carYaw - yaw_;
@@ -108,9 +125,9 @@ void CameraFollow::Follow() {
   const float length = std::hypot(distance, height - kLookHeight);
   const float basePitch = std::atan2(height - kLookHeight, distance);
   auto along = [&](float pitch) { return back * std::cos(pitch) + engine::vec3::up * std::sin(pitch); };
-  float pitch = basePitch, reach = Reach(look, along(pitch), length);
+  float pitch = basePitch, reach = Reach(look, along(pitch), length, bodies);
   for (float p = basePitch + kPitchStep; reach < kMinDistance && p <= kMaxPitch + 1e-4f; p += kPitchStep) {
-    const float r = Reach(look, along(p), length);
+    const float r = Reach(look, along(p), length, bodies);
     if (r > reach) {
       pitch = p;
       reach = r;
@@ -129,7 +146,7 @@ void CameraFollow::Follow() {
     pitch_ = std::max(pitch, pitch_ - kPitchEase * dt);
   }
   // Eased back down, the line may meet the scenery again: no farther than it is clear.
-  reach_ = std::min(reach_, std::max(Reach(look, along(pitch_), length), kLeastReach));
+  reach_ = std::min(reach_, std::max(Reach(look, along(pitch_), length, bodies), kLeastReach));
   placed_ = true;
   transform().position(look + along(pitch_) * reach_);
   LookAt();
@@ -146,18 +163,13 @@ const engine::Material* CameraFollow::MaterialFor(const std::string& tag, bool f
 
 void CameraFollow::Fire_Ray() {
   if (!target) return;
-  const engine::Vector3 from = transform().position();
-  engine::Vector3 direction = target->position() - from;
-  const float reach = glm::length(direction);
   if (temp_Selected_Mesh_Render) {
     if (const engine::Material* normal = MaterialFor(temp_Selected_Mesh_Render->tag(), false))
       temp_Selected_Mesh_Render->material = *normal;
     temp_Selected_Mesh_Render.reset();
   }
-  if (reach <= 0) return;
-  direction /= reach;
   engine::RaycastHit hit;
-  if (!engine::Physics::Raycast(from, direction, hit, reach, Mask_Object_Fade)) return;
+  if (!FirstHitPast(transform().position(), target->position(), Mask_Object_Fade, BodiesOfTarget(), hit)) return;
   temp_Selected_Mesh_Render =
       engine::Ref<engine::MeshRenderer>(hit.collider->gameObject().GetComponent<engine::MeshRenderer>());
   if (!temp_Selected_Mesh_Render) return;

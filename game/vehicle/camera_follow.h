@@ -10,6 +10,11 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 
+class CarHelper;
+namespace engine {
+class Rigidbody;
+}
+
 class CameraFollow : public engine::Behaviour {
  public:
   // Tags of the buildings that can be faded.
@@ -51,14 +56,22 @@ class CameraFollow : public engine::Behaviour {
   // Gives the faded building back its look, then fades the first one in the way.
   void Fire_Ray();
 
+  // The target's own bodies, which the camera's rays look through, and its hitch.
+  struct Bodies {
+    const CarHelper* hitch = nullptr;
+    const engine::Rigidbody* car = nullptr;
+    const engine::Rigidbody* towed = nullptr;  // the broken car on the hitch, if any
+  };
+
  protected:
   void Update() override { Fire_Ray(); }
 
  private:
   // The material for a building's tag, faded or normal; null for other tags.
   const engine::Material* MaterialFor(const std::string& tag, bool faded) const;
+  Bodies BodiesOfTarget() const;
   // Metres clear along `dir` from `look`, up to `length`, less the margin.
-  float Reach(const engine::Vector3& look, const engine::Vector3& dir, float length) const;
+  float Reach(const engine::Vector3& look, const engine::Vector3& dir, float length, const Bodies& bodies) const;
   static constexpr float kLookHeight = 1.0f;   // the line of sight starts this high over the car
   static constexpr float kClearance = 0.4f;    // metres kept in front of scenery
   static constexpr float kNearHalf = 0.35f;    // half the near plane's diagonal, about

@@ -21,8 +21,7 @@ TEST(StopSignalTest, ASignalEndsAHeadlessRunWithItsResultAndTheStoreClosed) {
     const engine::testing::TempDir folder(std::to_string(signal));
     const auto dir = folder / "data";  // made by the game
     app_testing::GameProcess game({"--headless", "--data-dir", dir.string(), "--scene", "Home", "--result-json"});
-    // The home screen reads the car catalogue once its scene is up.
-    ASSERT_TRUE(game.WaitForLog("car_state")) << game.log();
+    ASSERT_TRUE(game.WaitForLog("scene shown: Home")) << game.log();
     game.Signal(signal);
     EXPECT_EQ(game.Finish(), 128 + signal) << game.log();
     EXPECT_NE(game.out().find("\"outcome\":\"unfinished\""), std::string::npos) << game.out();
@@ -38,7 +37,7 @@ TEST(SecondCopyTest, ASecondCopyOnTheSameDataFolderIsRefusedNamingTheFirst) {
   const auto dir = folder / "data";  // made by the game
   const std::vector<std::string> args = {"--headless", "--data-dir", dir.string(), "--scene", "Home"};
   app_testing::GameProcess first(args);
-  ASSERT_TRUE(first.WaitForLog("car_state")) << first.log();
+  ASSERT_TRUE(first.WaitForLog("scene shown: Home")) << first.log();
   {
     app_testing::GameProcess second(args);
     EXPECT_EQ(second.Finish(), 1);

@@ -181,7 +181,7 @@ test('the page opens on the home screen with its showroom', { skip, timeout: LOA
   const from = await p.open(`?data=home&${telemetryParam()}`);
   await p.waitForLine(/^scene shown: Home$/, LOAD_MS, from);
   // The showroom has started once it has picked the car to show.
-  await p.waitForLine(/index id car:0/, 10000, from);
+  await p.waitForLine(/showroom started: car 0\b/, 10000, from);
   await frames(p.page, 10);
   const shot = await p.page.screenshot({ type: 'png' });
   // The showroom's dark blue room, the first car's teal paint and the orange Play button.

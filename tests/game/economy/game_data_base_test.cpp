@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "game/economy/game_data_base.h"
+#include "game/economy/level_count.h"
 #include "game/session/user_stat.h"
 
 namespace game_testing {
@@ -40,6 +41,24 @@ TEST_F(GameDataBaseTest, AnEmptyStoreReadsAsAFreshInstallation) {
   EXPECT_EQ(GameDataBase::GetNumberOfBoosterTime(), 0);
   EXPECT_EQ(GameDataBase::GetNumberOfBoosterX2Coin(), 0);
   EXPECT_EQ(GetSavedInt(CarData::Keys::CURRENT_ID_CAR_KEY, 0), 0);
+}
+
+// A win stores the level after it, never past the last level and never lower than the
+// level already reached; a level number outside 1..last stores nothing.
+TEST_F(GameDataBaseTest, AWinStoresTheNextLevelUpToTheLastAndNeverLower) {
+  static_assert(kLastLevel == 40);
+  struct Case {
+    int stored, won, after;
+  } cases[] = {
+      {1, 0, 1},  {1, 1, 2},   {1, 38, 39}, {1, 39, 40},  {1, 40, 1},   {1, 41, 1},
+      {1, -1, 1}, {10, 8, 10}, {10, 9, 10}, {10, 10, 11}, {40, 39, 40}, {40, 40, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("stored " + std::to_string(c.stored) + ", won " + std::to_string(c.won));
+    engine::Prefs::SetInt(GameDataBase::current_level, c.stored);
+    GameDataBase::StoreLevelReached(c.won);
+    EXPECT_EQ(GameDataBase::GetCurrentLevel(), c.after);
+  }
 }
 
 TEST_F(GameDataBaseTest, ChangesAreAddedToTheStoredValuesUnderTheirKeys) {

@@ -110,37 +110,67 @@ TEST_F(CameraTest, SceneryBringsItInAlongItsSightNeverIntoTheWallNorOverhead) {
   }
 }
 
-// Driving round on full lock it keeps right behind the car; backing round on full lock
-// it turns after the car only slowly, so the view does not swing round.
-TEST_F(VehicleTest, TheCameraKeepsBehindInTurnsAndDoesNotSwingRoundBackingUp) {
-  PlayerCarRig rig = SettledCar();
-  engine::GameObject& go = engine::GameObject::Create("Camera");
-  CameraFollow& camera = go.AddComponent<CameraFollow>();
-  camera.target = engine::Ref<engine::Transform>(&rig.root->transform());
-  camera.Distance = 8;
-  camera.Height = 4;
-  go.AddComponent<FollowDriver>().camera = &camera;
-  const engine::Transform& car = rig.root->transform();
-  auto gap = [&] {
-    const float d = Bearing(go.transform(), car) - Heading(car);
-    return std::abs(std::remainder(d, 360.0f));
+// The trailing distance and height set for the scene hold down to their least values:
+// below those the camera stands at the least, at and above them where it was set.
+TEST_F(CameraTest, TheTrailingDistanceAndHeightStopAtTheirLeast) {
+  const float d = CameraFollow::kMinDistance, h = CameraFollow::kMinHeight;
+  struct Case {
+    float distance, height;  // as set
+    float behind, above;     // where it stands, from the car
+  } cases[] = {
+      {d - 0.1f, 4, d, 4},   {d, 4, d, 4},   {d + 0.1f, 4, d + 0.1f, 4},
+      {10, h - 0.1f, 10, h}, {10, h, 10, h}, {10, h + 0.1f, 10, h + 0.1f},
   };
-  Drive(1, 1);
-  float worst = 0;
-  for (int i = 0; i < 150; ++i) {
-    Steps(1);
-    if (i > 50) worst = std::max(worst, gap());
+  for (const Case& c : cases) {
+    SCOPED_TRACE("distance " + std::to_string(c.distance) + ", height " + std::to_string(c.height));
+    Fresh();
+    SetUp();
+    camera->Distance = c.distance;
+    camera->Height = c.height;
+    camera->SnapToTarget();
+    const Vector3 at = camera->transform().position();  // the car faces +x from the origin
+    EXPECT_NEAR(-at.x, c.behind, 1e-4f);
+    EXPECT_NEAR(at.y, c.above, 1e-4f);
+    EXPECT_NEAR(at.z, 0, 1e-4f);
   }
-  EXPECT_LT(worst, 10) << "lags in the turn";
-  Drive(0, 0);
-  Steps(100);
-  Drive(1, -1);
-  const float headingBefore = Heading(car), bearingBefore = Bearing(go.transform(), car);
-  Steps(100);
-  const float carTurned = std::abs(std::remainder(Heading(car) - headingBefore, 360.0f));
-  const float cameraTurned = std::abs(std::remainder(Bearing(go.transform(), car) - bearingBefore, 360.0f));
-  EXPECT_GT(carTurned, 30);
-  EXPECT_LT(cameraTurned, carTurned * 0.6f) << "swung round with the car backing up";
+}
+
+// Driving round on full lock it keeps right behind the car; backing round on full lock
+// it turns after the car only slowly, so the view does not swing round. Either way round.
+TEST_F(VehicleTest, TheCameraKeepsBehindInTurnsAndDoesNotSwingRoundBackingUp) {
+  for (const float steer : {1.0f, -1.0f}) {
+    SCOPED_TRACE(steer > 0 ? "steering right" : "steering left");
+    Fresh();
+    PlayerCarRig rig = SettledCar();
+    engine::GameObject& go = engine::GameObject::Create("Camera");
+    CameraFollow& camera = go.AddComponent<CameraFollow>();
+    camera.target = engine::Ref<engine::Transform>(&rig.root->transform());
+    camera.Distance = 8;
+    camera.Height = 4;
+    go.AddComponent<FollowDriver>().camera = &camera;
+    const engine::Transform& car = rig.root->transform();
+    auto gap = [&] {
+      const float d = Bearing(go.transform(), car) - Heading(car);
+      return std::abs(std::remainder(d, 360.0f));
+    };
+    Drive(steer, 1);
+    float worst = 0;
+    for (int i = 0; i < 150; ++i) {
+      Steps(1);
+      if (i > 50) worst = std::max(worst, gap());
+    }
+    EXPECT_LT(worst, 10) << "lags in the turn";
+    Drive(0, 0);
+    Steps(100);
+    Drive(steer, -1);
+    const float headingBefore = Heading(car), bearingBefore = Bearing(go.transform(), car);
+    Steps(100);
+    const float carTurned = std::abs(std::remainder(Heading(car) - headingBefore, 360.0f));
+    const float cameraTurned = std::abs(std::remainder(Bearing(go.transform(), car) - bearingBefore, 360.0f));
+    EXPECT_GT(carTurned, 30);
+    EXPECT_LT(cameraTurned, carTurned * 0.6f) << "swung round with the car backing up";
+    Drive(0, 0);
+  }
 }
 
 TEST_F(CameraTest, FadesTheBuildingInTheWayAndRestoresItOnceClear) {

@@ -66,6 +66,30 @@ TEST_F(VehicleTest, RealHitsCostHitPointsByTagUnlessTheShieldIsUp) {
   }
 }
 
+// The loss comes with the hit that takes the last hit point, not one before; a heal
+// stops at the maximum, not one short of it nor past it.
+TEST_F(VehicleTest, TheLossAndTheHealsLimitFallOnTheirHitPoint) {
+  struct Case {
+    float damage, heal;  // on a 200 car: damage first, then a heal
+    float afterDamage, afterHeal;
+    int lost;
+  } cases[] = {
+      {199, 0, 1, 1, 0},     {200, 0, 0, 0, 1},     {201, 0, 0, 0, 1},
+      {31, 30, 169, 199, 0}, {30, 30, 170, 200, 0}, {29, 30, 171, 200, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("damage " + std::to_string(c.damage) + ", heal " + std::to_string(c.heal));
+    Fresh();
+    CarHealth& h = *SettledCar().health;
+    ASSERT_EQ(h.m_Current_Health, 200);
+    h.Take_Damge_Normal(c.damage);
+    EXPECT_EQ(h.m_Current_Health, c.afterDamage);
+    EXPECT_EQ(losses, c.lost);
+    if (c.heal > 0) h.Heal(h.Get_Health_By_Percent(c.heal));
+    EXPECT_EQ(h.m_Current_Health, c.afterHeal);
+  }
+}
+
 TEST_F(VehicleTest, DamageHealingAndTheLossAtZero) {
   PlayerCarRig rig = SettledCar();
   engine::GameObject& barObject = engine::GameObject::Create("Bar");
