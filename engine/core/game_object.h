@@ -1,10 +1,13 @@
 // An object of a scene: a name, a tag, a layer, an active flag, a transform and the
 // components it carries. The scene owns it; code keeps Ref<GameObject>.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -90,12 +93,22 @@ class GameObject final : public Object {
  private:
   // `c` as a T, or null. An object of a final class has exactly that class: its type is
   // compared, which costs much less than a cast searching the class tree (look-ups of
-  // the engine's components run many times a frame).
+  // the engine's components run many times a frame). For other classes the cast's answer
+  // for each component class is kept: no class here inherits virtually, so whether a class
+  // is a T, and where its T part lies, is the same for every object of it.
   template <class T> static T* As(Component* c) {
-    if constexpr (std::is_final_v<T>)
+    if constexpr (std::is_final_v<T>) {
       return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
-    else
-      return dynamic_cast<T*>(c);
+    } else {
+      constexpr std::ptrdiff_t kNotT = PTRDIFF_MIN;
+      thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> known;
+      auto [it, added] = known.try_emplace(&typeid(*c), kNotT);
+      if (added) {
+        if (T* t = dynamic_cast<T*>(c))
+          it->second = reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c);
+      }
+      return it->second == kNotT ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + it->second);
+    }
   }
 
   friend class Runtime;
