@@ -40,12 +40,14 @@ class AudioTest : public testing::EngineTest {
 
 TEST_F(AudioTest, TwoOneShotsInOneFrameBothPlayAndOverlap) {
   auto coin = AudioClip::Load(dir_ / "coin.wav"), crash = AudioClip::Load(dir_ / "crash.wav");
-  EXPECT_NEAR(coin->length(), 0.5f, 1e-3f);
+  EXPECT_NEAR(coin->length(), 0.5f, 1e-3f);  // from the header: not decoded until played
+  EXPECT_FALSE(coin->decoded());
   AudioSource& sfx = Source("SFX");
   sfx.volume = 0.5f;
   Runtime::Step(1.0f / 60);
   sfx.PlayOneShot(coin);
   sfx.PlayOneShot(crash, 0.5f);
+  EXPECT_TRUE(coin->decoded());
   ASSERT_EQ(Audio::played().size(), 2u);
   EXPECT_EQ(Audio::played()[0].clip, "coin");
   EXPECT_EQ(Audio::played()[1].clip, "crash");
@@ -158,6 +160,11 @@ TEST_F(AudioTest, ClipLoadErrorsNameTheFileAndTheFault) {
       {write("text.wav", "hello, not a sound"), "not a WAV file"},
       {write("text.ogg", "hello"), "not an OGG file"},
       {write("cut.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16)), "cannot decode"},
+      // Whole headers that still say no sound: refused at load, though decoded later.
+      {write("mute.wav", std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\1\0\0\0\x44\xac\0\0\x88\x58\1\0\2\0\x10\0", 36)),
+       "describes no sound"},
+      {write("bare.wav", std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\1\0\1\0\x44\xac\0\0\x88\x58\1\0\2\0\x10\0", 36)),
+       "no data chunk"},
       {write("cut.ogg", std::string("OggS\0\x02\0\0", 8)), "cannot decode"},
   };
   for (const Case& c : cases) {
