@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <limits>
+#include <list>
 #include <map>
 
 #include "engine/audio/audio.h"
@@ -87,18 +90,71 @@ float WavSeconds(const std::filesystem::path& file, const std::string& shown) {
   return 0;
 }
 
-// Decodes a whole file into the output's format; null with the decoder's message.
-Mix_Chunk* DecodeFile(const std::filesystem::path& file, std::string& error) {
-  // The stream is closed here rather than by the decoder, which leaks it on some
-  // damaged files.
-  SDL_RWops* stream = SDL_RWFromFile(file.string().c_str(), "rb");
+// Decodes a whole file, or its bytes read already, into the output's format; null with
+// the decoder's message.
+std::shared_ptr<void> Decode(SDL_RWops* stream, std::string& error) {
   if (!stream) {
     error = std::string("cannot open the file: ") + SDL_GetError();
     return nullptr;
   }
+  // The stream is closed here rather than by the decoder, which leaks it on some
+  // damaged files.
   Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 0);
   SDL_RWclose(stream);
-  if (!chunk) error = std::string("cannot decode: ") + Mix_GetError();
+  if (!chunk) {
+    error = std::string("cannot decode: ") + Mix_GetError();
+    return nullptr;
+  }
+  return std::shared_ptr<void>(chunk, [](void* c) { Mix_FreeChunk(static_cast<Mix_Chunk*>(c)); });
+}
+std::shared_ptr<void> DecodeFile(const std::filesystem::path& file, std::string& error) {
+  return Decode(SDL_RWFromFile(file.string().c_str(), "rb"), error);
+}
+
+// Decoded samples by file with the bytes they came from, the most recently used first,
+// kept while they fit the budget (the shipped sounds take about 6 MB so). A file whose
+// bytes changed since is decoded again.
+struct KeptSamples {
+  std::string file, bytes;
+  std::shared_ptr<void> chunk;
+};
+constexpr std::size_t kKeptBytes = 16 << 20;
+std::list<KeptSamples>& kept() {
+  // Never destroyed: freeing chunks at exit could come after the output is gone.
+  static auto* k = new std::list<KeptSamples>;
+  return *k;
+}
+
+std::shared_ptr<void> DecodeKept(const std::filesystem::path& file, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) {
+    error = "cannot read the file";
+    return nullptr;
+  }
+  if (bytes.size() > std::size_t(std::numeric_limits<int>::max())) {
+    error = "the file is too large";
+    return nullptr;
+  }
+  const std::string key = file.lexically_normal().string();
+  auto& k = kept();
+  for (auto it = k.begin(); it != k.end(); ++it) {
+    if (it->file != key) continue;
+    if (it->bytes == bytes) {
+      k.splice(k.begin(), k, it);
+      return it->chunk;
+    }
+    k.erase(it);
+    break;
+  }
+  std::shared_ptr<void> chunk = Decode(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), error);
+  if (!chunk) return nullptr;
+  k.push_front({key, std::move(bytes), chunk});
+  std::size_t used = 0;
+  for (auto it = k.begin(); it != k.end();) {
+    used += static_cast<Mix_Chunk*>(it->chunk.get())->alen + it->bytes.size();
+    it = used > kKeptBytes && it != k.begin() ? k.erase(it) : std::next(it);
+  }
   return chunk;
 }
 
@@ -130,21 +186,23 @@ AudioClipPtr AudioClip::Load(const std::filesystem::path& path) {
     // An OGG file's length is only known by decoding it: done now, so a damaged one is
     // refused here.
     std::string error;
-    Mix_Chunk* chunk = DecodeFile(file, error);
-    if (!chunk) throw AudioError("audio clip '" + shown + "': " + error);
-    clip->Keep(chunk);
+    std::shared_ptr<void> decoded = DecodeFile(file, error);
+    if (!decoded) throw AudioError("audio clip '" + shown + "': " + error);
+    const Mix_Chunk* chunk = static_cast<const Mix_Chunk*>(decoded.get());
     int freq = 0, channels = 0;
     Uint16 format = 0;
     if (Mix_QuerySpec(&freq, &format, &channels) && freq > 0 && channels > 0)
       clip->length_ = float(chunk->alen) / float(freq * channels * (SDL_AUDIO_BITSIZE(format) / 8));
+    clip->Keep(std::move(decoded));
   }
   cache()[key] = clip;
   return clip;
 }
 
-void AudioClip::Keep(void* decoded) const {
-  auto* chunk = static_cast<Mix_Chunk*>(decoded);
+void AudioClip::Keep(std::shared_ptr<void> decoded) const {
+  auto* chunk = static_cast<Mix_Chunk*>(decoded.get());
   decodeTried_ = true;
+  held_ = std::move(decoded);
   chunk_ = chunk;
   int freq = 0, channels = 0;
   Uint16 format = 0;
@@ -162,16 +220,16 @@ const AudioClip& AudioClip::Decoded() const {
   decodeTried_ = true;
   Audio::EnsureOpen();
   std::string error;
-  if (Mix_Chunk* chunk = DecodeFile(file_, error))
-    Keep(chunk);
+  if (std::shared_ptr<void> chunk = DecodeKept(file_, error))
+    Keep(std::move(chunk));
   else
     Log::Warning("audio clip '" + path_.string() + "': " + error + "; it plays as silence");
   return *this;
 }
 
-AudioClip::~AudioClip() {
-  if (chunk_) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk_));
-}
+AudioClip::~AudioClip() = default;
+
+void AudioClip::DropKept() { kept().clear(); }
 
 void Codec<AudioClipPtr>::Read(const Json& j, AudioClipPtr& v, LoadContext&) {
   if (j.is_null()) {

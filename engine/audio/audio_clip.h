@@ -1,7 +1,9 @@
 // A sound decoded into memory from a WAV or OGG (Vorbis) file. A WAV file's header is
 // read when it loads and its samples when they are first asked for (the first play):
 // a level holds many sounds it never plays, and decoding them all at start cost much
-// of the start's time and memory.
+// of the start's time and memory. Decoded samples are kept by file for a while after
+// their clip is gone, so that a level's restart, which loads its sounds again, does not
+// decode them again.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -48,18 +50,21 @@ class AudioClip {
   // The decoded samples in the output's format (engine-internal); null when a file that
   // passed its header check cannot be decoded after all (said once in the log).
   void* samples() const { return Decoded().chunk_; }
+  // Forgets the samples kept for later loads (engine-internal: the output closes).
+  static void DropKept();
 
  private:
   AudioClip() = default;
   // Decodes the samples on the first call; `*this` after it.
   const AudioClip& Decoded() const;
-  void Keep(void* decoded) const;  // takes a decoded chunk and reads its samples
+  void Keep(std::shared_ptr<void> decoded) const;  // takes a decoded chunk and reads its samples
   std::string name_;
   std::filesystem::path path_, file_;
   float length_ = 0;
   mutable float peak_ = 1;
   mutable const std::int16_t* pcm16_ = nullptr;
   mutable std::size_t pcm16Count_ = 0;
+  mutable std::shared_ptr<void> held_;  // the decoded chunk, shared with the kept samples
   mutable void* chunk_ = nullptr;
   mutable bool decodeTried_ = false;
 };

@@ -61,6 +61,26 @@ TEST_F(AudioTest, TwoOneShotsInOneFrameBothPlayAndOverlap) {
   EXPECT_FALSE(sfx.isPlaying());
 }
 
+// A level's restart loads its sounds again: the samples decoded for the clip before are
+// played again, unless the file changed since.
+TEST_F(AudioTest, DecodedSamplesAreKeptForTheNextLoadOfTheSameFile) {
+  testing::WriteToneWav(dir_ / "tone.wav", 0.2f, 0.5f);
+  const void* first = nullptr;
+  {
+    auto clip = AudioClip::Load(dir_ / "tone.wav");
+    first = clip->samples();
+    ASSERT_NE(first, nullptr);
+  }
+  auto again = AudioClip::Load(dir_ / "tone.wav");
+  EXPECT_FALSE(again->decoded());
+  EXPECT_EQ(again->samples(), first);
+  const float loud = again->peak();
+  again.reset();
+  testing::WriteToneWav(dir_ / "tone.wav", 0.2f, 0.25f);  // the same length, quieter
+  auto changed = AudioClip::Load(dir_ / "tone.wav");
+  EXPECT_NEAR(changed->peak(), loud / 2, 0.05f);
+}
+
 // Loud sounds stacked at once share the headroom: the mix, rendered from the mixer's
 // log, stays under the ceiling with nothing clipped, and once they end the gain comes
 // back and a sound alone plays at its own level.
