@@ -7,7 +7,6 @@
 #include <string>
 #include <typeinfo>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -100,14 +99,27 @@ class GameObject final : public Object {
     if constexpr (std::is_final_v<T>) {
       return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
     } else {
+      // A small open-addressed table per T and thread, of plain values so that it stays
+      // usable while other objects are destroyed at exit; when full, the others are cast.
+      struct Known {
+        const std::type_info* type;
+        std::ptrdiff_t offset;
+      };
+      constexpr std::size_t kSlots = 64;
       constexpr std::ptrdiff_t kNotT = PTRDIFF_MIN;
-      thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> known;
-      auto [it, added] = known.try_emplace(&typeid(*c), kNotT);
-      if (added) {
-        if (T* t = dynamic_cast<T*>(c))
-          it->second = reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c);
+      thread_local Known known[kSlots] = {};
+      const std::type_info* type = &typeid(*c);
+      std::size_t at = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots;
+      for (std::size_t probe = 0; probe < kSlots; ++probe, at = (at + 1) % kSlots) {
+        Known& k = known[at];
+        if (k.type == type)
+          return k.offset == kNotT ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + k.offset);
+        if (k.type) continue;
+        T* t = dynamic_cast<T*>(c);
+        k = {type, t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : kNotT};
+        return t;
       }
-      return it->second == kNotT ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + it->second);
+      return dynamic_cast<T*>(c);
     }
   }
 
