@@ -96,6 +96,7 @@ void Audio::EnsureOpen() {
 void Audio::Shutdown() {
   State& s = state();
   if (!s.open) return;
+  AudioClip::DropKept();  // decoded for this output's format
   Mix_HaltChannel(-1);
   Mix_CloseAudio();
   Mix_Quit();

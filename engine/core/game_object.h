@@ -1,6 +1,8 @@
 // An object of a scene: a name, a tag, a layer, an active flag, a transform and the
 // components it carries. The scene owns it; code keeps Ref<GameObject>.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -90,12 +92,35 @@ class GameObject final : public Object {
  private:
   // `c` as a T, or null. An object of a final class has exactly that class: its type is
   // compared, which costs much less than a cast searching the class tree (look-ups of
-  // the engine's components run many times a frame).
+  // the engine's components run many times a frame). For other classes the cast's answer
+  // for each component class is kept: no class here inherits virtually, so whether a class
+  // is a T, and where its T part lies, is the same for every object of it.
   template <class T> static T* As(Component* c) {
-    if constexpr (std::is_final_v<T>)
+    if constexpr (std::is_final_v<T>) {
       return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
-    else
+    } else {
+      // A small open-addressed table per T and thread, of plain values so that it stays
+      // usable while other objects are destroyed at exit; when full, the others are cast.
+      struct Known {
+        const std::type_info* type;
+        std::ptrdiff_t offset;
+      };
+      constexpr std::size_t kSlots = 64;
+      constexpr std::ptrdiff_t kNotT = PTRDIFF_MIN;
+      thread_local Known known[kSlots] = {};
+      const std::type_info* type = &typeid(*c);
+      std::size_t at = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots;
+      for (std::size_t probe = 0; probe < kSlots; ++probe, at = (at + 1) % kSlots) {
+        Known& k = known[at];
+        if (k.type == type)
+          return k.offset == kNotT ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + k.offset);
+        if (k.type) continue;
+        T* t = dynamic_cast<T*>(c);
+        k = {type, t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : kNotT};
+        return t;
+      }
       return dynamic_cast<T*>(c);
+    }
   }
 
   friend class Runtime;

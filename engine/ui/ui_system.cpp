@@ -58,7 +58,7 @@ struct State {
   std::uint64_t elementsAt = 0;
   // The last layout pass: whether one ran since the previous frame's pointer pass, and
   // the hierarchy and screen it placed.
-  bool laidOutSincePointer = false;
+  bool laidOut = false, laidOutSincePointer = false;
   std::uint64_t laidOutAt = 0;
   Vector2 laidOutScreen{0, 0};
   std::uint64_t layoutPasses = 0;
@@ -77,7 +77,7 @@ const bool uiSystemResets = [] {
     s.seenPresses = Input::pointerPressCount();
     s.seenReleases = Input::pointerReleaseCount();
     s.posted = s.registered;  // a registration still queued was wiped with the queue
-    s.elementsValid = s.laidOutSincePointer = false;
+    s.elementsValid = s.laidOut = s.laidOutSincePointer = false;
     GUI::Clear();
   });
   return true;
@@ -85,14 +85,25 @@ const bool uiSystemResets = [] {
 
 Vector2 ScreenSize() { return {float(Screen::width()), float(Screen::height())}; }
 
+// Whether the pointer pass has anything to hit-test: a press or release since the last
+// pass, a finger down, or a pointer still held.
+bool PointerBusy(const State& s) {
+  if (Input::pointerPressCount() != s.seenPresses || Input::pointerReleaseCount() != s.seenReleases) return true;
+  if (Input::touchCount() > 0) return true;
+  for (const auto& [id, p] : s.pointers)
+    if (p.pressed) return true;
+  return false;
+}
+
 // In a window the overlay lays out just before drawing, so the pointer reads the layout
-// that was last drawn, which is what the player pressed; it lays out itself only where
-// nothing was drawn, or the tree or the screen changed since.
+// that was last drawn, which is what the player pressed. The pointer lays out itself when
+// the tree or the screen changed since the last layout, or when nothing was drawn and it
+// has a press to hit-test; a frame with neither (most frames headless) places nothing.
 void Frame() {
   State& s = state();
   GUI::Clear();
-  if (!s.laidOutSincePointer || s.laidOutAt != ActiveRegistry::changes() || s.laidOutScreen != ScreenSize())
-    UISystem::Layout();
+  const bool changed = !s.laidOut || s.laidOutAt != ActiveRegistry::changes() || s.laidOutScreen != ScreenSize();
+  if (changed || (!s.laidOutSincePointer && PointerBusy(s))) UISystem::Layout();
   s.laidOutSincePointer = false;
   UISystem::ProcessPointer();
 }
@@ -274,14 +285,14 @@ void UISystem::Layout() {
     const Rect own = rt ? rt->rect() : Rect{};
     PlaceTree(c->transform(), rt ? &own : nullptr);
   }
+  s.laidOut = true;
+  s.laidOutScreen = screen;
+  s.laidOutAt = ActiveRegistry::changes();
 }
 
 void UISystem::LayoutToDraw() {
-  State& s = state();
   Layout();
-  s.laidOutSincePointer = true;
-  s.laidOutScreen = ScreenSize();
-  s.laidOutAt = ActiveRegistry::changes();
+  state().laidOutSincePointer = true;
 }
 
 std::vector<GameObject*> UISystem::RaycastAll(const Vector2& screen) {

@@ -2,8 +2,10 @@
 // input has read the frame's events, before Behaviour::Update) delivers the pointers'
 // events (the mouse, and each finger on its own); in a window the overlay pass lays out every canvas and draws, so
 // that changes made during the frame show in the same frame, and the pointer reads that
-// layout. The pointer lays out itself where no overlay ran (headless, unless the display
-// is asked to draw) or when the tree or the screen changed since the last layout.
+// layout. The pointer lays out itself when the tree or the screen changed since the last
+// layout, and where no overlay ran (headless, unless the display is asked to draw) when it
+// has a press to hit-test. Code that reads an element's placement headless between those
+// calls RectTransform::Place or UISystem::Layout.
 //
 // Order: root canvases by sortingOrder (equal orders in the order they were enabled),
 // inside a canvas parents before children and siblings in order. Later drawn is on top

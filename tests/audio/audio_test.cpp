@@ -40,12 +40,14 @@ class AudioTest : public testing::EngineTest {
 
 TEST_F(AudioTest, TwoOneShotsInOneFrameBothPlayAndOverlap) {
   auto coin = AudioClip::Load(dir_ / "coin.wav"), crash = AudioClip::Load(dir_ / "crash.wav");
-  EXPECT_NEAR(coin->length(), 0.5f, 1e-3f);
+  EXPECT_NEAR(coin->length(), 0.5f, 1e-3f);  // from the header: not decoded until played
+  EXPECT_FALSE(coin->decoded());
   AudioSource& sfx = Source("SFX");
   sfx.volume = 0.5f;
   Runtime::Step(1.0f / 60);
   sfx.PlayOneShot(coin);
   sfx.PlayOneShot(crash, 0.5f);
+  EXPECT_TRUE(coin->decoded());
   ASSERT_EQ(Audio::played().size(), 2u);
   EXPECT_EQ(Audio::played()[0].clip, "coin");
   EXPECT_EQ(Audio::played()[1].clip, "crash");
@@ -57,6 +59,26 @@ TEST_F(AudioTest, TwoOneShotsInOneFrameBothPlayAndOverlap) {
   EXPECT_TRUE(sfx.isPlaying());
   Runtime::StepFrames(12, 1.0f / 60);
   EXPECT_FALSE(sfx.isPlaying());
+}
+
+// A level's restart loads its sounds again: the samples decoded for the clip before are
+// played again, unless the file changed since.
+TEST_F(AudioTest, DecodedSamplesAreKeptForTheNextLoadOfTheSameFile) {
+  testing::WriteToneWav(dir_ / "tone.wav", 0.2f, 0.5f);
+  const void* first = nullptr;
+  {
+    auto clip = AudioClip::Load(dir_ / "tone.wav");
+    first = clip->samples();
+    ASSERT_NE(first, nullptr);
+  }
+  auto again = AudioClip::Load(dir_ / "tone.wav");
+  EXPECT_FALSE(again->decoded());
+  EXPECT_EQ(again->samples(), first);
+  const float loud = again->peak();
+  again.reset();
+  testing::WriteToneWav(dir_ / "tone.wav", 0.2f, 0.25f);  // the same length, quieter
+  auto changed = AudioClip::Load(dir_ / "tone.wav");
+  EXPECT_NEAR(changed->peak(), loud / 2, 0.05f);
 }
 
 // Loud sounds stacked at once share the headroom: the mix, rendered from the mixer's
@@ -158,6 +180,11 @@ TEST_F(AudioTest, ClipLoadErrorsNameTheFileAndTheFault) {
       {write("text.wav", "hello, not a sound"), "not a WAV file"},
       {write("text.ogg", "hello"), "not an OGG file"},
       {write("cut.wav", std::string("RIFF\x24\0\0\0WAVEfmt ", 16)), "cannot decode"},
+      // Whole headers that still say no sound: refused at load, though decoded later.
+      {write("mute.wav", std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\1\0\0\0\x44\xac\0\0\x88\x58\1\0\2\0\x10\0", 36)),
+       "describes no sound"},
+      {write("bare.wav", std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\1\0\1\0\x44\xac\0\0\x88\x58\1\0\2\0\x10\0", 36)),
+       "no data chunk"},
       {write("cut.ogg", std::string("OggS\0\x02\0\0", 8)), "cannot decode"},
   };
   for (const Case& c : cases) {

@@ -546,13 +546,15 @@ void World::SyncColliders() {
     const bool unchangedStatic = !c.body && c.object && !c.dirty && t.changeCount() == c.changes &&
                                  col.isTrigger == c.trigger && col.meetsStatic == c.meetsStatic;
     const ColliderShape s = col.shape();
-    if (unchangedStatic && SameShape(s, c.built)) continue;
+    const bool sameShape = SameShape(s, c.built);
+    if (unchangedStatic && sameShape) continue;
     const Vector3 scale = t.lossyScale();
     c.changes = t.changeCount();
     Vector3 relPos{0, 0, 0};
     Quaternion relRot = IdentityRotation();
-    if (c.body) RelativePose(t, c.body->owner->transform(), relPos, relRot);
-    const bool changed = c.dirty || !SameShape(s, c.built) || !SameBits(scale, c.scale) || col.isTrigger != c.trigger ||
+    // A collider on the body's own object sits at the body's origin.
+    if (c.body && &t != &c.body->owner->transform()) RelativePose(t, c.body->owner->transform(), relPos, relRot);
+    const bool changed = c.dirty || !sameShape || !SameBits(scale, c.scale) || col.isTrigger != c.trigger ||
                          col.meetsStatic != c.meetsStatic || !SameBits(relPos, c.relPos) || !SameBits(relRot, c.relRot);
     if (changed) {
       c.dirty = false;
