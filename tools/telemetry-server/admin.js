@@ -6,7 +6,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const { BodyTooLarge, SignInLimit, readBody } = require('./guard');
+const { BodyTooLarge, SignInLimit, lingerAfterAnswer, readBody } = require('./guard');
 
 const PAGE = 1000;  // rows per page of a streamed export
 const DASHBOARD_DIR = path.join(__dirname, 'dashboard');
@@ -225,7 +225,10 @@ function adminHandler({ opts, guard, store, io, batcher, serverFields, refused }
       await batcher.flush();
       return await handle(req, res, url);
     } catch (e) {
-      if (e instanceof BodyTooLarge) return reply(res, 413, { error: e.message }, closeAfter);
+      if (e instanceof BodyTooLarge) {
+        lingerAfterAnswer(req);
+        return reply(res, 413, { error: e.message }, closeAfter);
+      }
       if (res.headersSent) return res.destroy();  // a streamed answer cut short
       return reply(res, 400, { error: String(e.message || e) });
     }

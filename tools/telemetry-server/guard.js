@@ -237,4 +237,29 @@ function readBody(req, max, parse) {
   });
 }
 
-module.exports = { Guard, SocketCap, SignInLimit, BodyTooLarge, loadToken, sameSecret, hostName, readBody, LOOPBACK_HOSTS };
+// Closing a socket that still has a client's bytes unread sends a reset, and a reset can
+// reach the client before it reads the answer: a 413 would be lost. So after such an
+// answer the server sends its end, then reads and drops what still comes, until the
+// client ends too, maxBytes more have come or ms have passed.
+function lingerAfterAnswer(req, maxBytes = 32 << 20, ms = 5000) {
+  const socket = req.socket;
+  socket.destroySoon = function lingeringClose() {
+    socket.end();
+    let left = maxBytes;
+    const stop = () => {
+      clearTimeout(timer);
+      socket.destroy();
+    };
+    const timer = setTimeout(stop, ms);
+    socket.on('data', (chunk) => {
+      left -= chunk.length;
+      if (left <= 0) stop();
+    });
+    socket.once('end', stop);
+    req.resume();
+    socket.resume();
+  };
+}
+
+module.exports = { Guard, SocketCap, SignInLimit, BodyTooLarge, loadToken, sameSecret, hostName, readBody,
+                   lingerAfterAnswer, LOOPBACK_HOSTS };
