@@ -13,6 +13,7 @@
 #include "engine/tween/value_tweens.h"
 #include "game/economy/daily_reward.h"
 #include "game/economy/game_data_base.h"
+#include "game/economy/win_bonus.h"
 #include "game/quest/arrow_direction_quest.h"
 #include "game/quest/mini_map.h"
 #include "game/quest/route_guide.h"
@@ -182,7 +183,9 @@ void GamePlayController::OnGameWin() {
                    },
                    true)
                    .SetOwner(*this);
-  if (ui) ui->OnWinGame();
+  const int bonus = WinBonusCoins(SystemQuest::INSTANCE()->TIME_CURRENT_TO_FINISH());
+  GameDataBase::ChangeCoin(bonus);
+  if (ui) ui->OnWinGame(bonus);
   Report_Level_End(Level_Played(), true, static_cast<int>(SystemQuest::INSTANCE()->GetPassedTime()));
 }
 

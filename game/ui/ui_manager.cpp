@@ -120,10 +120,9 @@ void UIManager::On_Event_Serve_Person(const std::string& text) { ShowDialog(Dial
 void UIManager::On_Event_Get_Car(const std::string& text) { ShowDialog(Dialog::Car, false, text); }
 void UIManager::On_Event_Serve_Car(const std::string& text) { ShowDialog(Dialog::Car, true, text); }
 
-void UIManager::OnWinGame() {
-  winBonusCoin = static_cast<int>(SystemQuest::INSTANCE()->TIME_CURRENT_TO_FINISH() / 30) + 5;
+void UIManager::OnWinGame(int bonus) {
+  winBonusCoin = bonus;
   Write(WinCoinText, std::to_string(winBonusCoin));
-  GameDataBase::ChangeCoin(winBonusCoin);
   ImmortalCanvas::Instance()->UpdateCoinInfo();
 }
 

@@ -55,8 +55,8 @@ class UIManager : public engine::Behaviour {
   void On_Event_Serve_Person(const std::string& text);
   void On_Event_Get_Car(const std::string& text);
   void On_Event_Serve_Car(const std::string& text);
-  // Pays and shows the win bonus: (seconds left / 30, truncated) + 5.
-  void OnWinGame();
+  // Shows the win bonus the controller paid (`WinBonusCoins`).
+  void OnWinGame(int bonus);
   void DisablePanelWinNoGraphic();
   void ShowPanelWin();
 
