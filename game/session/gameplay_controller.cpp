@@ -11,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/value_tweens.h"
+#include "game/base/level_events.h"
 #include "game/economy/daily_reward.h"
 #include "game/economy/game_data_base.h"
 #include "game/economy/win_bonus.h"
@@ -107,7 +108,20 @@ LevelController* GamePlayController::SelectLevel() {
   return level;
 }
 
+namespace {
+constexpr float kPedestrianLossSeconds = 1;  // real time from a strike to the loss
+}  // namespace
+
 void GamePlayController::Awake() {
+  coinsHeard_ =
+      SceneEvents::Subscribe<CoinPickedUp>([this](const CoinPickedUp& e) { user_Stat.Increament_Coin(e.coins); });
+  // The loss belongs to the level: a second strike still counts after the first one
+  // took its pedestrian.
+  strikesHeard_ = SceneEvents::Subscribe<PedestrianStruck>([this](const PedestrianStruck&) {
+    engine::tween::DOVirtual::DelayedCall(
+        kPedestrianLossSeconds, [this] { OnGameLose(kReasonPedestrian); }, true)
+        .SetOwner(*this);
+  });
   LevelController* level = SelectLevel();
   if (Index_Level > 4) {
     if (Barrie_Car_Station) Barrie_Car_Station->localEulerAngles({0, 0, 22});

@@ -14,6 +14,7 @@
 #include "engine/core/scene_file.h"
 #include "engine/core/transform.h"
 #include "engine/tween/tween.h"
+#include "game/base/scene_events.h"
 #include "game/base/singleton.h"
 #include "game/session/user_stat.h"
 #include "game/vehicle/camera_follow.h"
@@ -92,6 +93,8 @@ class GamePlayController : public BasicSingleton<GamePlayController> {
   bool levelOver_ = false;
   int losses_ = 0;
   std::string loseReason_ = kReasonWrecked;
-  engine::tween::Tween endScreen_;     // the reward screen waiting to open after a win
+  engine::tween::Tween endScreen_;  // the reward screen waiting to open after a win
+  // What the car and the streets announce: a coin taken, a pedestrian struck.
+  SceneEvents::Subscription coinsHeard_, strikesHeard_;
   static inline int Chosen_Level = 0;  // taken (and cleared) when a scene selects its level
 };
