@@ -7,5 +7,9 @@ struct CoinPickedUp {
   int coins = 1;
 };
 
+// A passenger dropped off has reached the house (or could not be made): the drop-off
+// quest is done.
+struct DropOffDone {};
+
 // The car struck a pedestrian: the level is lost a second later.
 struct PedestrianStruck {};

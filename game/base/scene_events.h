@@ -47,7 +47,8 @@ class SceneEvents : public engine::Behaviour {
   template <class E> [[nodiscard]] static Subscription Subscribe(std::function<void(const E&)> listener) {
     SceneEvents& hub = Here();
     const int id = ++hub.nextId_;
-    hub.listeners_[typeid(E)].push_back({id, [f = std::move(listener)](const void* e) { f(*static_cast<const E*>(e)); }});
+    hub.listeners_[typeid(E)].push_back(
+        {id, [f = std::move(listener)](const void* e) { f(*static_cast<const E*>(e)); }});
     return Subscription(hub, typeid(E), id);
   }
 

@@ -6,6 +6,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/time.h"
 #include "game/ads/ads_manager.h"
+#include "game/base/level_events.h"
 #include "game/quest/mini_map.h"
 #include "game/quest/quest_goal_builder.h"
 #include "game/quest/zone.h"
@@ -31,6 +32,7 @@ Zone* ZoneAt(int index) {
 }  // namespace
 
 void SystemQuest::Start() {
+  dropOffsHeard_ = SceneEvents::Subscribe<DropOffDone>([this](const DropOffDone&) { Next_Quest(); });
   Count_Quest = static_cast<int>(List_Quest.size());
   engine::Log::Info(std::to_string(Count_Quest));
   LevelController* level = LevelController::INSTANCE();

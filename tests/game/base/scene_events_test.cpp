@@ -55,7 +55,8 @@ TEST_F(SceneEventsTest, AListenerIsGoneWithItsSubscriptionOrItsBehaviour) {
   std::vector<int> heard;
   GameObject& go = GameObject::Create("Ear");
   go.AddComponent<Ear>().Listen(heard);
-  std::optional<SceneEvents::Subscription> other = SceneEvents::Subscribe<Ping>([&](const Ping&) { heard.push_back(-1); });
+  std::optional<SceneEvents::Subscription> other =
+      SceneEvents::Subscribe<Ping>([&](const Ping&) { heard.push_back(-1); });
   SceneEvents::Publish(Ping{1});
   other.reset();
   SceneEvents::Publish(Ping{2});
