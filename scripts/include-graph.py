@@ -29,8 +29,6 @@ UPWARD = {
     ("quest", "ui"),
     ("ui", "session"),
     ("vehicle", "session"),
-    ("city", "session"),
-    ("city", "quest"),
     ("economy", "ui"),
     ("economy", "vehicle"),
     ("economy", "quest"),
