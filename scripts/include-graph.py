@@ -28,7 +28,6 @@ UPWARD = {
     ("quest", "session"),
     ("quest", "ui"),
     ("ui", "session"),
-    ("vehicle", "session"),
     ("economy", "ui"),
     ("economy", "vehicle"),
     ("economy", "quest"),

@@ -7,6 +7,9 @@ struct CoinPickedUp {
   int coins = 1;
 };
 
+// The car's health ran out: the level is lost.
+struct CarWrecked {};
+
 // A passenger dropped off has reached the house (or could not be made): the drop-off
 // quest is done.
 struct DropOffDone {};

@@ -112,7 +112,13 @@ namespace {
 constexpr float kPedestrianLossSeconds = 1;  // real time from a strike to the loss
 }  // namespace
 
+LevelState& GamePlayController::State() {
+  if (!state_) state_ = engine::Ref<LevelState>(&gameObject().AddComponent<LevelState>());
+  return *state_;
+}
+
 void GamePlayController::Awake() {
+  wrecksHeard_ = SceneEvents::Subscribe<CarWrecked>([this](const CarWrecked&) { OnGameLose(kReasonWrecked); });
   coinsHeard_ =
       SceneEvents::Subscribe<CoinPickedUp>([this](const CoinPickedUp& e) { user_Stat.Increament_Coin(e.coins); });
   // The loss belongs to the level: a second strike still counts after the first one
@@ -123,6 +129,12 @@ void GamePlayController::Awake() {
         .SetOwner(*this);
   });
   LevelController* level = SelectLevel();
+  LevelState& state = State();
+  state.designerMode = IS_TESTER;
+  if (level) {
+    state.safePosition = level->Get_Position_Point_Safe_For_Car();
+    state.safeRotation = level->Get_Rotation_Point_Safe_For_Car();
+  }
   if (Index_Level > 4) {
     if (Barrie_Car_Station) Barrie_Car_Station->localEulerAngles({0, 0, 22});
     if (Barrie_Car_Station_BoxCollider_Safe) Barrie_Car_Station_BoxCollider_Safe->SetActive(false);
@@ -171,8 +183,8 @@ void GamePlayController::OnDestroy() {
 }
 
 void GamePlayController::OnGameWin() {
-  if (!Present(Event_Game_Win) || levelOver_) return;
-  levelOver_ = true;
+  if (!Present(Event_Game_Win) || State().over) return;
+  State().over = true;
   Event_Game_Win.Invoke();
   LevelController::INSTANCE()->DisableAllZone();
   AudioManager::INSTANCE()->Play_Hoan_Thanh_Level_Clip();
@@ -204,8 +216,8 @@ void GamePlayController::OnGameWin() {
 }
 
 void GamePlayController::OnGameDefeat() {
-  if (levelOver_) return;
-  levelOver_ = true;
+  if (State().over) return;
+  State().over = true;
   loseReason_ = kReasonTimeUp;
   if (Present(Event_Game_Defeat)) Event_Game_Defeat.Invoke();
 }
@@ -213,8 +225,8 @@ void GamePlayController::OnGameDefeat() {
 void GamePlayController::OnGameLose() { OnGameLose(kReasonWrecked); }
 
 void GamePlayController::OnGameLose(const std::string& reason) {
-  if (levelOver_) return;  // what touches the wrecked car after the loss does not count
-  levelOver_ = true;
+  if (State().over) return;  // what touches the wrecked car after the loss does not count
+  State().over = true;
   ++losses_;
   loseReason_ = reason;
   if (Present(Event_Game_Lose)) Event_Game_Lose.Invoke();
@@ -228,7 +240,7 @@ void GamePlayController::OnGameLose(const std::string& reason) {
 }
 
 void GamePlayController::OnGameReviail() {
-  levelOver_ = false;
+  State().over = false;
   if (Present(Event_Game_Reviail)) Event_Game_Reviail.Invoke();
 }
 
