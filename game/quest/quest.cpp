@@ -47,7 +47,7 @@ void QUEST::On_Event_Quest_Completed() {
   IS_UPDATE_QUEST = false;
   QUEST_COMPLETED = true;
   AudioManager::INSTANCE()->Play_Do_Dung_Vi_Tri_Clip();
-  if (Quest_Mode != QUESTMODE::roadrace) InputManager::IS_LOOP_INPUT = false;
+  if (Quest_Mode != QUESTMODE::roadrace) InputManager::Gate(false);
   if (UIManager* ui = UIManager::INSTANCE.get()) ui->Deactive_Fill_Time();
   // Keep the goal alive through its follow-up, which may advance the sequence.
   const std::shared_ptr<IQuestGoal> goal = quest_Goal;

@@ -179,7 +179,7 @@ void GamePlayController::FixedUpdate() {
 // The scene's own tweens go with its objects when it unloads; the overlay's keep running.
 void GamePlayController::OnDestroy() {
   engine::Time::timeScale(1);
-  InputManager::IS_LOOP_INPUT = true;
+  InputManager::Gate(true);
 }
 
 void GamePlayController::OnGameWin() {

@@ -157,7 +157,7 @@ void UIManager::Button_Nhan_Banh() {
   Show(Panel_Dialog_Quest_Cake, false);
   SystemQuest::INSTANCE()->Next_Quest();
   CakeCustomerGoesHome(false);
-  InputManager::IS_LOOP_INPUT = true;
+  InputManager::Gate(true);
   HandOver();
 }
 
@@ -165,13 +165,13 @@ void UIManager::Button_Giao_Banh() {
   Show(Panel_Dialog_Quest_Cake, false);
   SystemQuest::INSTANCE()->Next_Quest();
   CakeCustomerGoesHome(true);
-  InputManager::IS_LOOP_INPUT = true;
+  InputManager::Gate(true);
   HandOver();
 }
 
 void UIManager::Button_Nhan_Nguoi() {
   Show(Panel_Dialog_Quest_Person, false);
-  InputManager::IS_LOOP_INPUT = true;
+  InputManager::Gate(true);
   if (PersonTaxi* passenger = TrafficPerson::INSTANCE()->Current_Persontaxi.get())
     engine::Runtime::Destroy(passenger->gameObject());
   SystemQuest::INSTANCE()->Next_Quest();
@@ -180,7 +180,7 @@ void UIManager::Button_Nhan_Nguoi() {
 
 void UIManager::Button_Giao_Nguoi() {
   Show(Panel_Dialog_Quest_Person, false);
-  InputManager::IS_LOOP_INPUT = true;
+  InputManager::Gate(true);
   if (const QuestGoalServePerson* dropOff = SystemQuest::INSTANCE()->temp_Ref_QuestGoalServePerson)
     TrafficPerson::INSTANCE()->Make_Single_PersonGoDownCarGrab_In_Quest(dropOff->Position_House,
                                                                         dropOff->Position_TiepXuc);
@@ -191,7 +191,7 @@ void UIManager::Button_Giao_Nguoi() {
 
 void UIManager::Button_Nhan_Xe() {
   Show(Panel_Dialog_Quest_Car, false);
-  InputManager::IS_LOOP_INPUT = true;
+  InputManager::Gate(true);
   SystemQuest::INSTANCE()->Next_Quest();
   HandOver();
 }
