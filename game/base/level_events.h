@@ -7,6 +7,16 @@ struct CoinPickedUp {
   int coins = 1;
 };
 
+// A quest's goal reached and held: the hold starts, goes on (`seconds` held so far) or
+// stops (the goal was left, or the quest completed).
+struct HoldProgress {
+  enum class Step { Start, Held, Stop } step = Step::Start;
+  float seconds = 0;
+};
+
+// A quest's goal was held long enough: the quest is completed.
+struct QuestDone {};
+
 // The car's health ran out: the level is lost.
 struct CarWrecked {};
 

@@ -17,6 +17,7 @@
 #include "game/ui/audio_manager.h"
 #include "game/ui/hud_ads.h"
 #include "game/ui/immortal_canvas.h"
+#include "game/base/level_events.h"
 #include "game/base/number_text.h"
 #include "game/vehicle/input_manager.h"
 
@@ -66,7 +67,16 @@ ENGINE_REFLECT(UIManager) {
 
 namespace {}  // namespace
 
-void UIManager::Awake() { INSTANCE = engine::Ref<UIManager>(this); }
+void UIManager::Awake() {
+  INSTANCE = engine::Ref<UIManager>(this);
+  holdHeard_ = SceneEvents::Subscribe<HoldProgress>([this](const HoldProgress& e) {
+    switch (e.step) {
+      case HoldProgress::Step::Start: Active_Fill_Time(); break;
+      case HoldProgress::Step::Held: Update_Fill_Time(e.seconds); break;
+      case HoldProgress::Step::Stop: Deactive_Fill_Time(); break;
+    }
+  });
+}
 
 void UIManager::Set_Coin_UI() { Write(Text_Coin, std::to_string(GetSavedInt(USERSTAT::KEY_COIN, 0))); }
 

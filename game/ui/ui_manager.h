@@ -11,6 +11,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/base/scene_events.h"
 
 class UIManager : public engine::Behaviour {
  public:
@@ -99,4 +100,5 @@ class UIManager : public engine::Behaviour {
   void ShowDialog(Dialog dialog, bool serve, const std::string& text);
   // Stores the next level and loads `scene`; from the last level, loads home.
   void AdvanceLevelAndLoad(const std::string& scene);
+  SceneEvents::Subscription holdHeard_;  // the hold bar follows a reached goal's hold
 };

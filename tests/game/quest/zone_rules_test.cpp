@@ -6,6 +6,7 @@
 
 #include "game/quest/arrow_direction_on_location_stat.h"
 #include "game/quest/location_zone.h"
+#include "game/quest/quest.h"
 
 namespace {
 
@@ -105,6 +106,14 @@ TEST(LocationZoneTest, BoundsAreInclusiveAndHeightIsIgnored) {
   EXPECT_TRUE(zone.Contains({0, 10, 20}));
   EXPECT_FALSE(zone.Contains({3.01f, 0, 15}));
   EXPECT_FALSE(zone.Contains({0, 0, 9.99f}));
+}
+
+TEST(ZoneHoldTest, AReachedGoalCompletesItsQuestAfterOneSecondHeld) {
+  const struct {
+    float held;
+    bool done;
+  } cases[] = {{0, false}, {0.99f, false}, {1, true}, {1.01f, true}};
+  for (const auto& c : cases) EXPECT_EQ(HoldDone(c.held), c.done) << c.held << " s held";
 }
 
 }  // namespace
