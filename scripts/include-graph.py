@@ -26,7 +26,6 @@ LAYERS = ["autopilot", "misc", "replay", "session", "ui", "quest", "vehicle", "c
 # for each. Keep the two lists in step.
 UPWARD = {
     ("quest", "session"),
-    ("quest", "ui"),
     ("ui", "session"),
     ("economy", "ui"),
     ("economy", "vehicle"),

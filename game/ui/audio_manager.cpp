@@ -39,6 +39,7 @@ void AudioManager::Play_Background_Music_GamePlay() {
 
 void AudioManager::Awake() {
   questsHeard_ = SceneEvents::Subscribe<QuestDone>([this](const QuestDone&) { Play_Do_Dung_Vi_Tri_Clip(); });
+  advancesHeard_ = SceneEvents::Subscribe<QuestAdvanced>([this](const QuestAdvanced&) { Play_Do_Dung_Vi_Tri_Clip(); });
 }
 
 ENGINE_REFLECT(AudioManager) {

@@ -50,11 +50,11 @@ class AudioManager : public BasicSingleton<AudioManager> {
   void Disable_Audio_Background_Music() {}
 
  protected:
-  // Listens for a quest completed, whose chime it plays.
+  // Listens for a quest completed and the sequence moving on, whose chime it plays.
   void Awake() override;
 
  private:
-  SceneEvents::Subscription questsHeard_;
+  SceneEvents::Subscription questsHeard_, advancesHeard_;
   // Once on the effects source, over whatever plays; nothing without a source or clip.
   void PlayOneShot(const engine::AudioClipPtr& clip) {
     if (Audio_Source_SFX && clip) Audio_Source_SFX->PlayOneShot(clip);

@@ -1,6 +1,8 @@
 #include "game/ui/ui_manager.h"
 #include "game/ui/show.h"
 
+#include <cmath>
+
 #include "engine/core/active_registry.h"
 
 #include "engine/core/reflection.h"
@@ -75,6 +77,21 @@ void UIManager::Awake() {
       case HoldProgress::Step::Held: Update_Fill_Time(e.seconds); break;
       case HoldProgress::Step::Stop: Deactive_Fill_Time(); break;
     }
+  });
+  dialogsHeard_ = SceneEvents::Subscribe<QuestDialog>([this](const QuestDialog& e) {
+    const Dialog d = e.kind == QuestDialog::Kind::Cake     ? Dialog::Cake
+                     : e.kind == QuestDialog::Kind::Person ? Dialog::Person
+                                                           : Dialog::Car;
+    ShowDialog(d, e.serve, e.text);
+  });
+  clockHeard_ = SceneEvents::Subscribe<ClockShown>([this](const ClockShown& e) {
+    Set_Time_Finish_UI(static_cast<int>(e.secondsLeft) / 60, std::fmod(e.secondsLeft, 60.0f));
+  });
+  headingsHeard_ = SceneEvents::Subscribe<WrongHeading>([this](const WrongHeading& e) {
+    if (e.wrong)
+      ShowUI_NotifyWrongArrowDirection(e.hint);
+    else
+      HideUI_NotifyWrongArrowDirection();
   });
 }
 

@@ -100,5 +100,6 @@ class UIManager : public engine::Behaviour {
   void ShowDialog(Dialog dialog, bool serve, const std::string& text);
   // Stores the next level and loads `scene`; from the last level, loads home.
   void AdvanceLevelAndLoad(const std::string& scene);
-  SceneEvents::Subscription holdHeard_;  // the hold bar follows a reached goal's hold
+  // The quests' hold bar, dialogs, clock and wrong-way notice follow what the quests announce.
+  SceneEvents::Subscription holdHeard_, dialogsHeard_, clockHeard_, headingsHeard_;
 };
