@@ -29,7 +29,7 @@
 #include "engine/input/input.h"
 #include "engine/render/platform.h"
 #include "engine/render/screenshot.h"
-#include "game/city/level_check.h"
+#include "game/session/level_check.h"
 #include "game/economy/game_data_base.h"
 #include "game/misc/frame_rate_overlay.h"
 #include "game/replay/best_runs.h"

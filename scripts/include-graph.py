@@ -26,11 +26,7 @@ LAYERS = ["autopilot", "misc", "replay", "session", "ui", "quest", "vehicle", "c
 # for each. Keep the two lists in step.
 UPWARD = {
     ("quest", "session"),
-    ("quest", "ui"),
     ("ui", "session"),
-    ("vehicle", "session"),
-    ("city", "session"),
-    ("city", "quest"),
     ("economy", "ui"),
     ("economy", "vehicle"),
     ("economy", "quest"),

@@ -4,7 +4,8 @@
 #include "engine/core/reflection.h"
 #include "engine/core/runtime.h"
 #include "engine/tween/value_tweens.h"
-#include "game/session/gameplay_controller.h"
+#include "game/base/level_events.h"
+#include "game/base/scene_events.h"
 
 ENGINE_REFLECT(PeopleWalking) {
   type.Base<engine::Behaviour>();
@@ -12,23 +13,21 @@ ENGINE_REFLECT(PeopleWalking) {
 }
 
 namespace {
-constexpr float kLoseDelaySeconds = 1;  // real time from the strike to the loss
+constexpr float kLieSeconds = 1;  // real time a struck pedestrian lies there
 }  // namespace
 
 void PeopleWalking::BiDa() {
   struck_ = true;
   Sequence_Walking_Ref.Kill();
   if (animator) animator->SetTrigger("die");
-  // The loss belongs to the level, not to this pedestrian: bound to the gameplay
-  // controller, a second strike still counts after the first one took the pedestrian.
-  GamePlayController* controller = GamePlayController::INSTANCE();
+  // The loss belongs to the level, which hears of the strike and ends a second later.
+  SceneEvents::Publish(PedestrianStruck{});
   engine::Ref<engine::GameObject> self(&gameObject());
   engine::tween::DOVirtual::DelayedCall(
-      kLoseDelaySeconds,
+      kLieSeconds,
       [self] {
-        GamePlayController::INSTANCE()->OnGameLose(GamePlayController::kReasonPedestrian);
         if (engine::GameObject* go = self.get()) engine::Runtime::Destroy(*go);
       },
       true)
-      .SetOwner(*controller);
+      .SetOwner(*this);
 }

@@ -6,7 +6,8 @@
 #include "engine/core/transform.h"
 #include "engine/tween/transform_tweens.h"
 #include "game/city/facing.h"
-#include "game/quest/system_quest.h"
+#include "game/base/level_events.h"
+#include "game/base/scene_events.h"
 
 ENGINE_REFLECT(PersonTaxi) {
   type.Base<engine::Behaviour>();
@@ -55,7 +56,7 @@ void PersonTaxi::DiVe(const engine::Vector3& to) {
   sequence_Di_Xe_Grab.Append(
       engine::tween::DORotateQuaternion(self, FacingAlong(to - self.position(), self.rotation()), kTurnSeconds));
   sequence_Di_Xe_Grab.Join(engine::tween::DOMove(self, to, Time_Move).OnComplete([this] {
-    SystemQuest::INSTANCE()->Next_Quest();
+    SceneEvents::Publish(DropOffDone{});
     engine::Runtime::Destroy(gameObject());
   }));
 }

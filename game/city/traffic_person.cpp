@@ -2,7 +2,8 @@
 
 #include "engine/core/reflection.h"
 #include "game/city/spawner.h"
-#include "game/quest/system_quest.h"
+#include "game/base/level_events.h"
+#include "game/base/scene_events.h"
 
 ENGINE_REFLECT(TrafficPerson) {
   type.Base<engine::Behaviour>();
@@ -44,6 +45,6 @@ void TrafficPerson::Make_Single_PersonGoUpCarGrab_In_Quest(const engine::Vector3
 void TrafficPerson::Make_Single_PersonGoDownCarGrab_In_Quest(const engine::Vector3& house,
                                                              const engine::Vector3& contact) {
   PersonTaxi* person = Spawner::INSTANCE()->Create_Person_Go_Grab(contact);
-  if (!person) return GoOnWithout([] { SystemQuest::INSTANCE()->Next_Quest(); });
+  if (!person) return GoOnWithout([] { SceneEvents::Publish(DropOffDone{}); });
   person->DiVe(house);
 }

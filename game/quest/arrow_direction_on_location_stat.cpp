@@ -14,44 +14,22 @@ ENGINE_RECORD(ArrowDirectionOnLocationStat) {
       .Field("Mode", &ArrowDirectionOnLocationStat::Mode);
 }
 
-void ArrowDirectionOnLocationStat::InitStat(float angle) {
-  angleParent = angle;
-  const bool fwd = Mode == ModeArrowDirection::foward;
-  if (angle == 0) {
-    if (fwd) {
-      Min_Angle_Top = 90 - ConfigDeltaAngle;
-      Max_Angle_Top = 90 + ConfigDeltaAngle;
-    } else {
-      Min_Angle_Bottom = -90 - ConfigDeltaAngle;
-      Max_Angle_Bottom = -90 + ConfigDeltaAngle;
-    }
-  } else if (angle == 90) {
-    if (fwd) {
-      Min_Angle_Top = -ConfigDeltaAngle;
-      Max_Angle_Top = ConfigDeltaAngle;
-    } else {
-      // The top window stops at 179: a heading of exactly 180 is refused.
-      Min_Angle_Top = 180 - ConfigDeltaAngle;
-      Max_Angle_Top = 179;
-      Min_Angle_Bottom = -180;
-      Max_Angle_Bottom = -180 + ConfigDeltaAngle;
-    }
-  }
+namespace {
+// A zone's forward read back from its rotation is off by a rounding error; a window's
+// bound is still met.
+constexpr float kBoundSlack = 1e-3f;
+}  // namespace
+
+void ArrowDirectionOnLocationStat::InitStat(const engine::Vector3& zoneForward) {
+  const engine::Vector3 ground{zoneForward.x, 0, zoneForward.z};
+  set_ = ground.x * ground.x + ground.z * ground.z > 1e-12f;
+  if (!set_) return;
+  wantedHeading_ = HeadingOf(Mode == ModeArrowDirection::foward ? ground : -ground);
 }
 
-bool ArrowDirectionOnLocationStat::Check_Right_Arrow_Direction(float angle) const {
-  const bool top = Min_Angle_Top <= angle && angle <= Max_Angle_Top;
-  const bool bottom = Min_Angle_Bottom <= angle && angle <= Max_Angle_Bottom;
-  const bool fwd = Mode == ModeArrowDirection::foward;
-  if (angleParent == 0) return fwd ? top : bottom;
-  if (angleParent == 90) return fwd ? top : (top || bottom);
-  return false;
-}
-
-float ArrowDirectionOnLocationStat::Wanted_Heading() const {
-  const bool fwd = Mode == ModeArrowDirection::foward;
-  if (angleParent == 90) return fwd ? 0.0f : 180.0f;
-  return fwd ? 90.0f : -90.0f;
+bool ArrowDirectionOnLocationStat::Check_Right_Arrow_Direction(float heading) const {
+  return set_ && std::isfinite(heading) &&
+         std::abs(engine::DeltaAngle(wantedHeading_, heading)) <= ConfigDeltaAngle + kBoundSlack;
 }
 
 float HeadingOf(const engine::Vector3& forward) { return std::atan2(forward.z, forward.x) * 57.29578f; }

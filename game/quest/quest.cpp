@@ -2,8 +2,8 @@
 
 #include "engine/core/reflection.h"
 #include "engine/core/time.h"
-#include "game/ui/audio_manager.h"
-#include "game/ui/ui_manager.h"
+#include "game/base/level_events.h"
+#include "game/base/scene_events.h"
 #include "game/vehicle/input_manager.h"
 
 ENGINE_ENUM(QUESTMODE, {"NONE", QUESTMODE::NONE}, {"roadrace", QUESTMODE::roadrace}, {"getcake", QUESTMODE::getcake},
@@ -20,10 +20,10 @@ ENGINE_RECORD(QUEST) {
 }
 
 void QUEST::Update_Quest() {
-  UIManager* ui = UIManager::INSTANCE.get();
+  using Step = HoldProgress::Step;
   if (IS_WAITING_WIN) {
     Current_Time += engine::Time::deltaTime();
-    if (ui) ui->Update_Fill_Time(Current_Time);
+    SceneEvents::Publish(HoldProgress{Step::Held, Current_Time});
   }
   if (!IS_UPDATE_QUEST || !quest_Goal) return;
   quest_Goal->UpdateProgress();
@@ -31,13 +31,13 @@ void QUEST::Update_Quest() {
     if (!IS_WAITING_WIN) {
       Current_Time = 0;
       IS_WAITING_WIN = true;
-      if (ui) ui->Active_Fill_Time();
+      SceneEvents::Publish(HoldProgress{Step::Start, 0});
     }
-    if (Current_Time >= 1) On_Event_Quest_Completed();
+    if (HoldDone(Current_Time)) On_Event_Quest_Completed();
   } else {
     IS_WAITING_WIN = false;
     QUEST_COMPLETED = false;
-    if (ui) ui->Deactive_Fill_Time();
+    SceneEvents::Publish(HoldProgress{Step::Stop, Current_Time});
     Current_Time = 0;
   }
 }
@@ -46,9 +46,9 @@ void QUEST::On_Event_Quest_Completed() {
   IS_WAITING_WIN = false;
   IS_UPDATE_QUEST = false;
   QUEST_COMPLETED = true;
-  AudioManager::INSTANCE()->Play_Do_Dung_Vi_Tri_Clip();
-  if (Quest_Mode != QUESTMODE::roadrace) InputManager::IS_LOOP_INPUT = false;
-  if (UIManager* ui = UIManager::INSTANCE.get()) ui->Deactive_Fill_Time();
+  SceneEvents::Publish(QuestDone{});
+  if (Quest_Mode != QUESTMODE::roadrace) InputManager::Gate(false);
+  SceneEvents::Publish(HoldProgress{HoldProgress::Step::Stop, Current_Time});
   // Keep the goal alive through its follow-up, which may advance the sequence.
   const std::shared_ptr<IQuestGoal> goal = quest_Goal;
   goal->On_Event_Goal_Completed(description_quest);

@@ -6,6 +6,10 @@
 
 #include "game/quest/quest_goal.h"
 
+// How long a reached goal must hold before its quest counts as completed.
+inline constexpr float kHoldSeconds = 1;
+inline bool HoldDone(float heldSeconds) { return heldSeconds >= kHoldSeconds; }
+
 enum class QUESTMODE : int {
   NONE = 0,
   roadrace = 1,

@@ -2,7 +2,8 @@
 
 #include "engine/core/log.h"
 #include "game/session/manager_object_gameplay.h"
-#include "game/ui/ui_manager.h"
+#include "game/base/level_events.h"
+#include "game/base/scene_events.h"
 #include "game/vehicle/car_controller2.h"
 #include "game/vehicle/car_helper.h"
 
@@ -15,7 +16,7 @@ CarHelper* Hitch() {
 }  // namespace
 
 void QuestGoalGetCar::On_Event_Goal_Completed(const std::string& _str) {
-  if (UIManager* ui = UIManager::INSTANCE.get()) ui->On_Event_Get_Car(_str);
+  SceneEvents::Publish(QuestDialog{QuestDialog::Kind::Car, false, _str});
   if (CarController2* driving = ManagerObjectGameplay::INSTANCE()->Get_Car_Controller())
     driving->Take_MaxVelocity_Of_Car(Tow_Speed_Loss);
   CarHelper* hitch = Hitch();
@@ -28,7 +29,7 @@ void QuestGoalGetCar::On_Event_Goal_Completed(const std::string& _str) {
 }
 
 void QuestGoalServeCar::On_Event_Goal_Completed(const std::string& _str) {
-  if (UIManager* ui = UIManager::INSTANCE.get()) ui->On_Event_Serve_Car(_str);
+  SceneEvents::Publish(QuestDialog{QuestDialog::Kind::Car, true, _str});
   if (CarHelper* hitch = Hitch()) {
     hitch->Tha_Xe_Hu(Position_Serve_Car, DirectionFoward);
   } else if (CarController2* driving = ManagerObjectGameplay::INSTANCE()->Get_Car_Controller()) {

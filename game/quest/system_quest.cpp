@@ -6,13 +6,12 @@
 #include "engine/core/reflection.h"
 #include "engine/core/time.h"
 #include "game/ads/ads_manager.h"
+#include "game/base/level_events.h"
 #include "game/quest/mini_map.h"
 #include "game/quest/quest_goal_builder.h"
 #include "game/quest/zone.h"
 #include "game/session/gameplay_controller.h"
 #include "game/session/level_controller.h"
-#include "game/ui/ui_manager.h"
-#include "game/ui/audio_manager.h"
 #include "game/vehicle/input_manager.h"
 
 ENGINE_REFLECT(SystemQuest) {
@@ -31,6 +30,7 @@ Zone* ZoneAt(int index) {
 }  // namespace
 
 void SystemQuest::Start() {
+  dropOffsHeard_ = SceneEvents::Subscribe<DropOffDone>([this](const DropOffDone&) { Next_Quest(); });
   Count_Quest = static_cast<int>(List_Quest.size());
   engine::Log::Info(std::to_string(Count_Quest));
   LevelController* level = LevelController::INSTANCE();
@@ -58,7 +58,7 @@ void SystemQuest::Start() {
 
 void SystemQuest::Update_System_Work() {
   float t = Time_Current_To_Finish;
-  if (UIManager* ui = UIManager::INSTANCE.get()) ui->Set_Time_Finish_UI(static_cast<int>(t) / 60, std::fmod(t, 60.0f));
+  SceneEvents::Publish(ClockShown{t});
   if (ClockRuns()) t -= engine::Time::deltaTime();
   Time_Current_To_Finish = t;
   if (t <= 0 && Count_QUEST_COMPLETED < Count_Quest) {
@@ -78,7 +78,7 @@ void SystemQuest::Next_Quest() {
   if (Zone* zone = ZoneAt(current->index_Quest)) zone->Disable_Zone();
   current->index_Quest += 1;
   current->Count_QUEST_COMPLETED += 1;
-  AudioManager::INSTANCE()->Play_Do_Dung_Vi_Tri_Clip();
+  SceneEvents::Publish(QuestAdvanced{});
   if (current->index_Quest <= current->Count_Quest - 1)
     if (Zone* zone = ZoneAt(current->index_Quest)) zone->Enable_Zone();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/quest/quest.h"
+#include "game/base/scene_events.h"
 #include "game/base/singleton.h"
 
 class QuestGoalServePerson;
@@ -39,4 +40,7 @@ class SystemQuest : public BasicSingleton<SystemQuest> {
   // Set-up runs before the first frame, once every object of the scene is set up: the
   // zones, the level layout and the gameplay controller it reads.
   void Start() override;
+
+ private:
+  SceneEvents::Subscription dropOffsHeard_;
 };

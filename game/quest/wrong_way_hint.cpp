@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "game/ui/ui_manager.h"
+#include "game/base/level_events.h"
+#include "game/base/scene_events.h"
 
 std::string WrongWayHint(float carHeading, float wantedHeading) {
   const float turn = std::remainder(wantedHeading - carHeading, 360.0f);
@@ -11,12 +12,9 @@ std::string WrongWayHint(float carHeading, float wantedHeading) {
 }
 
 void TellWrongWay(bool& shown, bool wrong, const ArrowDirectionOnLocationStat& rule, float carHeading) {
-  UIManager* ui = UIManager::INSTANCE.get();
-  if (wrong) {
-    const std::string hint = WrongWayHint(carHeading, rule.Wanted_Heading());
-    if (ui) ui->ShowUI_NotifyWrongArrowDirection(hint);  // the text follows the car's turning
-  } else if (shown && ui) {
-    ui->HideUI_NotifyWrongArrowDirection();
-  }
+  if (wrong)  // the text follows the car's turning
+    SceneEvents::Publish(WrongHeading{true, WrongWayHint(carHeading, rule.Wanted_Heading())});
+  else if (shown)
+    SceneEvents::Publish(WrongHeading{false, {}});
   shown = wrong;
 }

@@ -1,7 +1,5 @@
 #include "game/quest/zone.h"
 
-#include <cmath>
-
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/scene_file.h"
@@ -10,7 +8,6 @@
 #include "game/quest/arrow_indicator.h"
 #include "game/quest/mini_map.h"
 #include "game/session/gameplay_controller.h"
-#include "game/base/number_text.h"
 
 ENGINE_REFLECT(Zone) {
   type.Base<engine::Behaviour>();
@@ -28,11 +25,6 @@ ENGINE_REFLECT(Zone) {
 }
 
 namespace {
-// The transform keeps a rotation, not the angles it was given: a zone placed at 90
-// degrees reads back within a rounding error of 90. Snap to a thousandth of a degree so
-// that the rule sees the angle the level designer typed.
-float LocalAngleY(const engine::Transform& t) { return std::round(t.localEulerAngles().y * 1000.0f) / 1000.0f; }
-
 engine::GameObject* Copy(const engine::Template& t, engine::Transform& parent, const char* what) {
   if (!t) {
     engine::Log::Error(std::string("Zone: the gameplay controller has no ") + what);
@@ -47,9 +39,7 @@ void Zone::SetUpZone() {
   setUp_ = true;
   const engine::Vector3 p = transform().position();
   m_location_Zone = LocationZone(p.x - delta_X_Left, p.x + delta_X_Right, p.z - delta_Z_Bottom, p.z + delta_Z_Top);
-  const float angle = LocalAngleY(transform());
-  engine::Log::Warning(ShortestText(angle));
-  arrowDirectionOnLocationStat.InitStat(angle);
+  arrowDirectionOnLocationStat.InitStat(transform().forward());
 }
 
 void Zone::Enable_Zone() {

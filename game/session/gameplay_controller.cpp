@@ -11,8 +11,10 @@
 #include "engine/input/input.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/value_tweens.h"
+#include "game/base/level_events.h"
 #include "game/economy/daily_reward.h"
 #include "game/economy/game_data_base.h"
+#include "game/economy/win_bonus.h"
 #include "game/quest/arrow_direction_quest.h"
 #include "game/quest/mini_map.h"
 #include "game/quest/route_guide.h"
@@ -106,8 +108,33 @@ LevelController* GamePlayController::SelectLevel() {
   return level;
 }
 
+namespace {
+constexpr float kPedestrianLossSeconds = 1;  // real time from a strike to the loss
+}  // namespace
+
+LevelState& GamePlayController::State() {
+  if (!state_) state_ = engine::Ref<LevelState>(&gameObject().AddComponent<LevelState>());
+  return *state_;
+}
+
 void GamePlayController::Awake() {
+  wrecksHeard_ = SceneEvents::Subscribe<CarWrecked>([this](const CarWrecked&) { OnGameLose(kReasonWrecked); });
+  coinsHeard_ =
+      SceneEvents::Subscribe<CoinPickedUp>([this](const CoinPickedUp& e) { user_Stat.Increament_Coin(e.coins); });
+  // The loss belongs to the level: a second strike still counts after the first one
+  // took its pedestrian.
+  strikesHeard_ = SceneEvents::Subscribe<PedestrianStruck>([this](const PedestrianStruck&) {
+    engine::tween::DOVirtual::DelayedCall(
+        kPedestrianLossSeconds, [this] { OnGameLose(kReasonPedestrian); }, true)
+        .SetOwner(*this);
+  });
   LevelController* level = SelectLevel();
+  LevelState& state = State();
+  state.designerMode = IS_TESTER;
+  if (level) {
+    state.safePosition = level->Get_Position_Point_Safe_For_Car();
+    state.safeRotation = level->Get_Rotation_Point_Safe_For_Car();
+  }
   if (Index_Level > 4) {
     if (Barrie_Car_Station) Barrie_Car_Station->localEulerAngles({0, 0, 22});
     if (Barrie_Car_Station_BoxCollider_Safe) Barrie_Car_Station_BoxCollider_Safe->SetActive(false);
@@ -152,12 +179,12 @@ void GamePlayController::FixedUpdate() {
 // The scene's own tweens go with its objects when it unloads; the overlay's keep running.
 void GamePlayController::OnDestroy() {
   engine::Time::timeScale(1);
-  InputManager::IS_LOOP_INPUT = true;
+  InputManager::Gate(true);
 }
 
 void GamePlayController::OnGameWin() {
-  if (!Present(Event_Game_Win) || levelOver_) return;
-  levelOver_ = true;
+  if (!Present(Event_Game_Win) || State().over) return;
+  State().over = true;
   Event_Game_Win.Invoke();
   LevelController::INSTANCE()->DisableAllZone();
   AudioManager::INSTANCE()->Play_Hoan_Thanh_Level_Clip();
@@ -182,13 +209,15 @@ void GamePlayController::OnGameWin() {
                    },
                    true)
                    .SetOwner(*this);
-  if (ui) ui->OnWinGame();
+  const int bonus = WinBonusCoins(SystemQuest::INSTANCE()->TIME_CURRENT_TO_FINISH());
+  GameDataBase::ChangeCoin(bonus);
+  if (ui) ui->OnWinGame(bonus);
   Report_Level_End(Level_Played(), true, static_cast<int>(SystemQuest::INSTANCE()->GetPassedTime()));
 }
 
 void GamePlayController::OnGameDefeat() {
-  if (levelOver_) return;
-  levelOver_ = true;
+  if (State().over) return;
+  State().over = true;
   loseReason_ = kReasonTimeUp;
   if (Present(Event_Game_Defeat)) Event_Game_Defeat.Invoke();
 }
@@ -196,8 +225,8 @@ void GamePlayController::OnGameDefeat() {
 void GamePlayController::OnGameLose() { OnGameLose(kReasonWrecked); }
 
 void GamePlayController::OnGameLose(const std::string& reason) {
-  if (levelOver_) return;  // what touches the wrecked car after the loss does not count
-  levelOver_ = true;
+  if (State().over) return;  // what touches the wrecked car after the loss does not count
+  State().over = true;
   ++losses_;
   loseReason_ = reason;
   if (Present(Event_Game_Lose)) Event_Game_Lose.Invoke();
@@ -211,7 +240,7 @@ void GamePlayController::OnGameLose(const std::string& reason) {
 }
 
 void GamePlayController::OnGameReviail() {
-  levelOver_ = false;
+  State().over = false;
   if (Present(Event_Game_Reviail)) Event_Game_Reviail.Invoke();
 }
 

@@ -14,6 +14,8 @@
 #include "engine/core/scene_file.h"
 #include "engine/core/transform.h"
 #include "engine/tween/tween.h"
+#include "game/base/level_state.h"
+#include "game/base/scene_events.h"
 #include "game/base/singleton.h"
 #include "game/session/user_stat.h"
 #include "game/vehicle/camera_follow.h"
@@ -63,7 +65,7 @@ class GamePlayController : public BasicSingleton<GamePlayController> {
   const std::string& Lose_Reason() const { return loseReason_; }
   // Whether the level has ended (won, out of time or lost) and not been revived since:
   // an end that comes while it is over does nothing, so a wrecked car is lost once.
-  bool Level_Over() const { return levelOver_; }
+  bool Level_Over() const { return state_ && state_->over; }
   // The losses of this level so far (each revive allows one more).
   int Losses() const { return losses_; }
 
@@ -89,9 +91,13 @@ class GamePlayController : public BasicSingleton<GamePlayController> {
   // Index_Level and the layout of the level to play (null when there is none).
   LevelController* SelectLevel();
   bool firstEnableDone_ = false;
-  bool levelOver_ = false;
+  // The level state the car and the streets read; made at the first need.
+  LevelState& State();
+  engine::Ref<LevelState> state_;
   int losses_ = 0;
   std::string loseReason_ = kReasonWrecked;
-  engine::tween::Tween endScreen_;     // the reward screen waiting to open after a win
+  engine::tween::Tween endScreen_;  // the reward screen waiting to open after a win
+  // What the car and the streets announce: a coin taken, a pedestrian struck.
+  SceneEvents::Subscription coinsHeard_, strikesHeard_, wrecksHeard_;
   static inline int Chosen_Level = 0;  // taken (and cleared) when a scene selects its level
 };

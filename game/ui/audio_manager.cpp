@@ -2,6 +2,7 @@
 
 #include "engine/core/reflection.h"
 #include "engine/tween/value_tweens.h"
+#include "game/base/level_events.h"
 #include "game/vehicle/car_sounds.h"
 
 namespace {
@@ -34,6 +35,11 @@ void AudioManager::Play_Background_Music_GamePlay() {
   music->clip = clip_Background_Music_GamePlay;
   music->loop = true;
   music->Play();
+}
+
+void AudioManager::Awake() {
+  questsHeard_ = SceneEvents::Subscribe<QuestDone>([this](const QuestDone&) { Play_Do_Dung_Vi_Tri_Clip(); });
+  advancesHeard_ = SceneEvents::Subscribe<QuestAdvanced>([this](const QuestAdvanced&) { Play_Do_Dung_Vi_Tri_Clip(); });
 }
 
 ENGINE_REFLECT(AudioManager) {

@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
 #include "engine/tween/tween.h"
+#include "game/base/scene_events.h"
 #include "game/base/singleton.h"
 
 class AudioManager : public BasicSingleton<AudioManager> {
@@ -48,7 +49,12 @@ class AudioManager : public BasicSingleton<AudioManager> {
   void Enable_Audio_Background_Music() {}
   void Disable_Audio_Background_Music() {}
 
+ protected:
+  // Listens for a quest completed and the sequence moving on, whose chime it plays.
+  void Awake() override;
+
  private:
+  SceneEvents::Subscription questsHeard_, advancesHeard_;
   // Once on the effects source, over whatever plays; nothing without a source or clip.
   void PlayOneShot(const engine::AudioClipPtr& clip) {
     if (Audio_Source_SFX && clip) Audio_Source_SFX->PlayOneShot(clip);

@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/ui/text.h"
 

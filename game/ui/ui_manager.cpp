@@ -1,6 +1,8 @@
 #include "game/ui/ui_manager.h"
 #include "game/ui/show.h"
 
+#include <cmath>
+
 #include "engine/core/active_registry.h"
 
 #include "engine/core/reflection.h"
@@ -17,6 +19,7 @@
 #include "game/ui/audio_manager.h"
 #include "game/ui/hud_ads.h"
 #include "game/ui/immortal_canvas.h"
+#include "game/base/level_events.h"
 #include "game/base/number_text.h"
 #include "game/vehicle/input_manager.h"
 
@@ -66,7 +69,31 @@ ENGINE_REFLECT(UIManager) {
 
 namespace {}  // namespace
 
-void UIManager::Awake() { INSTANCE = engine::Ref<UIManager>(this); }
+void UIManager::Awake() {
+  INSTANCE = engine::Ref<UIManager>(this);
+  holdHeard_ = SceneEvents::Subscribe<HoldProgress>([this](const HoldProgress& e) {
+    switch (e.step) {
+      case HoldProgress::Step::Start: Active_Fill_Time(); break;
+      case HoldProgress::Step::Held: Update_Fill_Time(e.seconds); break;
+      case HoldProgress::Step::Stop: Deactive_Fill_Time(); break;
+    }
+  });
+  dialogsHeard_ = SceneEvents::Subscribe<QuestDialog>([this](const QuestDialog& e) {
+    const Dialog d = e.kind == QuestDialog::Kind::Cake     ? Dialog::Cake
+                     : e.kind == QuestDialog::Kind::Person ? Dialog::Person
+                                                           : Dialog::Car;
+    ShowDialog(d, e.serve, e.text);
+  });
+  clockHeard_ = SceneEvents::Subscribe<ClockShown>([this](const ClockShown& e) {
+    Set_Time_Finish_UI(static_cast<int>(e.secondsLeft) / 60, std::fmod(e.secondsLeft, 60.0f));
+  });
+  headingsHeard_ = SceneEvents::Subscribe<WrongHeading>([this](const WrongHeading& e) {
+    if (e.wrong)
+      ShowUI_NotifyWrongArrowDirection(e.hint);
+    else
+      HideUI_NotifyWrongArrowDirection();
+  });
+}
 
 void UIManager::Set_Coin_UI() { Write(Text_Coin, std::to_string(GetSavedInt(USERSTAT::KEY_COIN, 0))); }
 
@@ -120,10 +147,9 @@ void UIManager::On_Event_Serve_Person(const std::string& text) { ShowDialog(Dial
 void UIManager::On_Event_Get_Car(const std::string& text) { ShowDialog(Dialog::Car, false, text); }
 void UIManager::On_Event_Serve_Car(const std::string& text) { ShowDialog(Dialog::Car, true, text); }
 
-void UIManager::OnWinGame() {
-  winBonusCoin = static_cast<int>(SystemQuest::INSTANCE()->TIME_CURRENT_TO_FINISH() / 30) + 5;
+void UIManager::OnWinGame(int bonus) {
+  winBonusCoin = bonus;
   Write(WinCoinText, std::to_string(winBonusCoin));
-  GameDataBase::ChangeCoin(winBonusCoin);
   ImmortalCanvas::Instance()->UpdateCoinInfo();
 }
 
@@ -158,7 +184,7 @@ void UIManager::Button_Nhan_Banh() {
   Show(Panel_Dialog_Quest_Cake, false);
   SystemQuest::INSTANCE()->Next_Quest();
   CakeCustomerGoesHome(false);
-  InputManager::IS_LOOP_INPUT = true;
+  InputManager::Gate(true);
   HandOver();
 }
 
@@ -166,13 +192,13 @@ void UIManager::Button_Giao_Banh() {
   Show(Panel_Dialog_Quest_Cake, false);
   SystemQuest::INSTANCE()->Next_Quest();
   CakeCustomerGoesHome(true);
-  InputManager::IS_LOOP_INPUT = true;
+  InputManager::Gate(true);
   HandOver();
 }
 
 void UIManager::Button_Nhan_Nguoi() {
   Show(Panel_Dialog_Quest_Person, false);
-  InputManager::IS_LOOP_INPUT = true;
+  InputManager::Gate(true);
   if (PersonTaxi* passenger = TrafficPerson::INSTANCE()->Current_Persontaxi.get())
     engine::Runtime::Destroy(passenger->gameObject());
   SystemQuest::INSTANCE()->Next_Quest();
@@ -181,7 +207,7 @@ void UIManager::Button_Nhan_Nguoi() {
 
 void UIManager::Button_Giao_Nguoi() {
   Show(Panel_Dialog_Quest_Person, false);
-  InputManager::IS_LOOP_INPUT = true;
+  InputManager::Gate(true);
   if (const QuestGoalServePerson* dropOff = SystemQuest::INSTANCE()->temp_Ref_QuestGoalServePerson)
     TrafficPerson::INSTANCE()->Make_Single_PersonGoDownCarGrab_In_Quest(dropOff->Position_House,
                                                                         dropOff->Position_TiepXuc);
@@ -192,7 +218,7 @@ void UIManager::Button_Giao_Nguoi() {
 
 void UIManager::Button_Nhan_Xe() {
   Show(Panel_Dialog_Quest_Car, false);
-  InputManager::IS_LOOP_INPUT = true;
+  InputManager::Gate(true);
   SystemQuest::INSTANCE()->Next_Quest();
   HandOver();
 }

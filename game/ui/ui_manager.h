@@ -11,6 +11,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/base/scene_events.h"
 
 class UIManager : public engine::Behaviour {
  public:
@@ -55,8 +56,8 @@ class UIManager : public engine::Behaviour {
   void On_Event_Serve_Person(const std::string& text);
   void On_Event_Get_Car(const std::string& text);
   void On_Event_Serve_Car(const std::string& text);
-  // Pays and shows the win bonus: (seconds left / 30, truncated) + 5.
-  void OnWinGame();
+  // Shows the win bonus the controller paid (`WinBonusCoins`).
+  void OnWinGame(int bonus);
   void DisablePanelWinNoGraphic();
   void ShowPanelWin();
 
@@ -99,4 +100,6 @@ class UIManager : public engine::Behaviour {
   void ShowDialog(Dialog dialog, bool serve, const std::string& text);
   // Stores the next level and loads `scene`; from the last level, loads home.
   void AdvanceLevelAndLoad(const std::string& scene);
+  // The quests' hold bar, dialogs, clock and wrong-way notice follow what the quests announce.
+  SceneEvents::Subscription holdHeard_, dialogsHeard_, clockHeard_, headingsHeard_;
 };

@@ -9,7 +9,8 @@
 #include "game/city/car_taxi_interable.h"
 #include "game/city/people_walking.h"
 #include "game/city/spawner.h"
-#include "game/session/gameplay_controller.h"
+#include "game/base/level_events.h"
+#include "game/base/scene_events.h"
 #include "game/vehicle/car_sounds.h"
 
 ENGINE_REFLECT(CarCollision) {
@@ -63,7 +64,7 @@ void CarCollision::OnTriggerEnter(engine::Collider& other) {
   engine::GameObject& object = other.gameObject();
   if (object.CompareTag(kTagCoin)) {
     const CarSkill* skill = Skill();
-    GamePlayController::INSTANCE()->USER_STAT().Increament_Coin(skill && skill->IS_X2_COIN ? 2 : 1);
+    SceneEvents::Publish(CoinPickedUp{skill && skill->IS_X2_COIN ? 2 : 1});
     Spawner::INSTANCE()->Create_Effect_Coin(object.transform().position());
     if (CarSounds::Coin) CarSounds::Coin();
     engine::Runtime::Destroy(object);

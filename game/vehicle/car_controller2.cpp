@@ -9,7 +9,7 @@
 #include "engine/core/time.h"
 #include "game/city/street_geometry.h"
 #include "game/city/street_graph.h"
-#include "game/session/level_controller.h"
+#include "game/base/level_state.h"
 #include "game/vehicle/input_manager.h"
 
 ENGINE_REFLECT(CarController2) {
@@ -132,9 +132,10 @@ void CarController2::Car_Reviail() {
     transform().SetPositionAndRotation(lane->at, engine::LookRotation(lane->facing, engine::vec3::up));
   } else {
     // A scene without streets: the level's own safe point.
-    const LevelController* level = LevelController::INSTANCE();
-    transform().SetPositionAndRotation(level->Get_Position_Point_Safe_For_Car(),
-                                       level->Get_Rotation_Point_Safe_For_Car());
+    if (const LevelState* level = LevelState::Current())
+      transform().SetPositionAndRotation(level->safePosition, level->safeRotation);
+    else
+      engine::Log::Error("CarController2: revived outside a level, with no safe point; the car stays");
   }
   if (m_rigidbody) {
     m_rigidbody->velocity(engine::vec3::zero);

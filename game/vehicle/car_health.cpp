@@ -7,7 +7,9 @@
 #include "engine/core/reflection.h"
 #include "game/economy/car_data.h"
 #include "game/economy/game_data_base.h"
-#include "game/session/gameplay_controller.h"
+#include "game/base/level_events.h"
+#include "game/base/level_state.h"
+#include "game/base/scene_events.h"
 
 ENGINE_REFLECT(CarHealth) {
   type.Base<engine::Behaviour>();
@@ -21,9 +23,18 @@ ENGINE_REFLECT(CarHealth) {
       .Method("Reset_Health", &CarHealth::Reset_Health);
 }
 
+namespace {
+// No hit counts once the level is over.
+bool Over() {
+  const LevelState* level = LevelState::Current();
+  return level && level->over;
+}
+}  // namespace
+
 void CarHealth::Start() {
   float hp = 200;  // designer mode
-  if (!GamePlayController::INSTANCE()->IS_TESTER) {
+  const LevelState* level = LevelState::Current();
+  if (!level || !level->designerMode) {
     const int id = GetSavedInt(CarData::Keys::CURRENT_ID_CAR_KEY, 0);
     const CarData* car = GameDataBase::INSTANCE ? GameDataBase::INSTANCE->GetCarDataByIndex(id) : nullptr;
     // Without a catalogue entry the car keeps the first car's rating.
@@ -38,13 +49,13 @@ void CarHealth::Take_Damge_By_Veloc(float /*Velocity*/) { TakeDamage(kLoseHitDam
 void CarHealth::Take_Damge_Normal(float damge) { TakeDamage(damge); }
 
 void CarHealth::TakeDamage(float damage) {
-  if (damage <= 0 || m_Current_Health <= 0 || GamePlayController::INSTANCE()->Level_Over()) return;
+  if (damage <= 0 || m_Current_Health <= 0 || Over()) return;
   ++Hits;
   m_Current_Health -= damage;
   SetFill(m_Max_Health > 0 ? m_Current_Health / m_Max_Health : 0);
   if (m_Current_Health <= 0) {
     m_Current_Health = 0;
-    GamePlayController::INSTANCE()->OnGameLose(GamePlayController::kReasonWrecked);
+    SceneEvents::Publish(CarWrecked{});
   }
 }
 

@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "game/economy/game_data_base.h"
-#include "game/session/gameplay_controller.h"
+#include "game/base/level_state.h"
 
 ENGINE_REFLECT(CarSkinManager) {
   type.Base<engine::Behaviour>();
@@ -22,7 +22,7 @@ engine::GameObject* ObjectOf(const engine::Ref<engine::Transform>& model) {
 }  // namespace
 
 void CarSkinManager::Start() {
-  if (GamePlayController::INSTANCE()->IS_TESTER) {
+  if (const LevelState* level = LevelState::Current(); level && level->designerMode) {
     carId_ = 0;
     speed_ = GameDataBase::speed_CAR_1;
   } else {

@@ -5,7 +5,7 @@
 
 namespace {
 [[maybe_unused]] const bool inputManagerResetRegistered = (engine::Runtime::OnReset([] {
-                                                             InputManager::IS_LOOP_INPUT = true;
+                                                             InputManager::Gate(true);
                                                              InputManager::X = 0;
                                                              InputManager::Y = 0;
                                                              InputManager::Replayed = nullptr;

@@ -9,7 +9,7 @@
 
 #include "game/city/barrie.h"
 #include "game/city/car_taxi_interable.h"
-#include "game/city/level_check.h"
+#include "game/session/level_check.h"
 #include "game/city/traffic_car.h"
 #include "game/city/traffic_people_point.h"
 #include "tools/city-build/city_layout.h"

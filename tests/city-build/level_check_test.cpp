@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "city_fixture.h"
-#include "game/city/level_check.h"
+#include "game/session/level_check.h"
 #include "game/city/street_graph.h"
 #include "game/quest/system_quest.h"
 #include "game/quest/zone.h"

@@ -19,8 +19,8 @@ engine::Transform& Point(engine::Transform& parent, const std::string& name, con
   return Make(parent, name, pose.at, FacingYaw(pose.facing)).transform();
 }
 
-// A zone turned 0 (along z) or 90 degrees (along x); forward mode for + and backward
-// for -, so that the car must face `pose.facing`.
+// A zone turned 0 (forward +z) or 90 degrees (forward +x); forward mode for + and
+// backward for -, so that the car must face `pose.facing`.
 Zone& MakeZone(engine::Transform& parent, const std::string& name, const ZoneSpec& spec) {
   const bool alongX = spec.pose.facing == Facing::PlusX || spec.pose.facing == Facing::MinusX;
   engine::GameObject& go = Make(parent, name, spec.pose.at, alongX ? 90.0f : 0.0f);
@@ -34,7 +34,7 @@ Zone& MakeZone(engine::Transform& parent, const std::string& name, const ZoneSpe
   // The marks on the ground follow the rule the zone will build from its pose.
   ArrowDirectionOnLocationStat rule;
   rule.Mode = zone.arrowDirectionOnLocationStat.Mode;
-  rule.InitStat(alongX ? 90.0f : 0.0f);
+  rule.InitStat(alongX ? engine::Vector3{1, 0, 0} : engine::Vector3{0, 0, 1});
   zone.groundMarker =
       engine::Ref<engine::GameObject>(&BuildZoneMarker(parent, name + "_Ground_Marker", spec.pose.at, hx, hz, rule));
   return zone;

@@ -69,13 +69,11 @@ void HeadingArrows(engine::GameObject& parent, const std::string& prefix, const 
 }  // namespace
 
 std::vector<Vector3> AllowedWays(const ArrowDirectionOnLocationStat& rule) {
-  // The rule refuses the exact degree at +-180 in some zones: a degree inside it stands
-  // for the -x way.
   struct Way {
     float heading;
     Vector3 dir;
   };
-  const Way ways[] = {{0, {1, 0, 0}}, {90, {0, 0, 1}}, {-90, {0, 0, -1}}, {179, {-1, 0, 0}}, {-179, {-1, 0, 0}}};
+  const Way ways[] = {{0, {1, 0, 0}}, {90, {0, 0, 1}}, {-90, {0, 0, -1}}, {180, {-1, 0, 0}}};
   std::vector<Vector3> allowed;
   for (const Way& w : ways)
     if (rule.Check_Right_Arrow_Direction(w.heading) &&

@@ -36,7 +36,7 @@ TEST(ZoneApproachTest, StopsInTheLaneOfTheAllowedWayWithRoomInTheHeading) {
        {-4.5f, 0, 50},
        true,
        {-0.5f, 0, 50}},
-      {"angle 45 accepts no heading", 45, ModeArrowDirection::foward, {0, 0, 50}, false, {}},
+      {"angle 45: no street runs within its window", 45, ModeArrowDirection::foward, {0, 0, 50}, false, {}},
       {"angle 0 on a street along x: no street runs the way it wants",
        0,
        ModeArrowDirection::foward,
@@ -48,7 +48,7 @@ TEST(ZoneApproachTest, StopsInTheLaneOfTheAllowedWayWithRoomInTheHeading) {
     SCOPED_TRACE(c.name);
     ArrowDirectionOnLocationStat rule;
     rule.Mode = c.mode;
-    rule.InitStat(c.angle);
+    rule.InitStat(engine::FromEuler({0, c.angle, 0}) * Vector3{0, 0, 1});
     const LocationZone zone(c.centre.x - 5, c.centre.x + 5, c.centre.z - 5, c.centre.z + 5);
     const auto target = ApproachZone(zone, rule, nodes, edges, 8);
     ASSERT_EQ(target.has_value(), c.found);

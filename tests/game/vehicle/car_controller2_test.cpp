@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "game/base/level_state.h"
 #include "game/city/street_graph.h"
 #include "game/session/level_controller.h"
 #include "game/vehicle/car_user.h"
@@ -208,7 +209,12 @@ TEST_F(VehicleTest, ReviveGoesBackOnTheNearestLaneUprightAndAtRest) {
     engine::GameObject& level = engine::GameObject::Create("Level_1");
     engine::GameObject& safe = engine::GameObject::Create("Safe");
     safe.transform().SetPositionAndRotation({30, 0, -12}, engine::FromEuler({0, 90, 15}));
-    level.AddComponent<LevelController>().Point_Safe = engine::Ref<engine::Transform>(&safe.transform());
+    auto& layout = level.AddComponent<LevelController>();
+    layout.Point_Safe = engine::Ref<engine::Transform>(&safe.transform());
+    // The level's safe point as the controller takes it when the level starts.
+    LevelState& state = *LevelState::Current();
+    state.safePosition = layout.Get_Position_Point_Safe_For_Car();
+    state.safeRotation = layout.Get_Rotation_Point_Safe_For_Car();
     rig.root->transform().position(c.lostAt);
     rig.root->transform().forward(glm::normalize(c.heading));
     rig.controller->Car_Reviail();

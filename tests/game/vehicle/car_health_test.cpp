@@ -4,6 +4,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/time.h"
 #include "engine/ui/image.h"
+#include "game/base/level_state.h"
 #include "game/economy/game_data_base.h"
 #include "support/vehicle_fixture.h"
 
@@ -24,7 +25,7 @@ TEST_F(VehicleTest, HitPointsComeFromTheStoredCarOrTheDesignerDefault) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fresh();
-    controller->IS_TESTER = c.tester;
+    LevelState::Current()->designerMode = c.tester;  // as the level started
     if (c.stored >= 0) engine::Prefs::SetInt("current_id_car", c.stored);
     engine::GameObject& dbObject = engine::GameObject::Create("GameDataBase");
     dbObject.SetActive(false);

@@ -1,4 +1,4 @@
-#include "game/city/level_check.h"
+#include "game/session/level_check.h"
 
 #include <cmath>
 
