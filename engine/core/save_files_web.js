@@ -21,10 +21,25 @@
   var dataDir = args[args.indexOf('--data-dir') + 1];
   var lockName = 'errand-city ' + dataDir, kTakeOverWaitMs = 3000;
   var lost = false;  // this page's lock went to another tab: it writes nothing more
+  // The game takes a --config file only if it exists: on a first start the page's
+  // settings file in the save folder is made empty (no setting changed yet).
+  function startSettings() {
+    var at = args.indexOf('--config');
+    if (at < 0) return;
+    var file = args[at + 1], dir = file.slice(0, file.lastIndexOf('/'));
+    if (FS.analyzePath(file).exists) return;
+    var p = '';
+    dir.split('/').filter(Boolean).forEach(function (part) {
+      p += '/' + part;
+      try { FS.mkdir(p); } catch (e) {}
+    });
+    FS.writeFile(file, '{}\n');
+  }
   function readSaves() {
     FS.syncfs(true, function (error) {
       if (error) console.error('saves: cannot be read from the browser\'s storage: ' + error);
       if (restoreCopy()) Module['errandSyncSaves']();
+      startSettings();
       removeRunDependency('errand-saves');
     });
   }
