@@ -48,7 +48,7 @@ precision mediump float;
 in vec3 v_world;
 in vec4 v_color;
 in float v_diffuse;
-uniform float u_lit;
+uniform highp float u_lit;  // as the vertex shader has it: a uniform's precision must agree
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
 uniform vec3 u_cameraPosition;
