@@ -4,7 +4,8 @@
 // them as fingers on the stick or the pedals and taps on the buttons. One line a level
 // and control set: the outcome, the time left, the taps and the wall time it took.
 // Usage: node bench/web_touch_levels.js [--levels 1,4,8,10] [--controls stick,pedals]
-//   [--size 844x390] [--dpr 1]   (after scripts/web.sh build)
+//   [--size 844x390] [--dpr 1] [--tries 1] [--verbose]   (after scripts/web.sh build)
+//   --verbose   prints the game's last lines after a level not won
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
@@ -28,8 +29,11 @@ async function play(browser, port, level, controls, viewport) {
   const page = await context.newPage();
   await page.setViewport(viewport);
   let result = null, shown = false, failure = null;
+  const last = [];
   page.on('console', (m) => {
     const line = m.text();
+    last.push(line);
+    if (last.length > 12) last.shift();
     if (line === 'scene shown: GamePlay') shown = true;
     if (/^\{"level":/.test(line)) result = JSON.parse(line);
     if (/^page parameters:/.test(line)) failure = line;
@@ -45,7 +49,7 @@ async function play(browser, port, level, controls, viewport) {
     const end = start + LEVEL_MS;
     await driver.run(() => result || failure || Date.now() > end);
     return { result, failure: result ? null : failure || 'no result in time', taps: driver.taps,
-      wall: (Date.now() - start) / 1000 };
+      wall: (Date.now() - start) / 1000, last };
   } finally {
     await context.close();
   }
@@ -57,6 +61,8 @@ async function main() {
   const sets = option('controls', 'stick,pedals').split(',');
   const [width, height] = option('size', '844x390').split('x').map(Number);
   const dpr = Number(option('dpr', '1'));
+  const tries = Number(option('tries', '1'));
+  const verbose = process.argv.includes('--verbose');
   const viewport = { width, height, deviceScaleFactor: dpr, isMobile: true, hasTouch: true, isLandscape: true };
   const server = await startServer(dist, 0);
   const browser = await launchBrowser();
@@ -64,7 +70,7 @@ async function main() {
   let wins = 0, runs = 0;
   try {
     for (const controls of sets) {
-      for (const level of levels) {
+      for (const level of levels) for (let t = 0; t < tries; ++t) {
         const r = await play(browser, server.address().port, level, controls, viewport);
         ++runs;
         if (!r.result) {
@@ -73,6 +79,7 @@ async function main() {
         }
         const x = r.result;
         if (x.outcome === 'win') ++wins;
+        else if (verbose) console.log('    ' + r.last.join('\n    '));
         console.log(`  level ${level}, ${controls}: ${x.outcome}, ${x.time_left.toFixed(1)} s left, ` +
           `${x.quests_completed}/${x.quest_count} errands, ${x.stars} stars, ${x.hits} hits, ${r.taps} taps, ` +
           `${r.wall.toFixed(0)} s wall`);
