@@ -65,8 +65,10 @@ CommandLine CommandLine::Parse(int argc, char** argv) {
       c.autoplay = true;
     } else if (a == "--autoplay-style") {
       c.autoplayStyle = Value(i, argc, argv);
-      if (c.autoplayStyle != "precise" && c.autoplayStyle != "keys" && c.autoplayStyle != "guided")
-        throw CommandLineError("--autoplay-style expects precise, keys or guided, got \"" + c.autoplayStyle + "\"");
+      if (c.autoplayStyle != "precise" && c.autoplayStyle != "keys" && c.autoplayStyle != "guided" &&
+          c.autoplayStyle != "touch")
+        throw CommandLineError("--autoplay-style expects precise, keys, guided or touch, got \"" + c.autoplayStyle +
+                               "\"");
     } else if (a == "--through") {
       c.through =
           static_cast<int>(WholeNumber(Value(i, argc, argv), 1, kLastLevel,
@@ -134,6 +136,8 @@ std::string CommandLine::Usage() {
        "                       (only full keys, decided four times a second from what\n"
        "                       the autopilot saw a quarter of a second before) or guided\n"
        "                       (as keys, on the way the HUD shows: no street map of its own)\n"
+       "                       or touch (guided, but it only publishes its keys and the\n"
+       "                       buttons to tap, for the web page's tests to touch)\n"
        "  --through N          with --autoplay: after each win the autopilot closes the\n"
        "                       reward screens and presses Next Level, up to level N\n"
        "                       (one result line a level with --result-json)\n"

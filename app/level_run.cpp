@@ -76,8 +76,10 @@ void Watch(engine::Scene&) {
   if (s.options.replay) engine::GameObject::Create("Replay").AddComponent<replay::ReplayButtons>();
   if (s.options.autoplay) {
     auto& pilot = engine::GameObject::Create("Autopilot").AddComponent<Autopilot>();
-    pilot.Keys = s.options.autoplayStyle == "keys" || s.options.autoplayStyle == "guided";
-    pilot.Guided = s.options.autoplayStyle == "guided";
+    const std::string& style = s.options.autoplayStyle;
+    pilot.Keys = style == "keys" || style == "guided" || style == "touch";
+    pilot.Guided = style == "guided" || style == "touch";
+    pilot.Publish = style == "touch";
     if (s.options.throughLevel > 0)
       pilot.Buttons_To_Press.insert(pilot.Buttons_To_Press.end(), std::begin(kOnToNextLevel), std::end(kOnToNextLevel));
   }

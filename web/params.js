@@ -21,9 +21,15 @@
       if (!/^[1-9][0-9]?$/.test(v) || Number(v) > LAST_LEVEL) return `expects a level number from 1 to ${LAST_LEVEL}`;
       return ['--level', v];
     },
+    // touch: the autopilot decides but leaves the driving to touches (the page's tests).
     autoplay(v) {
-      if (!isFlag(v)) return 'expects 1';
+      if (v === 'touch') return ['--autoplay', '--autoplay-style', 'touch'];
+      if (!isFlag(v)) return 'expects 1 or touch';
       return ['--autoplay'];
+    },
+    controls(v) {
+      if (v !== 'stick' && v !== 'pedals') return 'expects stick or pedals';
+      return ['--set', 'input.controls=' + v];
     },
     result(v) {
       if (!isFlag(v)) return 'expects 1';

@@ -12,6 +12,7 @@ ENGINE_REFLECT(VirtualJoystick) {
   type.Base<Graphic>();
   type.Field("handleRange", &VirtualJoystick::handleRange)
       .Field("deadZone", &VirtualJoystick::deadZone)
+      .Field("horizontalCurve", &VirtualJoystick::horizontalCurve)
       .Field("handleSize", &VirtualJoystick::handleSize)
       .Field("handleColor", &VirtualJoystick::handleColor)
       .Field("touchZone", &VirtualJoystick::touchZone);
@@ -50,7 +51,10 @@ void VirtualJoystick::MoveTo(const Vector2& screen) {
   Vector2 v = (screen - center) / reach;
   const float length = glm::length(v);
   if (length > 1) v /= length;
-  Set(length < deadZone ? Vector2(0) : v);
+  if (length < deadZone) return Set(Vector2(0));
+  const float curve = std::clamp(horizontalCurve, 0.0f, 1.0f);
+  v.x = (1 - curve) * v.x + curve * v.x * v.x * v.x;
+  Set(v);
 }
 
 void VirtualJoystick::OnPointerDown(PointerEventData& e) {

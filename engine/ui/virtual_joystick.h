@@ -23,7 +23,11 @@ class VirtualJoystick final : public Graphic,
   // How far the handle travels, as a fraction of the base's radius (half the smaller
   // side of the rectangle); a drag that far reads 1.
   float handleRange = 1;
-  float deadZone = 0;       // values shorter than this read 0
+  float deadZone = 0;  // values shorter than this read 0
+  // The share of the cube in the horizontal value, 0 to 1: 0 reads the deflection as it
+  // is; more makes a small sideways deflection (a thumb held up at full throttle and
+  // leaning a little) read finer, while a full one still reads 1.
+  float horizontalCurve = 0;
   float handleSize = 0.4f;  // handle radius as a fraction of the base's radius
   Color handleColor{1, 1, 1, 0.8f};
   Ref<RectTransform> touchZone;  // where a press brings the stick under the finger; none: only the circle

@@ -7,6 +7,8 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "game/autopilot/lane_path.h"
 #include "game/quest/zone_approach.h"
 #include "game/city/street_geometry.h"
@@ -23,7 +25,8 @@ ENGINE_REFLECT(Autopilot) {
   type.Base<engine::Behaviour>();
   type.Field("Buttons_To_Press", &Autopilot::Buttons_To_Press)
       .Field("Keys", &Autopilot::Keys)
-      .Field("Guided", &Autopilot::Guided);
+      .Field("Guided", &Autopilot::Guided)
+      .Field("Publish", &Autopilot::Publish);
 }
 
 namespace {
@@ -39,7 +42,14 @@ constexpr float kReactionTime = 0.25f;
 constexpr float kKeySteer = 0.3f;  // a wanted steering under this leaves the keys straight
 
 float Key(float axis, float deadZone) { return axis > deadZone ? 1.0f : axis < -deadZone ? -1.0f : 0.0f; }
+
+Autopilot::Published& publishedNow() {
+  static Autopilot::Published p;
+  return p;
+}
 }  // namespace
+
+const Autopilot::Published& Autopilot::published() { return publishedNow(); }
 
 void Autopilot::ReportOnce(const std::string& problem) {
   if (problem == lastProblem_) return;
@@ -90,6 +100,13 @@ bool Autopilot::Plan(Zone& zone) {
 }
 
 void Autopilot::Steer(float steer, float throttle) {
+  if (Publish) {
+    Published& p = publishedNow();
+    if (p.steer != steer || p.throttle != throttle) ++p.decisions;
+    p.steer = steer;
+    p.throttle = throttle;
+    return;
+  }
   engine::Input::SetAxisOverride("Vertical", throttle);
   if (!Keys) {
     engine::Input::SetAxisOverride("Horizontal", steer);
@@ -134,8 +151,23 @@ autopilot::DriveCommand Autopilot::DecideAsKeys(const autopilot::CarState& now, 
   return keys_;
 }
 
+void Autopilot::PressButtons() {
+  if (!Publish) {
+    presser_.Update(Buttons_To_Press, engine::Time::unscaledTime());
+    return;
+  }
+  engine::Button* button = presser_.Next(Buttons_To_Press, engine::Time::unscaledTime());
+  if (!button) return;
+  engine::Vector3 corners[4];
+  button->GetComponent<engine::RectTransform>()->GetWorldCorners(corners);
+  Published& p = publishedNow();
+  p.pressAt = engine::Vector2((corners[0] + corners[2]) * 0.5f);
+  ++p.presses;
+  engine::Log::Info("Autopilot: tap " + button->gameObject().name());
+}
+
 void Autopilot::Update() {
-  presser_.Update(Buttons_To_Press, engine::Time::unscaledTime());
+  PressButtons();
   Zone* zone = RouteGuide::ZoneAhead();
   engine::Transform* car = zone ? ManagerObjectGameplay::Get_Transform_Car() : nullptr;
   if (!zone || !car) {
@@ -196,6 +228,10 @@ void Autopilot::Update() {
 }
 
 void Autopilot::OnDestroy() {
+  if (Publish) {
+    Steer(0, 0);
+    return;
+  }
   if (Keys) {
     engine::Input::SimulateKey(engine::KeyCode::LeftArrow, false);
     engine::Input::SimulateKey(engine::KeyCode::RightArrow, false);

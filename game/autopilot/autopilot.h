@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "game/autopilot/button_presser.h"
 #include "game/autopilot/drive_controller.h"
@@ -34,6 +35,22 @@ class Autopilot : public engine::Behaviour {
   // mini-map draws with its turns (RouteGuide), and the zone's marks. Plans nothing; when
   // the car leaves the route it waits for the HUD to show a new one.
   bool Guided = false;
+  // Drives nothing itself: its steering and throttle and the button it would press are
+  // published (Published) for a driver outside the game, the web page's tests, to
+  // deliver as a player's touches.
+  bool Publish = false;
+
+  // What a publishing autopilot wants now. `decisions` counts its changes of steering or
+  // throttle; `presses` the buttons to tap, the last at `pressAt` (pixels from the
+  // bottom left).
+  struct Published {
+    int decisions = 0;
+    float steer = 0;
+    float throttle = 0;
+    int presses = 0;
+    engine::Vector2 pressAt{0, 0};
+  };
+  static const Published& published();
 
   const autopilot::DriveController& drive() const { return drive_; }
 
@@ -46,6 +63,7 @@ class Autopilot : public engine::Behaviour {
   // Guided: the lane path along the route the HUD shows now.
   bool FollowShownRoute(Zone& zone);
   void Steer(float steer, float throttle);
+  void PressButtons();
   // Keys: remembers what is seen now and, at each decision, drives on what was seen a
   // reaction time ago; between decisions the keys stay as they are.
   autopilot::DriveCommand DecideAsKeys(const autopilot::CarState& now, std::vector<autopilot::Obstacle> seen);

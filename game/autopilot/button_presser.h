@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Button;
+}
+
 namespace autopilot {
 
 class ButtonPresser {
@@ -16,6 +20,9 @@ class ButtonPresser {
   // Presses one of the named buttons shown now, if any; `now` is a clock in seconds.
   // Returns the name pressed, or an empty string.
   std::string Update(const std::vector<std::string>& names, double now);
+  // The button Update would press now, counted as pressed but not clicked: for a
+  // driver that taps it itself.
+  engine::Button* Next(const std::vector<std::string>& names, double now);
 
  private:
   double interval_;

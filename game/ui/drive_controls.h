@@ -23,6 +23,14 @@ class DriveControls : public engine::Behaviour {
   engine::Ref<engine::GameObject> Stick;   // the stick
   engine::Ref<engine::GameObject> Pedals;  // the pads' group
   engine::Ref<engine::Text> Hint_Text;     // the first hint, worded for the set shown
+  // The hint's panel: shown in the first level played with each set only (the store
+  // remembers it under kHintShownKey + "stick" or "pedals").
+  engine::Ref<engine::GameObject> Hint;
+  static constexpr const char* kHintShownKey = "hint_drive_shown_";
+
+  // The steering pads' ramped share (-1 to 1) after `dt` seconds toward `target`; the
+  // stick's value is its square, signed.
+  static float RampPadSteer(float share, float target, float dt);
 
  protected:
   void OnEnable() override;
@@ -30,7 +38,9 @@ class DriveControls : public engine::Behaviour {
   void Update() override;
 
  private:
+  void ShowHintOnce();
   bool pedals_ = false;
+  float steer_ = 0;  // the steering pads' ramped share
 };
 
 // One pad of the pedals: while any finger holds it, it pushes the on-screen stick's value

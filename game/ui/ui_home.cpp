@@ -93,6 +93,9 @@ void UIHome::OnEnable() {
   overlay.UpdateCoinInfo();
   StartCoroutine(ShowroomStartRoutine());
   UpdateLevel();
+  // The car panel at once: the showroom starts only after its first frames, which on a
+  // slow first start take seconds.
+  UpdateCarStatToUI(CurrentCar());
 }
 
 void UIHome::Start() {

@@ -38,6 +38,38 @@ TEST_F(JoystickTest, AxesFollowADragAndReturnToZeroOnRelease) {
   }
 }
 
+// With a horizontal curve a small sideways deflection steers finer, also with the stick
+// pushed up; full left or right still reads 1, and the vertical value is untouched.
+TEST_F(JoystickTest, TheHorizontalCurveMakesSmallDeflectionsFiner) {
+  struct Case {
+    const char* name;
+    Vector2 offset;  // pixels from the centre of a 100-pixel-radius stick
+    float horizontal, vertical;
+  } cases[] = {
+      {"a tenth right", {10, 0}, 0.0406f, 0},
+      {"half left", {-50, 0}, -0.275f, 0},
+      {"full right", {100, 0}, 1, 0},
+      {"up and a little right", {17.36f, 98.48f}, 0.0726f, 0.9848f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Runtime::Reset();
+    Canvas& canvas = MakeCanvas();
+    canvas.uiScaleMode = CanvasScaleMode::ConstantPixelSize;
+    canvas.constantScaleFactor = 2;
+    VirtualJoystick& stick = Add<VirtualJoystick>(canvas.transform(), "stick", {100, 100}, {100, 100});
+    stick.deadZone = 0.08f;
+    stick.horizontalCurve = 0.6f;
+    Runtime::Step(kFrame);
+    const Vector2 centre{200, 200};
+    Press(centre);
+    MoveTo(centre + c.offset);
+    EXPECT_NEAR(Input::GetAxis("Horizontal"), c.horizontal, 1e-3f);
+    EXPECT_NEAR(Input::GetAxis("Vertical"), c.vertical, 1e-3f);
+    Release();
+  }
+}
+
 TEST_F(JoystickTest, AThumbAnywhereInTheTouchZoneTakesTheStickThere) {
   Canvas& canvas = MakeCanvas();
   VirtualJoystick& stick = Add<VirtualJoystick>(canvas.transform(), "stick", {200, 200}, {200, 200});

@@ -12,6 +12,7 @@ const path = require('node:path');
 const readline = require('node:readline');
 const { execFileSync, spawn: spawnChild } = require('node:child_process');
 const { launchBrowser } = require('./browser');
+const { TouchDriver } = require('./touch_driver');
 const { startServer } = require('../../tools/web-page/serve');
 
 const repo = path.resolve(__dirname, '../..');
@@ -326,6 +327,26 @@ test('two fingers at once: the stick held by one, pause pressed by the other', {
   assert.equal(await probe(HORIZONTAL), 0);
   await p.context.close();
 });
+
+test('the guided autopilot wins level 1 by touch alone: fingers on the stick, taps on the buttons',
+  { skip, timeout: LOAD_MS + LEVEL_MS + 10000 }, async (t) => {
+    assert.ok(!noBuild, noBuildText);
+    const p = await openPage({ width: 844, height: 390, hasTouch: true, isMobile: true });
+    const from = await p.open(`?data=bytouch&level=1&autoplay=touch&controls=stick&result=1&${telemetryParam()}`);
+    await p.waitForLine(/^scene shown: GamePlay$/, LOAD_MS, from);
+    const driver = new TouchDriver(p.page, await p.page.createCDPSession(), 'stick');
+    let line = null;
+    p.waitForLine(/^\{"level":/, LEVEL_MS, from).then((l) => { line = l; }, () => { line = 'none'; });
+    await driver.run(() => line !== null);
+    assert.notEqual(line, 'none', 'a result line: ' + p.lines.slice(-5).join(' | '));
+    const result = JSON.parse(line);
+    t.diagnostic(`${result.outcome}, ${result.time_left.toFixed(1)} s left, ${driver.taps} taps, ${driver.decisions} decisions`);
+    assert.equal(result.outcome, 'win');
+    // The mission card's Start and each errand's button were tapped, none pressed by the game.
+    assert.ok(driver.taps >= 2, `${driver.taps} taps`);
+    assert.ok(!p.lines.some((l) => /Autopilot: pressing/.test(l)), 'the game pressed a button itself');
+    await p.context.close();
+  });
 
 test('turning the phone upright during a level pauses it', { skip, timeout: LOAD_MS + 30000 }, async () => {
   assert.ok(!noBuild, noBuildText);

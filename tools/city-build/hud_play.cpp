@@ -74,6 +74,7 @@ void BuildStick(engine::GameObject& controls, HudParts& hud) {
   stick.handleColor = {1, 1, 1, 0.9f};
   stick.handleSize = 0.42f;
   stick.deadZone = 0.08f;
+  stick.horizontalCurve = 0.6f;  // fine steering near straight, for lining up in a zone
   // A thumb landing anywhere in the lower left takes the stick there.
   auto& zone =
       *Element(controls, "Joystick_Zone", Stretch({0, 0}, {0.42f, 0.62f})).GetComponent<engine::RectTransform>();
@@ -109,6 +110,7 @@ void BuildStick(engine::GameObject& controls, HudParts& hud) {
   choice.Stick = engine::Ref<engine::GameObject>(&stick.gameObject());
   choice.Pedals = engine::Ref<engine::GameObject>(&pedals);
   choice.Hint_Text = engine::Ref<engine::Text>(&hintText);
+  choice.Hint = engine::Ref<engine::GameObject>(&hint);
 }
 
 // Points from the car toward the active zone; ArrowDirectionQuest turns and places it.

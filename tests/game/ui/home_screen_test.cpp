@@ -37,7 +37,7 @@ class HomeScreen : public engine::testing::EngineTest {
 
   // A catalogue of four cars (free and owned, coins, video, coins), the showroom's camera
   // and turntable, the overlay's coin display, and the screen with its panel.
-  void Build() {
+  void Build(float settle = 1.0f) {
     AdsManager::Instance();  // starts loading a video at once
     auto& data = GameObject::Create("GameDataBase").AddComponent<GameDataBase>();
     const struct {
@@ -84,6 +84,7 @@ class HomeScreen : public engine::testing::EngineTest {
     home->levelText = text("levelText");
     home->Text_Car_Speed = text("Text_Car_Speed");
     home->Text_Car_HP = text("Text_Car_HP");
+    home->Text_Car_Name = text("Text_Car_Name");
     home->Image_Fill_Speed_Car = image("Image_Fill_Speed_Car");
     home->Image_Fill_HP_Car = image("Image_Fill_HP_Car");
     home->Button_Buy_Car_By_Coin = object("Button_Buy_Car_By_Coin");
@@ -100,7 +101,7 @@ class HomeScreen : public engine::testing::EngineTest {
     home->Fill_Loading_Bar = image("Fill_Loading_Bar");
     engine::Runtime::Step(kFrame);
     screen.SetActive(true);
-    Run(1.0f);
+    Run(settle);
   }
   static void Run(float seconds) {
     for (float t = 0; t < seconds - 1e-4f; t += kFrame) engine::Runtime::Step(kFrame);
@@ -119,6 +120,14 @@ class HomeScreen : public engine::testing::EngineTest {
   engine::testing::TempDataDir dataDir;  // the store, the ad stand-in's records
   UIHome* home = nullptr;
 };
+
+// The car panel is filled as the screen opens, not once the showroom has started.
+TEST_F(HomeScreen, TheCarInUseIsShownAtOnce) {
+  Build(0);
+  EXPECT_EQ(home->Text_Car_Name->text, "Car0");
+  EXPECT_EQ(home->Text_Car_Speed->text, "60");
+  EXPECT_EQ(home->Text_Car_HP->text, "200");
+}
 
 TEST_F(HomeScreen, EachCarShowsItsRatingsAndWhatCanBeDoneWithIt) {
   struct Case {
