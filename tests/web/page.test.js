@@ -279,7 +279,9 @@ test('a finger on the on-screen stick drives the car', { skip, timeout: LOAD_MS 
   const idle = await changedShare(p.page, still, stillAgain);
   const moved = await changedShare(p.page, stillAgain, driven);
   t.diagnostic(`view changed: ${(idle * 100).toFixed(1)}% standing, ${(moved * 100).toFixed(1)}% driving`);
-  assert.ok(moved > 0.2 && moved > 4 * idle,
+  // Driving turns the street past the camera; a car that does not move leaves the view
+  // as still as standing (0.3 %).
+  assert.ok(moved > 0.1 && moved > 10 * idle,
     `the view changed on ${(moved * 100).toFixed(1)}% of the screen while driving, ${(idle * 100).toFixed(1)}% standing`);
   await p.context.close();
 });
@@ -342,8 +344,9 @@ test('the guided autopilot wins level 1 by touch alone: fingers on the stick, ta
     const result = JSON.parse(line);
     t.diagnostic(`${result.outcome}, ${result.time_left.toFixed(1)} s left, ${driver.taps} taps, ${driver.decisions} decisions`);
     assert.equal(result.outcome, 'win');
-    // The mission card's Start and each errand's button were tapped, none pressed by the game.
-    assert.ok(driver.taps >= 2, `${driver.taps} taps`);
+    // The mission card's Start (and each errand's button, where it has one: level 1's
+    // errands have none) was tapped, none pressed by the game.
+    assert.ok(driver.taps >= 1, `${driver.taps} taps`);
     assert.ok(!p.lines.some((l) => /Autopilot: pressing/.test(l)), 'the game pressed a button itself');
     await p.context.close();
   });
