@@ -34,14 +34,17 @@ Vector3 GroundUnit(const Vector3& v) {
 }
 float Cross(const Vector3& a, const Vector3& b) { return a.x * b.z - a.z * b.x; }
 
-// Distances as a driver reads them: to 10 m, to 50 m past 200 m.
-std::string Metres(float m) {
-  const int step = m > 200 ? 50 : 10;
+// Distances as a driver reads them: to 10 m, to 50 m past 200 m, to 5 m near a stop.
+std::string Metres(float m, int nearStep = 10) {
+  const int step = m > 200 ? 50 : m < 30 ? nearStep : 10;
   const int rounded = std::max(step, static_cast<int>(std::lround(m / static_cast<float>(step))) * step);
   return std::to_string(rounded) + " m";
 }
 
-constexpr float kHere = 12;  // metres: "here" instead of a distance
+constexpr float kHere = 12;  // metres: "here" instead of a distance to a turn
+// A stop is "here" only with the car about on the stop point, which is the whole car in
+// the zone; before that it counts down in 5 m steps.
+constexpr float kStopHere = 2.5f;
 }  // namespace
 
 namespace route_guide {
@@ -83,7 +86,7 @@ std::string Instruction(const RouteTurn* turn, float toTurn, float toStop, const
     return what + (toTurn < kHere ? " here" : " in " + Metres(toTurn));
   }
   const std::string face = "facing " + CompassOf(facing);
-  return toStop < kHere ? "stop here, " + face : "stop in " + Metres(toStop) + ", " + face;
+  return toStop < kStopHere ? "stop here, " + face : "stop in " + Metres(toStop, 5) + ", " + face;
 }
 
 }  // namespace route_guide

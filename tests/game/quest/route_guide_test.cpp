@@ -32,9 +32,13 @@ TEST(RouteTurnsTest, NamesEachTurnAndTheWayToTheStop) {
     Vector3 facing;
     std::string text;
   } cases[] = {
-      {0, 43, 200, {0, 0, 1}, "turn right in 40 m"},     {1, 5, 200, {0, 0, 1}, "turn left here"},
-      {2, 260, 300, {0, 0, 1}, "turn round in 250 m"},   {-1, 0, 64, {1, 0, 0}, "stop in 60 m, facing east"},
-      {-1, 0, 3, {0, 0, -1}, "stop here, facing south"}, {-1, 0, 20, {-0.9f, 0, 0.3f}, "stop in 20 m, facing west"},
+      {0, 43, 200, {0, 0, 1}, "turn right in 40 m"},
+      {1, 5, 200, {0, 0, 1}, "turn left here"},
+      {2, 260, 300, {0, 0, 1}, "turn round in 250 m"},
+      {-1, 0, 64, {1, 0, 0}, "stop in 60 m, facing east"},
+      {-1, 0, 2, {0, 0, -1}, "stop here, facing south"},
+      {-1, 0, 3, {0, 0, -1}, "stop in 5 m, facing south"},
+      {-1, 0, 20, {-0.9f, 0, 0.3f}, "stop in 20 m, facing west"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(route_guide::Instruction(c.turn < 0 ? nullptr : &turns[static_cast<std::size_t>(c.turn)], c.toTurn,
