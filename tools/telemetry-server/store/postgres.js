@@ -98,6 +98,14 @@ const DAYS_AHEAD = 7;  // an insert with no partition for its day fails, and its
 const dayOf = (ms) => new Date(Math.floor(ms / DAY_MS) * DAY_MS).toISOString().slice(0, 10);
 const partitionName = (table, day) => `${table}_${day.replace(/-/g, '_')}`;
 
+// A batch's columns as rows, each with the event id it will be stored under; both
+// layouts start their insert from it.
+const BATCH_INPUT = `WITH input AS MATERIALIZED (
+         SELECT nextval('events_id_seq') AS id, t.*
+         FROM unnest($1::bigint[], $2::text[], $3::json[], $4::bigint[], $5::text[], $6::text[], $7::bigint[],
+                     $8::boolean[], $9::float8[], $10::text[], $11::text[])
+              AS t(connection_id, event, payload, received_at, message_id, kind, level, won, duration, reason, product)),`;
+
 class PostgresStore {
   constructor(url, { poolSize = 10, partitions = false } = {}) {
     this.kind = 'postgres';
@@ -225,11 +233,7 @@ class PostgresStore {
     }
     if (this.partitioned) return this.storePartitioned(cols);
     await this.pool.query(
-      `WITH input AS MATERIALIZED (
-         SELECT nextval('events_id_seq') AS id, t.*
-         FROM unnest($1::bigint[], $2::text[], $3::json[], $4::bigint[], $5::text[], $6::text[], $7::bigint[],
-                     $8::boolean[], $9::float8[], $10::text[], $11::text[])
-              AS t(connection_id, event, payload, received_at, message_id, kind, level, won, duration, reason, product)),
+      `${BATCH_INPUT}
        stored AS (
          INSERT INTO events (id, connection_id, event, payload, received_at, message_id)
          SELECT id, connection_id, event, payload, received_at, message_id FROM input
@@ -245,11 +249,7 @@ class PostgresStore {
   // the batch in; an event without an id always goes in.
   async storePartitioned(cols) {
     await this.pool.query(
-      `WITH input AS MATERIALIZED (
-         SELECT nextval('events_id_seq') AS id, t.*
-         FROM unnest($1::bigint[], $2::text[], $3::json[], $4::bigint[], $5::text[], $6::text[], $7::bigint[],
-                     $8::boolean[], $9::float8[], $10::text[], $11::text[])
-              AS t(connection_id, event, payload, received_at, message_id, kind, level, won, duration, reason, product)),
+      `${BATCH_INPUT}
        fresh AS (
          INSERT INTO delivered (message_id, received_at)
          SELECT DISTINCT ON (message_id) message_id, received_at FROM input WHERE message_id IS NOT NULL
